@@ -1,0 +1,124 @@
+#pragma once
+
+#include "dsp/VoiceEngine.h"
+#include "pad/PadEngine.h"
+#include "params/ParamSpec.h"
+#include "processor/MidiMap.h"
+#include "processor/Sample.h"
+#include "processor/UiNoteQueue.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The instrument: the one object every wrapper creates. It owns the parameter tree, the undo
+// history, the voice engine, the pad engine and the MIDI learn map, and reports every outcome
+// through the one status callback.
+class OrloCandelProcessor : public juce::AudioProcessor,
+                            private juce::Timer
+{
+public:
+    struct Held
+    {
+        juce::String presetName { "INIT" };
+        int program = 0;
+    };
+
+    struct Shore
+    {
+        juce::String name;
+        ValueArray values {};
+    };
+
+    OrloCandelProcessor();
+    ~OrloCandelProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override { return "ORLO CANDEL"; }
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    bool isBusesLayoutSupported (const BusesLayout&) const override;
+
+    double getTailLengthSeconds() const override { return 30.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    //==============================================================================
+    // Message-thread operations.
+    void queueNote (int note, bool on) { noteQueue.push (note, on); }
+
+    // Reports one finished status line to the editor, if one is listening. Calls from a thread other
+    // than the message thread are carried over to it.
+    void report (const juce::String& line);
+
+    //==============================================================================
+    std::function<void (const juce::String&)> onStatus;
+    juce::UndoManager undoManager { 30000, 50 };
+    juce::AudioProcessorValueTreeState apvts;
+
+    std::array<juce::RangedAudioParameter*, numParams> params {};
+    std::array<std::atomic<float>*, numParams> rawValues {};
+    float blockValues[numParams] {};
+    std::atomic<float> heardValues[numParams];
+    std::atomic<float> lfoValues[3];
+    std::atomic<float> lfoPhases[3];
+    std::atomic<std::uint32_t> heartbeat { 0 };
+    double lfoBeatClock = 0.0;
+
+    VoiceEngine engine;
+
+    std::vector<int> crossing;
+
+    UiNoteQueue noteQueue;
+
+    std::shared_ptr<orlo::candel::Sample> sample;
+    juce::AudioFormatManager formatManager;
+
+    juce::String voyageName;
+    juce::String presetName { "INIT" };
+    int program = 0;
+
+    juce::Random rng;
+
+    std::unique_ptr<MidiMap> midiMap;
+    std::atomic<int> channel { 0 };
+    std::atomic<int> outChannel { 1 };
+    std::atomic<bool> programChange { true };
+    std::atomic<bool> thru { false };
+
+    std::unique_ptr<orlo::pad::Engine> padEngine;
+    bool randomRequest = false;
+
+    // The pad's target list, in table order, and the group names its menu uses.
+    static std::vector<int> padTargetIndices();
+    static juce::String padTargetGroupOfIndex (int tableIndex);
+
+private:
+    static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
+    void timerCallback() override;
+
+    // Audio-thread working state of the block frame.
+    juce::MidiBuffer filteredMidi, workMidi, sliceMidi;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (OrloCandelProcessor)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrloCandelProcessor)
+};
