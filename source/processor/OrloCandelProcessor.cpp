@@ -128,7 +128,6 @@ void OrloCandelProcessor::report (const juce::String& line)
                                      });
 }
 
-void OrloCandelProcessor::timerCallback() {}
 
 //==============================================================================
 int OrloCandelProcessor::getNumPrograms() { return 1; }

@@ -116,6 +116,9 @@ private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
     void timerCallback() override;
 
+    // Audio thread: the MIDI channel filter and the MIDI learn pass over the block's events.
+    void filterAndLearnMidi (juce::MidiBuffer& midi) noexcept;
+
     // Audio-thread working state of the block frame.
     juce::MidiBuffer filteredMidi, workMidi, sliceMidi;
 

@@ -26,6 +26,7 @@ void OrloCandelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     for (int i = 0; i < numParams; ++i)
         blockValues[i] = rawValues[(size_t) i]->load (std::memory_order_relaxed);
 
+    filterAndLearnMidi (midi);
     noteQueue.drainInto (midi);
 
     const int outputs = getBusCount (false) > 0 ? juce::jlimit (1, 2, getChannelCountOfBus (false, 0)) : 1;

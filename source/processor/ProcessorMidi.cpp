@@ -1,0 +1,3 @@
+#include "processor/OrloCandelProcessor.h"
+
+void OrloCandelProcessor::filterAndLearnMidi (juce::MidiBuffer&) noexcept {}

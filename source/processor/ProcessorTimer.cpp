@@ -1,0 +1,4 @@
+#include "processor/OrloCandelProcessor.h"
+
+// The processor's 100 ms message-thread tick.
+void OrloCandelProcessor::timerCallback() {}
