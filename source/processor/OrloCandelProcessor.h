@@ -66,6 +66,14 @@ public:
     // Message-thread operations.
     void queueNote (int note, bool on) { noteQueue.push (note, on); }
 
+    // LA VOZ: a file read and installed as one undo step (or a status line saying it cannot be),
+    // an undoable swap, and the plain installation that undo, redo and a restore use.
+    void loadSample (const juce::File& file);
+    void swapSample (std::shared_ptr<orlo::candel::Sample> newSample, const juce::String& label);
+    void applySample (std::shared_ptr<orlo::candel::Sample> newSample);
+    // Lets go of replaced samples once the audio thread can no longer be playing them.
+    void releaseRetiredSamples();
+
     // Reports one finished status line to the editor, if one is listening. Calls from a thread other
     // than the message thread are carried over to it.
     void report (const juce::String& line);
@@ -91,6 +99,12 @@ public:
     UiNoteQueue noteQueue;
 
     std::shared_ptr<orlo::candel::Sample> sample;
+    struct RetiredSample
+    {
+        std::shared_ptr<orlo::candel::Sample> sample;
+        std::uint32_t time = 0;
+    };
+    std::vector<RetiredSample> retiredSamples;
     juce::AudioFormatManager formatManager;
 
     juce::String voyageName;

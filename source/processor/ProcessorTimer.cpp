@@ -1,4 +1,7 @@
 #include "processor/OrloCandelProcessor.h"
 
 // The processor's 100 ms message-thread tick.
-void OrloCandelProcessor::timerCallback() {}
+void OrloCandelProcessor::timerCallback()
+{
+    releaseRetiredSamples();
+}

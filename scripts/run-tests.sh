@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds Release and runs every test, then builds again with AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs the tests once more.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake --build build -j"$jobs"
+(cd build && ctest -j"$jobs" --output-on-failure)
+
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORLO_SANITIZE=ON -DORLO_BENCH=OFF
+cmake --build build-asan -j"$jobs"
+(cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+   ctest -j"$jobs" --output-on-failure)
+
+if [ -x scripts/run-fuzzers.sh ]; then
+  scripts/run-fuzzers.sh
+fi

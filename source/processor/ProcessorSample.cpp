@@ -1,0 +1,144 @@
+#include "processor/OrloCandelProcessor.h"
+#include "processor/Transactions.h"
+#include "processor/UpperCase.h"
+
+namespace orlo::candel
+{
+namespace
+{
+// Only the first ten minutes of a file become LA VOZ.
+constexpr double maxSeconds = 600.0;
+// Rates above this are not audio a voice can play; refusing them also bounds the buffer.
+constexpr double maxSampleRate = 768000.0;
+// A compressed stream decodes to at most this many frames per byte of file; a header that claims
+// more is lying, and believing it would allocate a huge buffer of silence.
+constexpr juce::int64 maxFramesPerCompressedByte = 1024;
+
+bool isUncompressed (const juce::AudioFormatReader& reader)
+{
+    const auto name = reader.getFormatName();
+    return name.containsIgnoreCase ("WAV") || name.containsIgnoreCase ("AIFF");
+}
+
+juce::int64 framesTheFileCanHold (const juce::AudioFormatReader& reader, juce::int64 fileSize)
+{
+    if (isUncompressed (reader))
+    {
+        const juce::int64 bytesPerFrame = juce::jmax (1, (int) reader.numChannels) * juce::jmax (1, (int) reader.bitsPerSample / 8);
+        return fileSize / bytesPerFrame;
+    }
+    return fileSize * maxFramesPerCompressedByte;
+}
+} // namespace
+
+void Sample::computePeaks()
+{
+    peaks.fill (0.0f);
+    const juce::int64 n = buffer.getNumSamples();
+    if (n <= 0 || buffer.getNumChannels() == 0 || buffer.hasBeenCleared())
+        return;
+    for (int i = 0; i < 256; ++i)
+    {
+        const auto s = (int) ((juce::int64) i * n / 256);
+        auto e = (int) juce::jmin (n, juce::jmax ((juce::int64) s + 1, (juce::int64) (i + 1) * n / 256));
+        float m = 0.0f;
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+        {
+            const auto range = juce::FloatVectorOperations::findMinAndMax (buffer.getReadPointer (c, s), e - s);
+            m = juce::jmax (m, std::abs (range.getStart()), std::abs (range.getEnd()));
+        }
+        peaks[(size_t) i] = m;
+    }
+}
+
+std::shared_ptr<Sample> readSample (juce::AudioFormatManager& formats, const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return {};
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    if (reader == nullptr || reader->lengthInSamples < 65 || ! (reader->sampleRate > 0.0)
+        || reader->sampleRate > maxSampleRate || reader->numChannels == 0)
+        return {};
+
+    // A header that claims more frames than the file can hold is truncated or lying: refuse it
+    // rather than allocate for the claim. Sizes are worked out in 64 bits.
+    if (reader->lengthInSamples > framesTheFileCanHold (*reader, file.getSize()))
+        return {};
+    const juce::int64 frames = juce::jmin (reader->lengthInSamples, (juce::int64) (reader->sampleRate * maxSeconds));
+    if (frames < 65 || frames > (juce::int64) std::numeric_limits<int>::max())
+        return {};
+
+    auto sample = std::make_shared<Sample>();
+    sample->buffer.setSize (2, (int) frames);
+    if (! reader->read (&sample->buffer, 0, (int) frames, 0, true, true))
+        return {};
+    if (reader->numChannels == 1)
+        sample->buffer.copyFrom (1, 0, sample->buffer, 0, 0, (int) frames);
+
+    for (int c = 0; c < 2; ++c)
+    {
+        auto* d = sample->buffer.getWritePointer (c);
+        for (int i = 0; i < (int) frames; ++i)
+            if (! std::isfinite (d[i]))
+                d[i] = 0.0f;
+    }
+
+    sample->sampleRate = reader->sampleRate;
+    sample->name = file.getFileNameWithoutExtension();
+    sample->path = file.getFullPathName();
+    sample->computePeaks();
+    return sample;
+}
+} // namespace orlo::candel
+
+namespace
+{
+// One undo step that puts one sample in place of another.
+struct SampleSwap : juce::UndoableAction
+{
+    SampleSwap (OrloCandelProcessor& p, std::shared_ptr<orlo::candel::Sample> b, std::shared_ptr<orlo::candel::Sample> a)
+        : processor (p), before (std::move (b)), after (std::move (a)) {}
+
+    bool perform() override { processor.applySample (after); return true; }
+    bool undo() override { processor.applySample (before); return true; }
+
+    OrloCandelProcessor& processor;
+    std::shared_ptr<orlo::candel::Sample> before, after;
+};
+} // namespace
+
+void OrloCandelProcessor::loadSample (const juce::File& file)
+{
+    auto loaded = orlo::candel::readSample (formatManager, file);
+    if (loaded == nullptr)
+    {
+        report ("LA VOZ  |  " + orlo::toUpper (file.getFileName()) + " IS NOT A SOUND CANDEL CAN READ");
+        return;
+    }
+    const float seconds = (float) loaded->buffer.getNumSamples() / (float) loaded->sampleRate;
+    const auto name = loaded->name;
+    swapSample (std::move (loaded), "LA VOZ  " + name);
+    report ("LA VOZ  |  " + orlo::toUpper (name) + "  |  " + juce::String ((double) seconds, 1) + " S  |  SET ROOT TO THE NOTE IT IS");
+}
+
+void OrloCandelProcessor::swapSample (std::shared_ptr<orlo::candel::Sample> newSample, const juce::String& label)
+{
+    undoManager.beginNewTransaction (stampTransaction (label));
+    undoManager.perform (new SampleSwap (*this, sample, std::move (newSample)));
+}
+
+void OrloCandelProcessor::applySample (std::shared_ptr<orlo::candel::Sample> newSample)
+{
+    if (sample != nullptr)
+        retiredSamples.push_back ({ sample, juce::Time::getMillisecondCounter() });
+    sample = std::move (newSample);
+    engine.sample.store (sample.get(), std::memory_order_release);
+}
+
+void OrloCandelProcessor::releaseRetiredSamples()
+{
+    const auto now = juce::Time::getMillisecondCounter();
+    retiredSamples.erase (std::remove_if (retiredSamples.begin(), retiredSamples.end(),
+                                          [now] (const RetiredSample& r) { return (std::uint32_t) (now - r.time) > 1000u; }),
+                          retiredSamples.end());
+}

@@ -1,0 +1,262 @@
+#include "processor/OrloCandelProcessor.h"
+#include "support/Harness.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
+
+namespace
+{
+juce::File scratch (const juce::String& name)
+{
+    auto dir = orlo::test::testHome().getChildFile ("samples");
+    dir.createDirectory();
+    return dir.getChildFile (name);
+}
+
+// Writes a sine with one of JUCE's own writers, so every fixture is made by the test itself.
+juce::File writeSine (juce::AudioFormat& format, const juce::String& name, double rate, int frames, int channels,
+                      float level = 0.5f, int bits = 16)
+{
+    auto file = scratch (name);
+    file.deleteFile();
+    juce::AudioBuffer<float> b (channels, frames);
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < frames; ++i)
+            b.setSample (c, i, level * std::sin (2.0f * juce::MathConstants<float>::pi * 440.0f * (float) i / (float) rate));
+    std::unique_ptr<juce::OutputStream> out (file.createOutputStream().release());
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        format.createWriterFor (out.get(), rate, (unsigned int) channels, bits, {}, format.getQualityOptions().isEmpty() ? 0 : format.getQualityOptions().size() - 1));
+    if (writer == nullptr)
+        return {};
+    out.release();
+    writer->writeFromAudioSampleBuffer (b, 0, frames);
+    writer.reset();
+    return file;
+}
+
+struct Capture
+{
+    juce::StringArray lines;
+    void attach (OrloCandelProcessor& p) { p.onStatus = [this] (const juce::String& s) { lines.add (s); }; }
+};
+} // namespace
+
+TEST (SampleLoad, ReadsEveryCommonFormatAsTwoChannels)
+{
+    OrloCandelProcessor p;
+    juce::WavAudioFormat wav;
+    juce::AiffAudioFormat aiff;
+    juce::FlacAudioFormat flac;
+    juce::OggVorbisAudioFormat ogg;
+    struct Case { juce::AudioFormat* format; const char* name; int channels; };
+    const Case cases[] = { { &wav, "mono.wav", 1 }, { &aiff, "stereo.aiff", 2 }, { &flac, "stereo.flac", 2 }, { &ogg, "stereo.ogg", 2 } };
+    for (const auto& c : cases)
+    {
+        const auto file = writeSine (*c.format, c.name, 44100.0, 22050, c.channels);
+        ASSERT_TRUE (file.existsAsFile()) << c.name;
+        auto s = orlo::candel::readSample (p.formatManager, file);
+        ASSERT_NE (s, nullptr) << c.name;
+        EXPECT_EQ (s->buffer.getNumChannels(), 2);
+        EXPECT_NEAR (s->buffer.getNumSamples(), 22050, 2100) << c.name;
+        EXPECT_EQ (s->sampleRate, 44100.0);
+        EXPECT_EQ (s->name, file.getFileNameWithoutExtension());
+        EXPECT_EQ (s->path, file.getFullPathName());
+        EXPECT_NEAR (s->peaks[128], 0.5f, 0.06f) << c.name;
+        if (c.channels == 1)
+            for (int i = 0; i < s->buffer.getNumSamples(); i += 97)
+                ASSERT_EQ (s->buffer.getSample (0, i), s->buffer.getSample (1, i));
+    }
+}
+
+TEST (SampleLoad, ReadsMp3WhenAnEncoderIsAvailable)
+{
+    juce::WavAudioFormat wav;
+    const auto source = writeSine (wav, "for-mp3.wav", 44100.0, 44100, 2);
+    const auto mp3 = scratch ("tone.mp3");
+    juce::ChildProcess lame;
+    if (! lame.start (juce::StringArray { "lame", "--quiet", source.getFullPathName(), mp3.getFullPathName() })
+        || (lame.waitForProcessToFinish (30000), ! mp3.existsAsFile()))
+        GTEST_SKIP() << "no lame encoder on this machine to make an MP3 fixture";
+
+    OrloCandelProcessor p;
+    auto s = orlo::candel::readSample (p.formatManager, mp3);
+    ASSERT_NE (s, nullptr);
+    EXPECT_NEAR (s->buffer.getNumSamples(), 44100, 4000);
+    EXPECT_GT (s->peaks[128], 0.3f);
+}
+
+TEST (SampleLoad, BadFilesLeaveLaVozAsItWas)
+{
+    juce::WavAudioFormat wav;
+    const auto good = writeSine (wav, "choir.wav", 48000.0, (int) (3.46 * 48000.0), 2);
+    const auto notSound = scratch ("notes.txt");
+    notSound.replaceWithText ("these are words, not a sound");
+    const auto empty = scratch ("empty.wav");
+    empty.replaceWithData ("", 0);
+    const auto truncated = scratch ("truncated.wav");
+    {
+        juce::MemoryBlock whole;
+        good.loadFileAsData (whole);
+        truncated.replaceWithData (whole.getData(), 30);
+    }
+    // A RIFF header claiming four gigabytes of data in a file of a few hundred bytes.
+    const auto absurd = scratch ("absurd.wav");
+    {
+        juce::MemoryBlock whole;
+        good.loadFileAsData (whole);
+        whole.setSize (400);
+        auto* bytes = static_cast<unsigned char*> (whole.getData());
+        for (int i = 12; i + 8 < 400; ++i)
+            if (std::memcmp (bytes + i, "data", 4) == 0)
+            {
+                bytes[i + 4] = bytes[i + 5] = bytes[i + 6] = bytes[i + 7] = 0xfe;
+                break;
+            }
+        absurd.replaceWithData (whole.getData(), whole.getSize());
+    }
+    const auto tooShort = writeSine (wav, "short.wav", 48000.0, 64, 1);
+    const auto shortest = writeSine (wav, "shortest.wav", 48000.0, 65, 1);
+    const auto folder = scratch ("a folder.wav");
+    folder.createDirectory();
+    const auto missing = scratch ("missing.wav");
+
+    OrloCandelProcessor p;
+    Capture status;
+    status.attach (p);
+    p.loadSample (good);
+    ASSERT_NE (p.sample, nullptr);
+    EXPECT_EQ (status.lines.joinIntoString ("\n"), "LA VOZ  |  CHOIR  |  3.5 S  |  SET ROOT TO THE NOTE IT IS");
+    const auto* current = p.sample.get();
+
+    for (const auto& bad : { notSound, empty, truncated, absurd, tooShort, folder, missing })
+    {
+        status.lines.clear();
+        p.loadSample (bad);
+        EXPECT_EQ (p.sample.get(), current) << bad.getFileName();
+        EXPECT_EQ (status.lines.joinIntoString ("\n"),
+                   "LA VOZ  |  " + bad.getFileName().toUpperCase() + " IS NOT A SOUND CANDEL CAN READ") << bad.getFileName();
+    }
+    EXPECT_NE (orlo::candel::readSample (p.formatManager, shortest), nullptr);
+
+    // Undo once: the only step is the good load.
+    EXPECT_TRUE (p.undoManager.undo());
+    EXPECT_EQ (p.sample, nullptr);
+    EXPECT_FALSE (p.undoManager.canUndo());
+}
+
+TEST (SampleLoad, NonFiniteValuesAreCleanedBeforeTheEngineSeesThem)
+{
+    const auto file = scratch ("nan.wav");
+    file.deleteFile();
+    juce::AudioBuffer<float> b (2, 1000);
+    for (int i = 0; i < 1000; ++i)
+    {
+        b.setSample (0, i, i % 10 == 0 ? std::numeric_limits<float>::quiet_NaN() : 0.25f);
+        b.setSample (1, i, i % 7 == 0 ? std::numeric_limits<float>::infinity() : -0.25f);
+    }
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> w (wav.createWriterFor (file.createOutputStream().release(), 48000.0, 2, 32, {}, 0));
+        ASSERT_NE (w, nullptr);
+        w->writeFromAudioSampleBuffer (b, 0, 1000);
+    }
+    OrloCandelProcessor p;
+    auto s = orlo::candel::readSample (p.formatManager, file);
+    ASSERT_NE (s, nullptr);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < s->buffer.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (s->buffer.getSample (c, i)));
+    EXPECT_EQ (s->buffer.getSample (0, 0), 0.0f);
+    EXPECT_EQ (s->buffer.getSample (0, 1), 0.25f);
+}
+
+TEST (SampleLoad, PeaksCoverEveryFrame)
+{
+    orlo::candel::Sample s;
+    s.computePeaks();
+    for (float v : s.peaks)
+        EXPECT_EQ (v, 0.0f);
+
+    s.buffer.setSize (2, 100);
+    s.buffer.clear();
+    s.buffer.setSample (1, 50, -0.8f);
+    s.buffer.setSample (0, 99, 0.3f);
+    s.computePeaks();
+    EXPECT_FLOAT_EQ (s.peaks[128], 0.8f);   // frame 50 lies in bins 128 and 129
+    EXPECT_FLOAT_EQ (s.peaks[255], 0.3f);
+    EXPECT_EQ (s.peaks[0], 0.0f);
+}
+
+TEST (SampleLoad, UndoRedoAndRetirement)
+{
+    juce::WavAudioFormat wav;
+    const auto a = writeSine (wav, "first.wav", 48000.0, 4800, 2);
+    const auto b = writeSine (wav, "second.wav", 48000.0, 9600, 2);
+    OrloCandelProcessor p;
+    p.loadSample (a);
+    const auto first = p.sample;
+    p.loadSample (b);
+    const auto second = p.sample;
+    EXPECT_EQ (p.engine.sample.load(), second.get());
+    ASSERT_EQ (p.retiredSamples.size(), 1u);
+    EXPECT_EQ (p.retiredSamples[0].sample, first);
+
+    // Released from the retired list after a second, but kept alive by the undo history.
+    p.retiredSamples[0].time -= 1001;
+    p.releaseRetiredSamples();
+    EXPECT_TRUE (p.retiredSamples.empty());
+    EXPECT_GT (first.use_count(), 1);
+
+    ASSERT_TRUE (p.undoManager.undo());
+    EXPECT_EQ (p.sample, first);
+    EXPECT_EQ (p.engine.sample.load(), first.get());
+    ASSERT_TRUE (p.undoManager.redo());
+    EXPECT_EQ (p.sample, second);
+    EXPECT_EQ (p.retiredSamples.size(), 2u);
+
+    p.swapSample (nullptr, "LA VOZ  EMPTY");
+    EXPECT_EQ (p.engine.sample.load(), nullptr);
+    ASSERT_TRUE (p.undoManager.undo());
+    EXPECT_EQ (p.sample, second);
+}
+
+TEST (SampleLoad, SwapsWhileTheAudioThreadPlays)
+{
+    juce::WavAudioFormat wav;
+    const auto a = writeSine (wav, "swap-a.wav", 48000.0, 24000, 2);
+    const auto b = writeSine (wav, "swap-b.wav", 44100.0, 30000, 1);
+    orlo::test::Harness h (48000.0, 256);
+    auto& p = h.processor();
+
+    std::atomic<bool> stop { false };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        midi.ensureSize (1024);
+        int block = 0;
+        while (! stop.load())
+        {
+            if (block++ % 50 == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 60 + block % 12, (juce::uint8) 100), 0);
+            p.processBlock (buffer, midi);
+        }
+    });
+    for (int i = 0; i < 40; ++i)
+    {
+        p.loadSample (i % 2 == 0 ? a : b);
+        juce::Thread::sleep (2);
+        if (i % 5 == 4)
+            p.undoManager.undo();
+        // Retired samples are released only once older than a second, as the timer does.
+        for (auto& r : p.retiredSamples)
+            if (juce::Time::getMillisecondCounter() - r.time > 20)
+                r.time -= 2000;
+        p.releaseRetiredSamples();
+    }
+    stop.store (true);
+    audio.join();
+    SUCCEED();
+}
