@@ -71,6 +71,8 @@ public:
     void loadSample (const juce::File& file);
     void swapSample (std::shared_ptr<orlo::candel::Sample> newSample, const juce::String& label);
     void applySample (std::shared_ptr<orlo::candel::Sample> newSample);
+    // Writes a finished REC IN take into Takes and installs it as LA VOZ in one undo step.
+    void finishTake();
     // Lets go of replaced samples once the audio thread can no longer be playing them.
     void releaseRetiredSamples();
 
