@@ -1,7 +1,156 @@
 #include "dsp/effects/BellTower.h"
 
-void BellTower::prepare (ClaustroContext&, int) {}
+#include "params/ParamSpec.h"
 
-void BellTower::reset (ClaustroContext&) { mix = 0.0f; }
+namespace
+{
+struct PartialRow
+{
+    float frequency; // times the strike's base frequency
+    float ratio;     // nominal ratio, sets the ring time
+    float level;
+    bool bronzed;    // level scaled by the bronze
+    float pan;
+};
 
-void BellTower::process (const float*, const BlockControl&, float*, float*, int, ClaustroContext&) noexcept {}
+// Hum, prime, minor third, fifth, nominal and four upper partials.
+constexpr PartialRow partialTable[BellTower::numPartials] = {
+    { 0.5f, 0.5f, 0.9f, false, -0.15f },
+    { 1.002f, 1.0f, 0.7f, false, 0.23f },
+    { 1.2f * 1.004f, 1.2f, 0.65f, true, -0.31f },
+    { 1.5f, 1.5f, 0.35f, true, 0.39f },
+    { 2.0f * 1.002f, 2.0f, 0.8f, true, -0.47f },
+    { 2.5f * 1.004f, 2.5f, 0.3f, true, 0.55f },
+    { 2.67f, 2.67f, 0.22f, true, -0.63f },
+    { 3.0f * 1.002f, 3.0f, 0.2f, true, 0.71f },
+};
+} // namespace
+
+void BellTower::prepare (ClaustroContext& context, int) { reset (context); }
+
+void BellTower::reset (ClaustroContext& context)
+{
+    for (auto& slot : slots)
+        for (auto& p : slot)
+            p.y1 = p.y2 = 0.0f;
+    burstCount = 0;
+    burstAmp = 0.0f;
+    burstLowpass = 0.0f;
+    mix = 0.0f;
+    context.moduleLevels[16] = 0.0f;
+}
+
+void BellTower::strike (int slot, int note, float toll, float bronze, double fs) noexcept
+{
+    const int pc = note % 12; // keeps the sign of a negative note
+    const double base = pc >= 0 ? 440.0 * std::pow (2.0, (pc - 21) / 12.0) : 440.0 * std::pow (2.0, (pc - 9) / 12.0);
+    const float b = bronze * 0.9f + 0.35f;
+
+    for (int k = 0; k < numPartials; ++k)
+    {
+        const auto& row = partialTable[k];
+        auto& p = slots[slot][k];
+        const double f = std::min (0.45 * fs, (double) row.frequency * base);
+        const double T = (double) toll * std::pow ((double) row.ratio / 0.5, -0.55);
+        p.r = (float) std::pow (10.0, -3.0 / (T * fs));
+        p.a1 = (float) (2.0 * (double) p.r * std::cos (2.0 * 3.14159265358979323846 * f / fs));
+        p.gain = (1.0f - p.r) * row.level * (row.bronzed ? b : 1.0f) * 30.0f;
+        p.pan = row.pan;
+    }
+}
+
+void BellTower::process (const float* values, const BlockControl& control, float* left, float* right, int n,
+                         ClaustroContext& context) noexcept
+{
+    const float target = fx::mixTarget (values, pid::campanarioOn, pid::campanarioMix);
+    const double fs = context.sampleRate;
+    if (! fx::mixGateOpen (target, mix))
+    {
+        if (wasActive)
+        {
+            for (auto& slot : slots)
+                for (auto& p : slot)
+                    p.y1 = p.y2 = 0.0f;
+            context.moduleLevels[16] = 0.0f;
+            wasActive = false;
+        }
+        return;
+    }
+
+    if (! wasActive)
+    {
+        // Switching on rings both bells from the input alone; no burst.
+        strike (0, lastNote, values[pid::campanarioToll], values[pid::campanarioBronze], fs);
+        strike (1, lastNote, values[pid::campanarioToll], values[pid::campanarioBronze], fs);
+    }
+    wasActive = true;
+
+    const float bronze = fx::clamp (values[pid::campanarioBronze], 0.0f, 1.0f);
+    const float burstLength = (float) (fs * 0.006);
+    if (control.noteOnCount > 0)
+    {
+        const int note = control.lowestHeldNote >= 0 ? control.lowestHeldNote : lastNote;
+        lastNote = note;
+        activeSlot = 1 - activeSlot;
+        strike (activeSlot, note, fx::clamp (values[pid::campanarioToll], 1.0f, 20.0f), bronze, fs);
+        burstCount = (int) (fs * 0.006);
+        burstAmp = control.lastVelocity * 0.65f + 0.35f;
+    }
+
+    const float cb = (float) std::exp (-((double) bronze * 6000.0 + 1500.0) * 2.0 * 3.14159265358979323846 / fs);
+    const float c = context.mixCoefficient;
+    float blockPeak = 0.0f;
+
+    float a1[2][numPartials], rr[2][numPartials], gain[2][numPartials], pl[2][numPartials], pr[2][numPartials];
+    for (int s = 0; s < 2; ++s)
+        for (int k = 0; k < numPartials; ++k)
+        {
+            const auto& p = slots[s][k];
+            a1[s][k] = p.a1;
+            rr[s][k] = p.r * p.r;
+            gain[s][k] = s == activeSlot ? p.gain : 0.0f; // only the struck bell is excited
+            pl[s][k] = 0.5f - 0.5f * p.pan;
+            pr[s][k] = 0.5f + 0.5f * p.pan;
+        }
+
+    for (int i = 0; i < n; ++i)
+    {
+        mix += (target - mix) * c;
+        float noise = 0.0f;
+        if (burstCount >= 1)
+        {
+            noise = (float) burstCount / burstLength * context.noise() * burstAmp;
+            --burstCount;
+        }
+        burstLowpass += (noise - burstLowpass) * (1.0f - cb);
+
+        const float inL = fx::finiteOrZero (left[i]);
+        const float inR = fx::finiteOrZero (right[i]);
+        const float excitation = (inL + inR) * 0.03f + burstLowpass;
+        float accL = 0.0f, accR = 0.0f;
+
+        for (int s = 0; s < 2; ++s)
+        {
+            auto* p = slots[s];
+            for (int k = 0; k < numPartials; ++k)
+            {
+                const float y = gain[s][k] * excitation + a1[s][k] * p[k].y1 - rr[s][k] * p[k].y2;
+                p[k].y2 = p[k].y1;
+                p[k].y1 = y;
+                accL += y * pl[s][k];
+                accR += y * pr[s][k];
+            }
+        }
+
+        const float outL = fx::safeWrite (accL);
+        const float outR = fx::safeWrite (accR);
+        blockPeak = std::max (blockPeak, std::max (std::abs (outL), std::abs (outR)));
+
+        const float dryGain = std::cos (mix * fx::halfPi);
+        const float wetGain = std::sin (mix * fx::halfPi);
+        left[i] = inL * dryGain + outL * wetGain;
+        right[i] = inR * dryGain + outR * wetGain;
+    }
+
+    context.moduleLevels[16] = std::max (context.moduleLevels[16] * 0.92f, blockPeak);
+}

@@ -3,18 +3,38 @@
 #include "dsp/BlockControl.h"
 #include "dsp/effects/EffectCommon.h"
 
-// CAMPANARIO: one module of the CLAUSTRO chain, working in place on the mix bus.
+// CAMPANARIO: each new note strikes a bell of eight tuned resonators on the pitch class of the lowest
+// held note; two bell slots alternate so the previous bell rings on in its own tuning.
 class BellTower
 {
 public:
-    // Sizes every ring from the module rate; called from prepareToPlay only.
+    static constexpr int numPartials = 8;
+
     void prepare (ClaustroContext& context, int maxBlock);
-    // Clears the module's rings and states.
+    // Silences both bells and the burst; the last note and the active slot are kept.
     void reset (ClaustroContext& context);
     void process (const float* values, const BlockControl& control, float* left, float* right, int n,
                   ClaustroContext& context) noexcept;
 
+    // Tunes the eight partials of one slot to a note's pitch class; leaves their outputs as they are.
+    void strike (int slot, int note, float toll, float bronze, double sampleRate) noexcept;
+
+    struct BellPartial
+    {
+        float y1 = 0.0f, y2 = 0.0f, a1 = 0.0f, r = 0.0f, gain = 0.0f, pan = 0.0f;
+    };
+
+    const BellPartial& partial (int slot, int k) const noexcept { return slots[slot][k]; }
+    int struckSlot() const noexcept { return activeSlot; }
+    int lastStruckNote() const noexcept { return lastNote; }
+
 private:
+    BellPartial slots[2][numPartials];
+    int activeSlot = 0;
+    int burstCount = 0;
+    int lastNote = 60;
+    float burstAmp = 0.0f;
+    float burstLowpass = 0.0f;
     float mix = 0.0f;
     bool wasActive = false;
 };

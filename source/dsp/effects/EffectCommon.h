@@ -45,11 +45,30 @@ inline float finiteOrZero (float v) noexcept { return isFiniteBits (v) ? v : 0.0
 
 inline float clamp (float v, float a, float b) noexcept { return v < a ? a : (v > b ? b : v); }
 
+// The rational soft clip v (27 + v^2) / (27 + 9 v^2) for v already limited to -3..3; it meets +-1 at +-3.
+inline float rationalClip (float v) noexcept { return v * (27.0f + v * v) / (27.0f + 9.0f * v * v); }
+
+// A feedback write limited by the rational clip instead of tanh: non-finite becomes 0, the rest is
+// held inside +-2 with unity slope through 0.
+inline float safeFeedback (float v) noexcept
+{
+    return isFiniteBits (v) ? 2.0f * rationalClip (clamp (0.5f * v, -3.0f, 3.0f)) : 0.0f;
+}
+
 // Equal-power mix of the dry sample and the wet signal at smoother position s.
 inline float equalPowerMix (float dry, float wet, float s) noexcept
 {
     return dry * std::cos (s * halfPi) + wet * std::sin (s * halfPi);
 }
+
+// Mix gate: the smoother's target is MIX while the module is on, else 0.
+inline float mixTarget (const float* values, int onIndex, int mixIndex) noexcept
+{
+    return values[onIndex] >= 0.5f ? values[mixIndex] : 0.0f;
+}
+
+// A mix-gated module runs while its target is above 0 or its smoother has not yet fallen silent.
+inline bool mixGateOpen (float target, float smoother) noexcept { return target > 0.0f || smoother > 1.0e-4f; }
 
 inline float onePoleCoefficient (float hz, double fs) noexcept
 {
@@ -106,6 +125,67 @@ struct Ring
         const float c2 = ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2;
         const float c3 = 0.5f * (y2 - ym1) + 1.5f * (y0 - y1);
         return ((c3 * t + c2) * t + c1) * t + y0;
+    }
+};
+// A delay line of exact length that forgets its content in constant time: after forget(), every
+// sample written before reads as 0. A module that stops therefore never clears its whole memory in
+// one block; the old content is simply overwritten as the line fills again.
+struct LazyLine
+{
+    std::vector<float> data;
+    int length = 0;
+    int index = 0;  // next write position
+    int filled = 0; // writes since the last forget, at most length
+
+    // Message or prepare time only.
+    void allocate (int len)
+    {
+        length = len > 1 ? len : 1;
+        data.assign ((std::size_t) length, 0.0f);
+        index = 0;
+        filled = 0;
+    }
+
+    bool isAllocated() const noexcept { return ! data.empty(); }
+
+    void forget() noexcept
+    {
+        index = 0;
+        filled = 0;
+    }
+
+    void write (float v) noexcept
+    {
+        data[(std::size_t) index] = v;
+        if (++index == length)
+            index = 0;
+        if (filled < length)
+            ++filled;
+    }
+
+    // The value at a position 0..length-1, or 0 when that position was not written since forget().
+    float at (int position) const noexcept
+    {
+        if (filled < length)
+        {
+            int age = index - 1 - position;
+            if (age < 0)
+                age += length;
+            if (age >= filled)
+                return 0.0f;
+        }
+        return data[(std::size_t) position];
+    }
+
+    // The value written `age` writes before the newest one (age 0 is the newest).
+    float back (int age) const noexcept
+    {
+        if (age >= filled)
+            return 0.0f;
+        int p = index - 1 - age;
+        if (p < 0)
+            p += length;
+        return data[(std::size_t) p];
     }
 };
 } // namespace fx

@@ -3,18 +3,49 @@
 #include "dsp/BlockControl.h"
 #include "dsp/effects/EffectCommon.h"
 
-// BOCA: one module of the CLAUSTRO chain, working in place on the mix bus.
+// BOCA: three band-pass formants per channel sweep between the vowels U, O, A, E and I, while a slow
+// random wander moves the mouth around the chosen vowel.
 class VowelMouth
 {
 public:
-    // Sizes every ring from the module rate; called from prepareToPlay only.
     void prepare (ClaustroContext& context, int maxBlock);
-    // Clears the module's rings and states.
+    // Restores the reset state: mouth at A, filters silent, first active sample recomputes the formants.
     void reset (ClaustroContext& context);
     void process (const float* values, const BlockControl& control, float* left, float* right, int n,
                   ClaustroContext& context) noexcept;
 
+    float position() const noexcept { return vowelPosition; }
+    float formantFrequency (int f) const noexcept { return frequency[f]; }
+    float formantLevel (int f) const noexcept { return formantGain[f]; }
+
 private:
+    // Second-order state-variable band-pass, stepped once per sample.
+    struct Formant
+    {
+        float g = 0.1f, k = 1.0f, a1 = 0.0f, a2 = 0.0f, a3 = 0.0f, ic1 = 0.0f, ic2 = 0.0f;
+
+        float band (float x) noexcept
+        {
+            const float e = x - ic2;
+            const float b = a1 * ic1 + a2 * e;
+            const float l = ic2 + a2 * ic1 + a3 * e;
+            ic1 = 2.0f * b - ic1;
+            ic2 = 2.0f * l - ic2;
+            return b;
+        }
+    };
+
+    void controlTick (const float* values, float move, float hold, float glide, ClaustroContext& context) noexcept;
+    void clearFilters() noexcept;
+
+    Formant filters[6]; // F1, F2, F3 left, then right
+    float wander = 0.0f;
+    float wanderTarget = 0.0f;
+    float holdTimer = 0.0f;
+    float vowelPosition = 0.5f;
+    int tickCounter = 0;
+    float formantGain[3] {};
+    float frequency[3] {};
     float mix = 0.0f;
     bool wasActive = false;
 };
