@@ -56,8 +56,7 @@ OrloCandelProcessor::OrloCandelProcessor()
     for (auto* axis : padEngine->axes())
         learnable.push_back (axis);
     midiMap = std::make_unique<MidiMap> (std::move (learnable), "ORLO CANDEL");
-    if (auto xml = juce::parseXML (midiMap->file()))
-        midiMap->read (juce::ValueTree::fromXml (*xml));
+    midiMap->loadFile();
 
     startTimer (100);
 }

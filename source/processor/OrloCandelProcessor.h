@@ -80,6 +80,14 @@ public:
     // than the message thread are carried over to it.
     void report (const juce::String& line);
 
+    // The program, HOLD and REC IN operations shared by the menus, the keys and MIDI learn.
+    void loadProgram (int index);
+    void toggleHold();
+    void toggleRecIn();
+
+    // Runs one tick of the 100 ms timer now, as the timer itself would.
+    void runTimerTick() { timerCallback(); }
+
     //==============================================================================
     std::function<void (const juce::String&)> onStatus;
     juce::UndoManager undoManager { 30000, 50 };
@@ -132,11 +140,24 @@ private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
     void timerCallback() override;
 
-    // Audio thread: the MIDI channel filter and the MIDI learn pass over the block's events.
-    void filterAndLearnMidi (juce::MidiBuffer& midi) noexcept;
+    // Audio thread: the host's events that pass the MIDI settings' channel filter, run through the
+    // MIDI learn pass, then the window notes at sample 0. Returns the buffer the block plays (the
+    // host's buffer itself only when a block is too dense to copy; the window notes then wait).
+    juce::MidiBuffer& filterAndLearnMidi (juce::MidiBuffer& hostMidi) noexcept;
+    // prepareToPlay: sizes the block's MIDI buffer for the densest block it will take, so that the
+    // audio thread never grows it.
+    void prepareMidiBuffers (int samplesPerBlock);
+
+    // The timer's MIDI work: learn watch and advice, learned links, program changes and actions.
+    void carryOutMidiRequests();
+    int learnWatchCase();
+    void reportLearnedLink (int learnReport);
+    void carryOutMidiAction (int action);
 
     // Audio-thread working state of the block frame.
     juce::MidiBuffer filteredMidi, workMidi, sliceMidi;
+    int filteredMidiCapacity = 0;  // bytes filteredMidi holds without growing
+    int midiEventHeaderBytes = 6;  // what a MidiBuffer stores before each event's bytes
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (OrloCandelProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrloCandelProcessor)

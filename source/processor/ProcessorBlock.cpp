@@ -5,6 +5,7 @@ void OrloCandelProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     for (auto* m : { &filteredMidi, &workMidi, &sliceMidi })
         m->ensureSize (12296);
+    prepareMidiBuffers (samplesPerBlock);
 
     for (int i = 0; i < numParams; ++i)
     {
@@ -26,8 +27,7 @@ void OrloCandelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     for (int i = 0; i < numParams; ++i)
         blockValues[i] = rawValues[(size_t) i]->load (std::memory_order_relaxed);
 
-    filterAndLearnMidi (midi);
-    noteQueue.drainInto (midi);
+    auto& blockMidi = filterAndLearnMidi (midi); // the filtered events, then the window notes
 
     const int outputs = getBusCount (false) > 0 ? juce::jlimit (1, 2, getChannelCountOfBus (false, 0)) : 1;
     const int channels = juce::jmin (outputs, buffer.getNumChannels());
@@ -36,7 +36,7 @@ void OrloCandelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     {
         const int n = juce::jmin (64, numSamples - start);
         sliceMidi.clear();
-        for (const auto meta : midi)
+        for (const auto meta : blockMidi)
             if (meta.samplePosition >= start && meta.samplePosition < start + n)
                 sliceMidi.addEvent (meta.data, meta.numBytes, meta.samplePosition - start);
         for (int c = 0; c < channels; ++c)
