@@ -1,6 +1,7 @@
 #include "processor/OrloCandelProcessor.h"
 #include "dsp/SineTable.h"
 #include "editor/OrloCandelEditor.h"
+#include "processor/FactoryPadTemplates.h"
 #include "processor/UserFolder.h"
 
 OrloCandelProcessor::OrloCandelProcessor()
@@ -50,10 +51,10 @@ OrloCandelProcessor::OrloCandelProcessor()
     padEngine = std::make_unique<orlo::pad::Engine> (
         apvts, std::move (targets),
         [indices] (int slot) { return slot >= 0 && slot < (int) indices.size() ? padTargetGroupOfIndex (indices[(size_t) slot]) : juce::String(); },
-        std::vector<orlo::pad::PadTemplate>(), padTemplateFile(), true, "pad");
+        factoryPadTemplates(), padTemplateFile(), true, "pad");
 
     std::vector<juce::RangedAudioParameter*> learnable (params.begin(), params.end());
-    for (auto* axis : padEngine->axes())
+    for (auto* axis : padEngine->axes)
         learnable.push_back (axis);
     midiMap = std::make_unique<MidiMap> (std::move (learnable), "ORLO CANDEL");
     midiMap->loadFile();
@@ -64,6 +65,7 @@ OrloCandelProcessor::OrloCandelProcessor()
 OrloCandelProcessor::~OrloCandelProcessor()
 {
     stopTimer();
+    padEngine.reset();
 }
 
 std::vector<int> OrloCandelProcessor::padTargetIndices()

@@ -1,0 +1,121 @@
+#include "pad/PadTemplateFile.h"
+#include "pad/PadEngine.h"
+
+namespace orlo::pad
+{
+namespace
+{
+juce::String slotKey (const char* letter, int slot) { return juce::String (letter) + juce::String (slot); }
+
+PadTemplate readTemplate (const juce::XmlElement& e)
+{
+    PadTemplate t;
+    t.name = e.getStringAttribute ("name");
+    t.corners = e.getBoolAttribute ("corners");
+    for (int i = 0; i < 4; ++i)
+    {
+        t.t[i] = e.getStringAttribute (slotKey ("t", i));
+        t.c[i] = e.getStringAttribute (slotKey ("c", i));
+        t.d[i] = e.getBoolAttribute (slotKey ("d", i));
+    }
+    return t;
+}
+
+juce::File unreadableKeepFile (const juce::File& file)
+{
+    return file.getSiblingFile (file.getFileNameWithoutExtension() + ".unreadable" + file.getFileExtension())
+        .getNonexistentSibling (true);
+}
+} // namespace
+
+std::vector<PadTemplate> readPadTemplates (const juce::File& file, TemplateFileStatus* status)
+{
+    std::vector<PadTemplate> list;
+    auto result = TemplateFileStatus::missing;
+
+    if (file.existsAsFile())
+    {
+        if (auto xml = juce::parseXML (file))
+        {
+            result = TemplateFileStatus::read;
+            for (auto* child : xml->getChildIterator())
+                if (! child->isTextElement())
+                    list.push_back (readTemplate (*child));
+        }
+        else
+        {
+            result = TemplateFileStatus::unreadable;
+        }
+    }
+    else if (file.exists())
+    {
+        result = TemplateFileStatus::unreadable;
+    }
+
+    if (status != nullptr)
+        *status = result;
+    return list;
+}
+
+std::unique_ptr<juce::XmlElement> padTemplatesDocument (const std::vector<PadTemplate>& list)
+{
+    auto root = std::make_unique<juce::XmlElement> ("PADTEMPLATES");
+    for (const auto& t : list)
+    {
+        auto* e = root->createNewChildElement ("TEMPLATE");
+        e->setAttribute ("name", t.name);
+        e->setAttribute ("corners", t.corners ? "1" : "0");
+        for (int i = 0; i < 4; ++i)
+        {
+            e->setAttribute (slotKey ("t", i), t.t[i]);
+            e->setAttribute (slotKey ("c", i), t.c[i]);
+            e->setAttribute (slotKey ("d", i), t.d[i] ? "1" : "0");
+        }
+    }
+    return root;
+}
+
+juce::File padTemplatesBackupFile (const juce::File& file)
+{
+    return file.getSiblingFile (file.getFileNameWithoutExtension() + ".backup" + file.getFileExtension());
+}
+
+bool writePadTemplates (const juce::File& file, const std::vector<PadTemplate>& list)
+{
+    if (file.isDirectory() || ! file.getParentDirectory().createDirectory())
+        return false;
+
+    const auto document = padTemplatesDocument (list);
+    juce::TemporaryFile temp (file);
+    {
+        juce::FileOutputStream out (temp.getFile());
+        if (! out.openedOk())
+            return false;
+        document->writeTo (out, {});
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    if (file.existsAsFile())
+    {
+        TemplateFileStatus old;
+        readPadTemplates (file, &old);
+        const auto keep = old == TemplateFileStatus::read ? padTemplatesBackupFile (file) : unreadableKeepFile (file);
+        if (! file.copyFileTo (keep))
+            return false;
+    }
+
+    return temp.overwriteTargetFileWithTemporary();
+}
+
+std::vector<PadTemplate> loadUserTemplates (const Engine& engine, TemplateFileStatus* status)
+{
+    return readPadTemplates (engine.padTemplateFile, status);
+}
+
+bool saveUserTemplates (const Engine& engine, const std::vector<PadTemplate>& list)
+{
+    return writePadTemplates (engine.padTemplateFile, list);
+}
+} // namespace orlo::pad

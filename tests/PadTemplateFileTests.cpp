@@ -1,0 +1,175 @@
+#include "pad/PadTemplateFile.h"
+#include "processor/OrloCandelProcessor.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+using namespace orlo::pad;
+
+namespace
+{
+// A fresh folder of its own inside the temporary home for every test.
+class TemplateFileTest : public ::testing::Test
+{
+protected:
+    TemplateFileTest() { folder.createDirectory(); }
+    ~TemplateFileTest() override { folder.deleteRecursively(); }
+
+    static PadTemplate sample (const juce::String& name, bool corners)
+    {
+        PadTemplate t;
+        t.name = name;
+        t.corners = corners;
+        for (int i = 0; i < 4; ++i)
+        {
+            (corners ? t.c[i] : t.t[i]) = juce::String ("param") + juce::String (i);
+            t.d[i] = corners && i % 2 == 1;
+        }
+        return t;
+    }
+
+    static void expectSame (const std::vector<PadTemplate>& a, const std::vector<PadTemplate>& b)
+    {
+        ASSERT_EQ (a.size(), b.size());
+        for (size_t k = 0; k < a.size(); ++k)
+        {
+            EXPECT_EQ (a[k].name, b[k].name);
+            EXPECT_EQ (a[k].corners, b[k].corners);
+            for (int i = 0; i < 4; ++i)
+            {
+                EXPECT_EQ (a[k].t[i], b[k].t[i]);
+                EXPECT_EQ (a[k].c[i], b[k].c[i]);
+                EXPECT_EQ (a[k].d[i], b[k].d[i]);
+            }
+        }
+    }
+
+    juce::File folder { orlo::test::testHome().getChildFile ("templates-" + juce::String (juce::Random::getSystemRandom().nextInt())) };
+    juce::File file { folder.getChildFile ("ORLO CANDEL").getChildFile ("Pad Templates.xml") };
+};
+} // namespace
+
+TEST_F (TemplateFileTest, WritesTheExactDocumentAndReadsItBack)
+{
+    const std::vector<PadTemplate> list { sample (juce::CharPointer_UTF8 ("DAWN & \"DUSK\" <\xc3\x89L> 'x'"), true), sample ("PLAIN", false) };
+    ASSERT_TRUE (writePadTemplates (file, list)) << "creates the missing folder";
+
+    const auto text = file.loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
+    EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n')) << "every line ends in CR LF";
+    EXPECT_TRUE (text.contains ("&amp;"));
+    for (const auto& line : juce::StringArray::fromLines (text))
+        EXPECT_LE (line.length(), 90) << "attribute lines are wrapped";
+
+    const auto xml = juce::parseXML (file);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "PADTEMPLATES");
+    ASSERT_EQ (xml->getNumChildElements(), 2);
+    const auto* first = xml->getChildElement (0);
+    EXPECT_EQ (first->getTagName(), "TEMPLATE");
+    const juce::StringArray order { "name", "corners", "t0", "c0", "d0", "t1", "c1", "d1", "t2", "c2", "d2", "t3", "c3", "d3" };
+    ASSERT_EQ (first->getNumAttributes(), order.size());
+    for (int i = 0; i < order.size(); ++i)
+        EXPECT_EQ (first->getAttributeName (i), order[i]);
+    EXPECT_EQ (first->getStringAttribute ("corners"), "1");
+    EXPECT_EQ (first->getStringAttribute ("d1"), "1");
+    EXPECT_EQ (first->getStringAttribute ("d0"), "0");
+
+    TemplateFileStatus status;
+    expectSame (readPadTemplates (file, &status), list);
+    EXPECT_EQ (status, TemplateFileStatus::read);
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, true).size(), 1) << "no temporary file is left behind";
+}
+
+TEST_F (TemplateFileTest, AnEmptyListIsAnEmptyRoot)
+{
+    ASSERT_TRUE (writePadTemplates (file, {}));
+    EXPECT_EQ (file.loadFileAsString(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<PADTEMPLATES/>\r\n");
+    TemplateFileStatus status;
+    EXPECT_TRUE (readPadTemplates (file, &status).empty());
+    EXPECT_EQ (status, TemplateFileStatus::read);
+}
+
+TEST_F (TemplateFileTest, ReadingIsLenient)
+{
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText ("<ANYTHING><A name='one' corners='true' d2='yes'/>text<B corners='no' t0='tint'/>"
+                          "<C corners='0'/><D corners='false' d0=''/><E corners=' Y' d3='T'/></ANYTHING>");
+    const auto list = readPadTemplates (file);
+    ASSERT_EQ (list.size(), 5u);
+    EXPECT_EQ (list[0].name, "one");
+    EXPECT_TRUE (list[0].corners);
+    EXPECT_TRUE (list[0].d[2]);
+    EXPECT_FALSE (list[1].corners);
+    EXPECT_EQ (list[1].t[0], "tint");
+    EXPECT_EQ (list[1].c[0], "");
+    EXPECT_FALSE (list[2].corners);
+    EXPECT_FALSE (list[3].corners);
+    EXPECT_FALSE (list[3].d[0]);
+    EXPECT_TRUE (list[4].corners);
+    EXPECT_TRUE (list[4].d[3]);
+}
+
+TEST_F (TemplateFileTest, MissingAndMalformedFilesReadAsNoTemplates)
+{
+    TemplateFileStatus status;
+    EXPECT_TRUE (readPadTemplates (file, &status).empty());
+    EXPECT_EQ (status, TemplateFileStatus::missing);
+
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText ("<PADTEMPLATES><TEMPLATE name='MINE'");
+    EXPECT_TRUE (readPadTemplates (file, &status).empty());
+    EXPECT_EQ (status, TemplateFileStatus::unreadable);
+}
+
+TEST_F (TemplateFileTest, ReplacingKeepsTheOldFile)
+{
+    const std::vector<PadTemplate> three { sample ("A", false), sample ("B", true), sample ("C", false) };
+    ASSERT_TRUE (writePadTemplates (file, three));
+    ASSERT_TRUE (writePadTemplates (file, { sample ("ONLY", true) }));
+    expectSame (readPadTemplates (padTemplatesBackupFile (file)), three);
+    EXPECT_EQ (readPadTemplates (file).size(), 1u);
+
+    // A file that cannot be read is never lost, whatever is saved after it.
+    const juce::String broken ("<PADTEMPLATES><TEMPLATE name='MY OWN' t0='tint'/><TEMPLATE name=");
+    file.replaceWithText (broken);
+    ASSERT_TRUE (writePadTemplates (file, { sample ("NEW", false) }));
+    ASSERT_TRUE (writePadTemplates (file, { sample ("NEWER", false) }));
+    auto kept = file.getParentDirectory().findChildFiles (juce::File::findFiles, false, "Pad Templates.unreadable*.xml");
+    ASSERT_EQ (kept.size(), 1);
+    EXPECT_EQ (kept[0].loadFileAsString(), broken);
+    EXPECT_EQ (readPadTemplates (file)[0].name, "NEWER");
+    EXPECT_EQ (readPadTemplates (padTemplatesBackupFile (file))[0].name, "NEW");
+}
+
+TEST_F (TemplateFileTest, AFailedWriteIsReportedAndLeavesTheFileAlone)
+{
+    // The folder cannot be created: a plain file stands where it should be.
+    auto blocked = folder.getChildFile ("blocked");
+    blocked.replaceWithText ("not a folder");
+    EXPECT_FALSE (writePadTemplates (blocked.getChildFile ("Pad Templates.xml"), { sample ("A", false) }));
+    EXPECT_EQ (blocked.loadFileAsString(), "not a folder");
+
+    // The target cannot be replaced: a folder stands in its place.
+    file.createDirectory();
+    file.getChildFile ("inside").replaceWithText ("x");
+    EXPECT_FALSE (writePadTemplates (file, { sample ("A", false) }));
+    EXPECT_TRUE (file.isDirectory());
+    EXPECT_EQ (file.getParentDirectory().findChildFiles (juce::File::findFiles, false).size(), 0) << "no temporary file is left behind";
+}
+
+TEST (PadTemplateFiles, TheEngineUsesThePlayersTemplatesFile)
+{
+    OrloCandelProcessor p;
+    const auto& engine = *p.padEngine;
+    EXPECT_EQ (engine.padTemplateFile, orlo::test::productFolder().getChildFile ("Pad Templates.xml"));
+    TemplateFileStatus status;
+    EXPECT_TRUE (loadUserTemplates (engine, &status).empty());
+    EXPECT_EQ (status, TemplateFileStatus::missing);
+    ASSERT_TRUE (saveUserTemplates (engine, { engine.factoryTemplates[6] }));
+    const auto back = loadUserTemplates (engine);
+    ASSERT_EQ (back.size(), 1u);
+    EXPECT_EQ (back[0].name, "DUSK TO DAWN");
+    EXPECT_TRUE (back[0].d[2]);
+    engine.padTemplateFile.getParentDirectory().deleteRecursively();
+}
