@@ -75,7 +75,9 @@ TEST_P (BocaVowels, FormantPeaksAndLevelsOfTheVowel)
         EXPECT_TRUE (hasPeakNear (peaks, c.hz[f], 0.03 * c.hz[f])) << "formant " << f << " at " << c.hz[f];
         // A weak formant sits on the skirts of the strong ones; its level is only its own above -20 dB.
         if (c.db[f] > -20.0f)
+        {
             EXPECT_NEAR (toDb (relativeLevelAt (mag, c.hz[f], fs, 65536)), c.db[f], 1.5f) << "formant " << f;
+        }
     }
     EXPECT_NEAR (rig.context.moduleLevels[18], c.vowel, 0.01f);
 }
