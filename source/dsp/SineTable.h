@@ -5,4 +5,20 @@
 namespace orlo::candel
 {
 const float* sineTable() noexcept;
+
+// The sine of x turns by linear interpolation in table t. Hot loops hold t themselves, so the
+// look-up is a few instructions with no call; a non-finite x reads entry 0 instead of past the end.
+inline float sineIn (const float* t, float x) noexcept
+{
+    float f = x - (float) (int) x;
+    if (f < 0.0f)
+        f += 1.0f;
+    const float p = f * 4096.0f;
+    int i = (int) p;
+    if ((unsigned) i > 4095u)
+        i = 0;
+    return t[i] + (t[i + 1] - t[i]) * (p - (float) i);
+}
+
+inline float sineAt (float x) noexcept { return sineIn (sineTable(), x); }
 }

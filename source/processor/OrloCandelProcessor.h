@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/SliceTransport.h"
 #include "dsp/VoiceEngine.h"
 #include "pad/PadEngine.h"
 #include "params/ParamSpec.h"
@@ -154,7 +155,48 @@ private:
     void reportLearnedLink (int learnReport);
     void carryOutMidiAction (int action);
 
+    // Audio thread, the steps of a block around the voices (ProcessorMotion.cpp):
+    // VAIVEN replaces the block's values once per block;
+    void morphVaiven() noexcept;
+    // the block's audio input is summed into captureBuffer (sets inputCaptured);
+    void captureInput (const juce::AudioBuffer<float>& buffer) noexcept;
+    // the LFO clock follows a playing host at the block start;
+    void startLfoClock() noexcept;
+    // per slice: the LFOs modulate blockValues, the input level and REC IN see the slice, the
+    // standalone program's free clock runs, and after rendering the meters are published and the
+    // LFO clock steps;
+    void stepLfos (int start, int n) noexcept;
+    void recordInputSlice (int start, int n) noexcept;
+    void advanceFreeClock (int n) noexcept;
+    void publishVoiceMeters() noexcept;
+    void stepLfoClock (int n) noexcept;
+    // at the end of the block: the values the engine used and the heartbeat.
+    void publishBlockValues() noexcept;
+
+    // Reads the host's tempo and position for the block and hands them to the pad engine.
+    void readHostTransport() noexcept;
+
+public:
+    // The host transport as read for the current block.
+    struct HostTransport
+    {
+        bool isPlugin = true;
+        bool playing = false;
+        bool hasPpq = false;
+        double bpm = 120.0;        // as read (the TEMPO parameter in the standalone program)
+        double bpmc = 120.0;       // the clocks' tempo: bpm when above 1, else 120
+        double ppq = 0.0;
+        int numerator = 4;
+    };
+
     // Audio-thread working state of the block frame.
+    HostTransport blockTransport;
+    float baseValues[numParams] {};          // the block's values before the LFOs
+    juce::AudioBuffer<float> captureBuffer;  // the block's audio input, two channels
+    bool inputCaptured = false;
+    double freeClock = 0.0;
+
+private:
     juce::MidiBuffer filteredMidi, workMidi, sliceMidi;
     int filteredMidiCapacity = 0;  // bytes filteredMidi holds without growing
     int midiEventHeaderBytes = 6;  // what a MidiBuffer stores before each event's bytes

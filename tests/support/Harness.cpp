@@ -57,6 +57,23 @@ MidiEvent Harness::cc (int sample, int controller, int value, int channel)
     return { sample, juce::MidiMessage::controllerEvent (channel, controller, value) };
 }
 
+MidiEvent Harness::pitchBend (int sample, int value14, int channel)
+{
+    return { sample, juce::MidiMessage::pitchWheel (channel, value14) };
+}
+
+MidiEvent Harness::raw (int sample, std::initializer_list<juce::uint8> bytes)
+{
+    std::vector<juce::uint8> data (bytes);
+    return { sample, juce::MidiMessage (data.data(), (int) data.size()) };
+}
+
+void Harness::set (std::initializer_list<std::pair<int, float>> values)
+{
+    for (const auto& [index, plain] : values)
+        set (index, plain);
+}
+
 juce::AudioBuffer<float> Harness::render (int numSamples, const std::vector<MidiEvent>& events,
                                           const juce::AudioBuffer<float>* input)
 {
@@ -80,7 +97,7 @@ juce::AudioBuffer<float> Harness::render (int numSamples, const std::vector<Midi
         midi.clear();
         for (const auto& e : events)
             if (e.sample >= pos && e.sample < pos + n)
-                midi.addEvent (e.message, e.sample - pos);
+                midi.addEvent (e.message.getRawData(), e.message.getRawDataSize(), e.sample - pos);
 
         proc->processBlock (block, midi);
 

@@ -48,6 +48,13 @@ public:
     static MidiEvent noteOn (int sample, int note, int velocity = 100, int channel = 1);
     static MidiEvent noteOff (int sample, int note, int channel = 1);
     static MidiEvent cc (int sample, int controller, int value, int channel = 1);
+    static MidiEvent pitchBend (int sample, int value14, int channel = 1);
+    // Any bytes as one event, also short or truncated messages.
+    static MidiEvent raw (int sample, std::initializer_list<juce::uint8> bytes);
+
+    // Sets several parameters at once: { index, plain value } pairs.
+    void set (std::initializer_list<std::pair<int, float>> values);
+    VoiceEngine& engine() { return proc->engine; }
 
     TestPlayHead playHead;
     bool usePlayHead = false;

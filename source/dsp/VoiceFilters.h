@@ -1,0 +1,24 @@
+#pragma once
+
+#include "dsp/VoiceEngine.h"
+
+// The voice's own filters after the layer mix: VIDRIO, the glass, then CELOSIA, the lattice.
+namespace voicefilter
+{
+// Coefficients at the control tick; CELOSIA's only while it is on.
+void setGlass (const VoiceEngine& engine, Voice& voice, const float* values) noexcept;
+void setLattice (const VoiceEngine& engine, Voice& voice, const float* values) noexcept;
+
+// What one render call of a voice needs of CELOSIA's envelope, worked out once.
+struct LatticeFrame
+{
+    float attackCoef = 0.0f;
+    float releaseCoef = 0.0f;
+    int type = 0;
+};
+void makeLatticeFrame (const VoiceEngine& engine, const float* values, LatticeFrame& frame) noexcept;
+
+// Per sample, replacing (l, r).
+void glassStep (Voice& voice, const float* values, float& l, float& r) noexcept;
+void latticeStep (Voice& voice, const LatticeFrame& frame, float& l, float& r) noexcept;
+} // namespace voicefilter

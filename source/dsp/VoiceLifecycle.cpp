@@ -1,0 +1,178 @@
+#include "dsp/VoiceEngine.h"
+#include "dsp/VoiceFilters.h"
+#include "dsp/VozPlayer.h"
+#include "dsp/ZovGenerator.h"
+#include "params/ParamSpec.h"
+
+#include <cmath>
+
+void startVoice (VoiceEngine& engine, Voice& v, const float* values, int note, float velocity) noexcept
+{
+    const auto previousNoise = v.noiseState;
+    v = Voice();
+    v.active = true;
+    v.note = note;
+    v.noteVelocity = velocity;
+    v.keyDown = true;
+    v.noiseState = previousNoise * 0x9e3779b1u + (std::uint32_t) note * 40503u + 1u;
+
+    // The unison layout is drawn once per note. Sub-voices beyond the count sit where an
+    // eight-voice layout would put them, so raising VOICES mid-note keeps them inside the spread.
+    const int n = std::min (std::max ((int) values[pid::voices], 1), 8);
+    for (int i = 0; i < 8; ++i)
+    {
+        auto& s = v.subVoices[i];
+        const float r = engine.draw();
+        if (n >= 2)
+        {
+            const float x = i < n ? 2.0f * (float) i / (float) (n - 1) - 1.0f
+                                  : 2.0f * (float) i / 7.0f - 1.0f;
+            s.spreadPos = (0.55f + 0.45f * r) * x;
+            const float side = (i % 2) == 0 ? 1.0f : -1.0f;
+            s.pan = zov::clamp ((0.7f + 0.3f * engine.draw()) * side * (0.3f + 0.7f * std::abs (x)), -1.0f, 1.0f);
+        }
+        s.phase = engine.draw();
+        s.driftCents = s.driftTarget = (2.0f * engine.draw() - 1.0f) * 3.0f;
+        for (int j = 0; j < 12; ++j)
+        {
+            s.partialPhase[j] = engine.draw();
+            s.partialOffset[j] = 2.0f * engine.draw() - 1.0f;
+            s.partialAmp[j] = s.partialAmpTarget[j] = 0.6f + 0.4f * engine.draw();
+        }
+    }
+
+    v.clickEnv = 1.0f;
+    const float drift = values[pid::drift];
+    v.driftCents = v.driftTarget = (2.0f * engine.draw() - 1.0f) * 4.0f * drift;
+    v.panDrift = v.panDriftTarget = (2.0f * engine.draw() - 1.0f) * 0.3f * drift;
+
+    if (const auto* s = engine.currentSample())
+    {
+        const double frames = s->buffer.getNumSamples();
+        v.playPos = std::min (std::max (frames * values[pid::start], 0.0), std::max (frames - 1.0, 0.0));
+    }
+
+    updateVoice (engine, v, values);
+    v.controlCountdown = 32;
+}
+
+void releaseVoices (VoiceEngine& engine, bool all) noexcept
+{
+    for (auto& v : engine.voicePool)
+    {
+        if (! v.active || v.keyDown || (! all && ! v.sustained))
+            continue;
+        v.sustained = false;
+        v.released = true;
+        v.envStage = 2;
+    }
+}
+
+void renderVoice (VoiceEngine& engine, Voice& v, const float* values, int n, float* busL, float* busR) noexcept
+{
+    if (n <= 0 || ! v.active)
+        return;
+
+    const double sr = engine.sampleRate;
+    const float lz = engine.smoothedZovLevel;
+    const float vz = engine.smoothedVozLevel;
+    const bool zovRuns = values[pid::zovOn] >= 0.5f && lz > 1e-4f;
+    const auto* source = engine.currentSample();
+    const bool vozRuns = source != nullptr && source->buffer.getNumSamples() > 64 && values[pid::vozOn] >= 0.5f
+                         && vz > 1e-4f;
+    const bool glassOn = values[pid::glassOn] >= 0.5f;
+    const bool latticeOn = values[pid::celosiaOn] >= 0.5f;
+
+    // The envelope steps as 1 - exp(-1 / (tau * rate)), taken in double precision: slow envelopes
+    // have coefficients too close to 1 for a float to hold the difference.
+    auto step = [sr] (double seconds, double floor, double divisor)
+    { return (float) -std::expm1 (-1.0 / ((std::max (seconds, floor) / divisor) * sr)); };
+    const float attackStep = step (values[pid::attack], 0.001, 1.609);
+    const float decayStep = step (values[pid::decay], 0.01, 4.6);
+    const float releaseStep = step (values[pid::release], 0.01, 6.9);
+    const float sustain = zov::clamp (values[pid::sustain], 0.0f, 1.0f);
+    const float sensitivity = values[pid::velocity];
+    const float velocityGain = std::pow (v.noteVelocity, 1.3f) * sensitivity + (1.0f - sensitivity);
+    const int stealLength = std::max (1, (int) (0.02 * sr));
+
+    zov::Frame frame;
+    if (zovRuns)
+    {
+        zov::makeFrame (engine, values, frame);
+        zov::refreshCache (v, frame);
+    }
+    voicefilter::LatticeFrame lattice;
+    if (latticeOn)
+        voicefilter::makeLatticeFrame (engine, values, lattice);
+
+    for (int t = 0; t < n; ++t)
+    {
+        if (--v.controlCountdown <= 0)
+        {
+            updateVoice (engine, v, values);
+            v.controlCountdown = 32;
+            if (zovRuns)
+                zov::refreshCache (v, frame);
+        }
+
+        switch (v.envStage)
+        {
+            case 0:
+                v.envLevel += (1.25f - v.envLevel) * attackStep;
+                if (v.envLevel >= 1.0f)
+                {
+                    v.envLevel = 1.0f;
+                    v.envStage = 1;
+                }
+                break;
+            case 1:
+                v.envLevel += (sustain - v.envLevel) * decayStep;
+                break;
+            default:
+                v.envLevel += (0.0f - v.envLevel) * releaseStep;
+                if (v.envLevel < 1e-4f)
+                {
+                    if (v.stealCountdown > 0 && v.pendingNote >= 0)
+                        startVoice (engine, v, values, v.pendingNote, v.pendingVelocity);
+                    else
+                        v.active = false;
+                    return;
+                }
+                break;
+        }
+
+        float fade = 1.0f;
+        if (v.stealCountdown > 0)
+        {
+            fade = (float) v.stealCountdown / (float) stealLength;
+            if (--v.stealCountdown == 0)
+            {
+                v.active = false;
+                if (v.pendingNote >= 0)
+                    startVoice (engine, v, values, v.pendingNote, v.pendingVelocity);
+                return;
+            }
+        }
+
+        zov::Stereo z { 0.0f, 0.0f };
+        if (zovRuns)
+            z = zov::sample (engine, v, frame);
+        voz::Stereo s { 0.0f, 0.0f };
+        if (vozRuns)
+            s = voz::sample (engine, v, values, *source);
+
+        float l = lz * z.l + vz * s.l;
+        float r = lz * z.r + vz * s.r;
+        if (glassOn)
+            voicefilter::glassStep (v, values, l, r);
+        if (latticeOn)
+            voicefilter::latticeStep (v, lattice, l, r);
+
+        const float g = fade * v.envLevel * velocityGain * v.wobble;
+        busL[t] += l * g;
+        busR[t] += r * g;
+
+        v.zovMeter += (lz * g * (std::abs (z.l) + std::abs (z.r)) - v.zovMeter) * 0.001f;
+        v.vozMeter += (vz * g * (std::abs (s.l) + std::abs (s.r)) - v.vozMeter) * 0.001f;
+    }
+}

@@ -1,0 +1,347 @@
+#include "dsp/ZovGenerator.h"
+#include "dsp/SineTable.h"
+#include "params/ParamSpec.h"
+
+#include <cmath>
+
+namespace zov
+{
+namespace
+{
+constexpr float organMult[8] = { 0.5f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 8.0f };
+constexpr float organReg[4][8] = {
+    { 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f },
+    { 0.35f, 1.0f, 0.55f, 0.0f, 0.25f, 0.0f, 0.0f, 0.0f },
+    { 0.5f, 1.0f, 0.75f, 0.45f, 0.55f, 0.25f, 0.2f, 0.15f },
+    { 0.6f, 1.0f, 0.85f, 0.65f, 0.75f, 0.5f, 0.45f, 0.45f },
+};
+constexpr float bellRatio[5] = { 1.0f, 2.32f, 4.25f, 6.63f, 9.38f };
+constexpr float bellAmp[5] = { 1.0f, 0.38f, 0.2f, 0.1f, 0.05f };
+
+// How many sub-voices each model sounds at most.
+int voiceLimit (int model) noexcept
+{
+    switch (model)
+    {
+        case coro: return 8;
+        case organo: return 4;
+        case cristal: return 4;
+        case aliento: return 8;
+        default: return 3;
+    }
+}
+
+// The weights of the unison spread and of the sub-voice drift in each model's tuning.
+void tuningWeights (int model, float& a, float& b) noexcept
+{
+    switch (model)
+    {
+        case organo: a = 0.35f; b = 0.3f; break;
+        case cristal: a = 1.0f; b = 0.4f; break;
+        default: a = 1.0f; b = 1.0f; break;
+    }
+}
+} // namespace
+
+void makeFrame (const VoiceEngine& engine, const float* values, Frame& f) noexcept
+{
+    const int m = (int) values[pid::model];
+    f.model = m < 0 ? 0 : (m > 3 ? halo : m);
+    f.voices = std::max ((int) values[pid::voices], 1);
+    f.form = clamp (values[pid::form], 0.0f, 1.0f);
+    f.spread = values[pid::spread];
+    f.breath = values[pid::breath];
+    f.motion = values[pid::motion];
+    f.width = values[pid::width];
+    f.octave = (int) values[pid::octave];
+    f.sampleRate = (float) engine.sampleRate;
+    f.ts = 1.0f / f.sampleRate;
+    f.pitchBend = engine.pitchBend;
+    f.table = orlo::candel::sineTable();
+
+    const int sounding = std::min (f.voices, voiceLimit (f.model));
+    const float root = std::sqrt ((float) sounding);
+    switch (f.model)
+    {
+        case coro: f.gain = 0.07f / std::sqrt ((float) std::min (f.voices, 8)); break;
+        case organo: f.gain = 0.22f / root; break;
+        case cristal: f.gain = 0.3f / root; break;
+        case aliento: f.gain = 3.2f / root; break;
+        default: f.gain = 0.28f / root; break;
+    }
+    f.clickDecay = std::exp (-f.ts / 0.05f);
+    f.alientoQ = 160.0f * f.form * f.form + 2.5f;
+}
+
+void refreshCache (Voice& v, const Frame& f) noexcept
+{
+    auto& c = v.cache;
+    const double semis = v.driftCents / 100.0 + f.octave * 12.0 + (double) f.pitchBend + v.note - 69.0;
+    c.f0 = (float) (440.0 * std::pow (2.0, semis / 12.0));
+    const float f0ts = c.f0 * f.ts;
+
+    float a = 1.0f, b = 1.0f;
+    tuningWeights (f.model, a, b);
+    const int n = std::min (f.voices, voiceLimit (f.model));
+
+    if (f.model == aliento)
+    {
+        const float k = 1.0f / std::max (f.alientoQ, 0.05f);
+        const float amp = std::sqrt (f.alientoQ) * 0.32f * k;
+        for (int h = 1; h <= 8; ++h)
+            c.level[h - 1] = amp / std::pow ((float) h, 0.55f);
+        return;
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto& s = v.subVoices[i];
+        const float ratio = std::exp2 ((s.spreadPos * a * f.spread + s.driftCents * b) / 1200.0f);
+        c.subInc[i] = ratio * f0ts;
+        panGains (s.pan * f.width + v.panDrift, c.subGainL[i], c.subGainR[i]);
+    }
+
+    if (f.model == organo)
+    {
+        const int reg = std::min ((int) (f.form * 3.0f), 2);
+        const float w = f.form * 3.0f - (float) reg;
+        for (int m = 0; m < 8; ++m)
+            c.level[m] = organReg[reg][m] * (1.0f - w) + organReg[reg + 1][m] * w;
+        for (int i = 0; i < n; ++i)
+        {
+            const auto& s = v.subVoices[i];
+            std::uint32_t mask = 0;
+            for (int m = 0; m < 8; ++m)
+            {
+                const float inc = organMult[m] * c.subInc[i] * (1.0f + s.partialOffset[m] * 0.0009f);
+                c.partialInc[i][m] = inc;
+                if (c.level[m] > 0.001f && inc < 0.45f)
+                    mask |= 1u << m;
+                if (2.0f * inc < 0.45f)
+                    mask |= 1u << (m + 16);
+            }
+            c.partialCount[i] = (int) mask;
+        }
+    }
+    else if (f.model == cristal)
+    {
+        const float beat = (f.motion * 2.2f + 0.25f) * 0.5f;
+        const float ceiling = 0.45f * f.sampleRate;
+        for (int i = 0; i < n; ++i)
+        {
+            const auto& s = v.subVoices[i];
+            const float ratioF0 = c.subInc[i] * f.sampleRate;
+            std::uint32_t mask = 0;
+            for (int m = 0; m < 5; ++m)
+            {
+                const float hz = (bellRatio[m] * f.form + (float) (m + 1) * (1.0f - f.form)) * ratioF0;
+                const float d = (s.partialOffset[m] * 0.4f + 0.6f) * beat;
+                c.partialInc[i][2 * m] = (hz - d) * f.ts;
+                c.partialInc[i][2 * m + 1] = (hz + d) * f.ts;
+                if (hz < ceiling)
+                    mask |= 1u << m;
+            }
+            c.partialCount[i] = (int) mask;
+        }
+    }
+    else if (f.model == halo)
+    {
+        const float centre = 3.2f * f.form;
+        for (int h = 1; h <= 12; ++h)
+        {
+            const float d = std::log2 ((float) h) - centre;
+            c.level[h - 1] = std::exp (-(d * d) / 1.3f) / (1.0f + 0.15f * (float) (h - 1));
+        }
+        for (int i = 0; i < n; ++i)
+        {
+            const auto& s = v.subVoices[i];
+            int count = 0;
+            for (int h = 1; h <= 12; ++h)
+            {
+                const float inc = c.subInc[i] * (float) h;
+                if (inc >= 0.45f)
+                    break;
+                c.partialInc[i][h - 1] = inc;
+                const float offset = (h & 1) ? 0.5f : -0.5f;
+                float gl, gr;
+                panGains ((offset + s.pan) * f.width + v.panDrift, gl, gr);
+                const float amp = c.level[h - 1] * s.partialAmp[h - 1];
+                c.partialGainL[i][h - 1] = amp * gl;
+                c.partialGainR[i][h - 1] = amp * gr;
+                count = h;
+            }
+            c.partialCount[i] = count;
+        }
+    }
+}
+
+void setModelFilters (const VoiceEngine& engine, Voice& v, const float* values, double f0) noexcept
+{
+    const double sr = engine.sampleRate;
+    const double ceiling = (double) (0.45f * (float) sr);
+    switch (std::min (std::max ((int) values[pid::model], 0), 4))
+    {
+        case coro:
+            setCoroFilters (engine, v, values, f0);
+            break;
+        case organo:
+            v.modelFilter[0].set (3.0 * f0, 1.0f / 3.0f, sr);
+            v.modelFilter[1].set (3.0 * f0 * 1.01, 1.0f / 3.0f, sr);
+            break;
+        case cristal:
+            v.modelFilter[0].set (f0, 1.0f / 18.0f, sr);
+            v.modelFilter[1].set (f0 * 1.003, 1.0f / 18.0f, sr);
+            break;
+        case aliento:
+        {
+            const float fm = clamp (values[pid::form], 0.0f, 1.0f);
+            const float q = 160.0f * fm * fm + 2.5f;
+            const float k = 1.0f / std::max (q, 0.05f);
+            const float motion = values[pid::motion];
+            for (int h = 1; h <= 8; ++h)
+            {
+                const double dc = v.subVoices[h - 1].driftCents;
+                const double fh = h * f0 * (1.0 + motion * 0.004 * dc);
+                v.harmonicL[h - 1].set (fh, k, sr);
+                v.harmonicR[h - 1].set (std::min (fh, ceiling) * (1.0 + 0.0015 * h), k, sr);
+            }
+            v.modelFilter[0].set (std::min (2500.0, ceiling), 2.0f, sr);
+            v.modelFilter[1].set (std::min (2700.0, ceiling), 2.0f, sr);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+namespace
+{
+// Two noise values through the model's filter pair, taken as unity-gain band-passes.
+Stereo bandNoise (Voice& v) noexcept
+{
+    const float u1 = noise (v.noiseState);
+    const float u2 = noise (v.noiseState);
+    return { v.modelFilter[0].k * v.modelFilter[0].band (u1), v.modelFilter[1].k * v.modelFilter[1].band (u2) };
+}
+
+Stereo organoSample (Voice& v, const Frame& f) noexcept
+{
+    const auto& c = v.cache;
+    const float* t = f.table;
+    const int n = std::min (f.voices, 4);
+    const float overtone = f.form * 0.22f + 0.08f;
+    float l = 0.0f, r = 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        auto& s = v.subVoices[i];
+        const auto mask = (std::uint32_t) c.partialCount[i];
+        float a = 0.0f;
+        for (int m = 0; m < 8; ++m)
+        {
+            if ((mask & (1u << m)) == 0)
+                continue;
+            advance (s.partialPhase[m], c.partialInc[i][m]);
+            const float ph = s.partialPhase[m];
+            float x = orlo::candel::sineIn (t, ph);
+            if (mask & (1u << (m + 16)))
+                x += orlo::candel::sineIn (t, 2.0f * ph) * overtone;
+            a += c.level[m] * x;
+        }
+        l += a * c.subGainL[i];
+        r += a * c.subGainR[i];
+    }
+
+    v.clickEnv *= f.clickDecay;
+    const float amount = f.breath * 0.06f + (f.breath + 0.3f) * v.clickEnv * 0.5f;
+    const auto b = bandNoise (v);
+    return { f.gain * (amount * b.l + l), f.gain * (amount * b.r + r) };
+}
+
+Stereo cristalSample (Voice& v, const Frame& f) noexcept
+{
+    const auto& c = v.cache;
+    const float* t = f.table;
+    const int n = std::min (f.voices, 4);
+    float l = 0.0f, r = 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        auto& s = v.subVoices[i];
+        const auto mask = (std::uint32_t) c.partialCount[i];
+        float a = 0.0f;
+        for (int m = 0; m < 5; ++m)
+        {
+            if ((mask & (1u << m)) == 0)
+                continue;
+            advance (s.partialPhase[2 * m], c.partialInc[i][2 * m]);
+            advance (s.partialPhase[2 * m + 1], c.partialInc[i][2 * m + 1]);
+            a += bellAmp[m] * 0.5f * (orlo::candel::sineIn (t, s.partialPhase[2 * m])
+                                      + orlo::candel::sineIn (t, s.partialPhase[2 * m + 1]));
+        }
+        l += a * c.subGainL[i];
+        r += a * c.subGainR[i];
+    }
+    const auto b = bandNoise (v);
+    return { f.gain * (f.breath * b.l * 0.6f + l), f.gain * (f.breath * b.r * 0.6f + r) };
+}
+
+Stereo alientoSample (Voice& v, const Frame& f) noexcept
+{
+    const auto& c = v.cache;
+    const int n = std::min (f.voices, 8);
+    const float u1 = noise (v.noiseState);
+    const float u2 = noise (v.noiseState);
+    float l = 0.0f, r = 0.0f;
+    for (int h = 0; h < n; ++h)
+    {
+        l += c.level[h] * v.harmonicL[h].band (u1);
+        r += c.level[h] * v.harmonicR[h].band (u2);
+    }
+    const float u3 = noise (v.noiseState);
+    const float u4 = noise (v.noiseState);
+    const float ll = v.modelFilter[0].low (u3);
+    const float lr = v.modelFilter[1].low (u4);
+    float zl = f.gain * (f.breath * ll * 0.35f + l);
+    float zr = f.gain * (f.breath * lr * 0.35f + r);
+    if (f.width < 1.0f)
+    {
+        const float mid = 0.5f * (zl + zr);
+        zl = mid + f.width * (zl - mid);
+        zr = mid + f.width * (zr - mid);
+    }
+    return { zl, zr };
+}
+
+Stereo haloSample (Voice& v, const Frame& f) noexcept
+{
+    const auto& c = v.cache;
+    const float* t = f.table;
+    const int n = std::min (f.voices, 3);
+    float l = 0.0f, r = 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        auto& s = v.subVoices[i];
+        const int count = c.partialCount[i];
+        for (int h = 0; h < count; ++h)
+        {
+            advance (s.partialPhase[h], c.partialInc[i][h]);
+            const float x = orlo::candel::sineIn (t, s.partialPhase[h]);
+            l += x * c.partialGainL[i][h];
+            r += x * c.partialGainR[i][h];
+        }
+    }
+    return { f.gain * l, f.gain * r };
+}
+} // namespace
+
+Stereo sample (VoiceEngine& engine, Voice& v, const Frame& f) noexcept
+{
+    switch (f.model)
+    {
+        case coro: return coroSample (engine, v, f);
+        case organo: return organoSample (v, f);
+        case cristal: return cristalSample (v, f);
+        case aliento: return alientoSample (v, f);
+        default: return haloSample (v, f);
+    }
+}
+} // namespace zov
