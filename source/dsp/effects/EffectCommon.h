@@ -45,6 +45,9 @@ inline float finiteOrZero (float v) noexcept { return isFiniteBits (v) ? v : 0.0
 
 inline float clamp (float v, float a, float b) noexcept { return v < a ? a : (v > b ? b : v); }
 
+// Fractional part that wraps negative phases up to just below 1.
+inline double frac (double p) noexcept { return p - std::floor (p); }
+
 // The rational soft clip v (27 + v^2) / (27 + 9 v^2) for v already limited to -3..3; it meets +-1 at +-3.
 inline float rationalClip (float v) noexcept { return v * (27.0f + v * v) / (27.0f + 9.0f * v * v); }
 
@@ -73,6 +76,24 @@ inline bool mixGateOpen (float target, float smoother) noexcept { return target 
 inline float onePoleCoefficient (float hz, double fs) noexcept
 {
     return 1.0f - (float) std::exp (-2.0 * 3.14159265358979323846 * hz / fs);
+}
+
+// The smallest power of two of at least n (ring sizes).
+inline int powerOfTwoAtLeast (std::size_t n) noexcept
+{
+    int len = 1;
+    while ((std::size_t) len < n)
+        len <<= 1;
+    return len;
+}
+
+// Four-point (Catmull-Rom) interpolation between y0 and y1 at fraction t.
+inline float cubicInterpolate (float ym1, float y0, float y1, float y2, float t) noexcept
+{
+    const float c1 = 0.5f * (y1 - ym1);
+    const float c2 = ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2;
+    const float c3 = 0.5f * (y2 - ym1) + 1.5f * (y0 - y1);
+    return ((c3 * t + c2) * t + c1) * t + y0;
 }
 
 // A power-of-two delay ring addressed with a mask.
@@ -120,13 +141,20 @@ struct Ring
     {
         const auto i = (std::int64_t) d;
         const float t = d - (float) i;
-        const float ym1 = at (i - 1), y0 = at (i), y1 = at (i + 1), y2 = at (i + 2);
-        const float c1 = 0.5f * (y1 - ym1);
-        const float c2 = ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2;
-        const float c3 = 0.5f * (y2 - ym1) + 1.5f * (y0 - y1);
-        return ((c3 * t + c2) * t + c1) * t + y0;
+        return cubicInterpolate (at (i - 1), at (i), at (i + 1), at (i + 2), t);
     }
 };
+
+// A module that is off keeps its input rings filled, so it starts with history when switched on.
+inline void keepFilling (Ring& l, Ring& r, const float* left, const float* right, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        l.write (finiteOrZero (left[i]));
+        r.write (finiteOrZero (right[i]));
+    }
+}
+
 // A delay line of exact length that forgets its content in constant time: after forget(), every
 // sample written before reads as 0. A module that stops therefore never clears its whole memory in
 // one block; the old content is simply overwritten as the line fills again.
@@ -186,6 +214,15 @@ struct LazyLine
         if (p < 0)
             p += length;
         return data[(std::size_t) p];
+    }
+
+    // Cubic read at a fractional delay in the ring convention (delay 1 is the newest sample); double,
+    // because echo delays reach millions of samples.
+    float readCubic (double d) const noexcept
+    {
+        const int i = d < 2.0 ? 2 : (int) d; // nothing nearer than the newest sample
+        const float t = d < 2.0 ? 0.0f : (float) (d - (double) i);
+        return cubicInterpolate (back (i - 2), back (i - 1), back (i), back (i + 1), t);
     }
 };
 } // namespace fx

@@ -1,7 +1,118 @@
 #include "dsp/effects/EndlessRise.h"
 
-void EndlessRise::prepare (ClaustroContext&, int) {}
+#include "params/ParamSpec.h"
 
-void EndlessRise::reset (ClaustroContext&) { mix = 0.0f; }
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+constexpr double headFloor = 48.0; // heads never come closer to the write index than this
+}
 
-void EndlessRise::process (const float*, const BlockControl&, float*, float*, int, ClaustroContext&) noexcept {}
+void EndlessRise::prepare (ClaustroContext& context, int)
+{
+    const auto length = (std::size_t) (0.09 * context.sampleRate + 64.0);
+    ringL.allocate (length);
+    ringR.allocate (length);
+}
+
+void EndlessRise::reset (ClaustroContext& context)
+{
+    ringL.clear();
+    ringR.clear();
+    feedbackL = feedbackR = lowpassL = lowpassR = 0.0f;
+    mix = 0.0f;
+
+    const double fs = context.sampleRate;
+    for (int side = 0; side < 2; ++side)
+    {
+        // Heads of one voice half a grain apart, so their sin-squared fades sum to 1.
+        headPosition[side * 4 + 0] = 0.0225 * fs + headFloor;
+        headPosition[side * 4 + 1] = 0.0675 * fs + headFloor;
+        headPosition[side * 4 + 2] = 0.0225 * fs + headFloor;
+        headPosition[side * 4 + 3] = 0.0675 * fs + headFloor;
+    }
+}
+
+float EndlessRise::readChannel (const fx::Ring& ring, double* heads, double ratioA, double ratioB, float ampA,
+                                float ampB, double grain) noexcept
+{
+    float sum[2] {};
+    for (int h = 0; h < 4; ++h)
+    {
+        auto& p = heads[h];
+        p += 1.0 - (h < 2 ? ratioA : ratioB);
+        if (p < headFloor)
+            p += grain;
+        else if (p > grain + headFloor)
+            p -= grain;
+
+        const float f = std::sin ((float) (pi * (p - headFloor) / grain));
+        sum[h / 2] += ring.readCubic ((float) p) * f * f;
+    }
+    return sum[0] * ampA + sum[1] * ampB;
+}
+
+void EndlessRise::process (const float* values, const BlockControl&, float* left, float* right, int n,
+                           ClaustroContext& context) noexcept
+{
+    const float target = fx::mixTarget (values, pid::ascensionOn, pid::ascensionMix);
+
+    if (! fx::mixGateOpen (target, mix))
+    {
+        if (wasActive)
+        {
+            feedbackL = feedbackR = lowpassL = lowpassR = 0.0f;
+            wasActive = false;
+        }
+
+        fx::keepFilling (ringL, ringR, left, right, n);
+        return;
+    }
+
+    wasActive = true;
+    const double fs = context.sampleRate;
+    const double grain = 0.09 * fs;
+    const double rise = fx::clamp (values[pid::ascensionRise], -1.0f, 1.0f);
+    const double step = 0.25 * rise * std::abs (rise) / fs; // one octave in 4 s at full rise
+    const double height = fx::clamp (values[pid::ascensionHeight], 0.0f, 1.0f);
+    const float k = 1.0f - (float) std::exp (-2.0 * pi * 5000.0 / fs);
+    const float mixCoefficient = context.mixCoefficient;
+
+    double ratio[4] {};
+    float amp[4] {};
+    constexpr double offsets[4] { 0.0, 0.5, 0.25, 0.75 }; // voices 0, 1 left; 2, 3 right
+
+    for (int i = 0; i < n; ++i)
+    {
+        mix += (target - mix) * mixCoefficient;
+        risePhase = fx::frac (risePhase + step);
+
+        if ((i & 15) == 0)
+        {
+            for (int v = 0; v < 4; ++v)
+            {
+                const double q = fx::frac (risePhase + offsets[v]);
+                ratio[v] = std::exp2 ((12.0 * q + 12.0 * height) / 12.0);
+                amp[v] = (float) std::sin (pi * q);
+            }
+        }
+
+        const float inL = fx::finiteOrZero (left[i]);
+        const float inR = fx::finiteOrZero (right[i]);
+        ringL.write (inL + feedbackL);
+        ringR.write (inR + feedbackR);
+
+        const float outL = readChannel (ringL, headPosition, ratio[0], ratio[1], amp[0], amp[1], grain);
+        const float outR = readChannel (ringR, headPosition + 4, ratio[2], ratio[3], amp[2], amp[3], grain);
+
+        lowpassL += (outL - lowpassL) * k;
+        lowpassR += (outR - lowpassR) * k;
+        feedbackL = fx::safeWrite (0.32f * lowpassL);
+        feedbackR = fx::safeWrite (0.32f * lowpassR);
+
+        left[i] = fx::equalPowerMix (inL, outL * 0.85f, mix);
+        right[i] = fx::equalPowerMix (inR, outR * 0.85f, mix);
+    }
+
+    context.moduleLevels[13] = (float) risePhase;
+}

@@ -3,7 +3,9 @@
 #include "dsp/BlockControl.h"
 #include "dsp/effects/EffectCommon.h"
 
-// ASCENSION: one module of the CLAUSTRO chain, working in place on the mix bus.
+// ASCENSIÓN: an endless rise. Four grain voices (two per side) transpose by a ratio that climbs
+// through one octave and wraps, each fading in at the bottom and out at the top; a little of the
+// darkened output is fed back. Its rings keep filling while it is off.
 class EndlessRise
 {
 public:
@@ -15,6 +17,15 @@ public:
                   ClaustroContext& context) noexcept;
 
 private:
+    fx::Ring ringL, ringR;
+    double risePhase = 0.0;
+    double headPosition[8] {}; // left heads A, B, C, D, then right heads A, B, C, D
+    float feedbackL = 0.0f, feedbackR = 0.0f;
+    float lowpassL = 0.0f, lowpassR = 0.0f;
     float mix = 0.0f;
     bool wasActive = false;
+
+    // One channel's four heads (the first two follow voice a, the last two voice b).
+    float readChannel (const fx::Ring& ring, double* heads, double ratioA, double ratioB, float ampA, float ampB,
+                       double grain) noexcept;
 };

@@ -3,7 +3,8 @@
 #include "dsp/BlockControl.h"
 #include "dsp/effects/EffectCommon.h"
 
-// CORTEJO: one module of the CLAUSTRO chain, working in place on the mix bus.
+// CORTEJO: an ensemble of three copies of the pad, each about 11 ms late and moved by a slow walk and
+// a fast shiver, summed and darkened. Its rings keep filling while it is off, so it starts with history.
 class Ensemble
 {
 public:
@@ -15,6 +16,9 @@ public:
                   ClaustroContext& context) noexcept;
 
 private:
+    fx::Ring ringL, ringR;
+    double slowPhase = 0.0, fastPhase = 0.0;
+    float lowpassL = 0.0f, lowpassR = 0.0f;
     float mix = 0.0f;
     bool wasActive = false;
 };

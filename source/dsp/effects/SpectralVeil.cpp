@@ -1,7 +1,162 @@
 #include "dsp/effects/SpectralVeil.h"
 
-void SpectralVeil::prepare (ClaustroContext&, int) {}
+#include "params/ParamSpec.h"
 
-void SpectralVeil::reset (ClaustroContext&) { mix = 0.0f; }
+#include <algorithm>
 
-void SpectralVeil::process (const float*, const BlockControl&, float*, float*, int, ClaustroContext&) noexcept {}
+namespace
+{
+constexpr float pi = 3.14159265f;
+// 1/2048 for the unscaled inverse, times 1/1.5 for the overlap of squared Hann windows at a hop of 512.
+constexpr float overlapScale = 0.00032552084f;
+
+void zero (std::vector<float>& v) { std::fill (v.begin(), v.end(), 0.0f); }
+}
+
+void SpectralVeil::prepare (ClaustroContext&, int)
+{
+    if (! fft.isPrepared())
+        fft.prepare();
+
+    for (auto& c : channel)
+    {
+        c.inputRing.assign (frameSize, 0.0f);
+        c.outputRing.assign (outputSize, 0.0f);
+        c.re.assign (frameSize, 0.0f);
+        c.im.assign (frameSize, 0.0f);
+        c.hold.assign (bins, 0.0f);
+        c.inputIndex = c.outputIndex = 0;
+    }
+}
+
+void SpectralVeil::reset (ClaustroContext& context)
+{
+    for (auto& c : channel)
+    {
+        zero (c.inputRing);
+        zero (c.outputRing);
+        zero (c.hold);
+        c.inputIndex = c.outputIndex = 0;
+    }
+    hopCounter = 0;
+    mix = 0.0f;
+    context.moduleLevels[14] = 0.0f;
+}
+
+void SpectralVeil::process (const float* values, const BlockControl&, float* left, float* right, int n,
+                            ClaustroContext& context) noexcept
+{
+    const float target = fx::mixTarget (values, pid::mantoOn, pid::mantoMix);
+    auto& c0 = channel[0];
+    auto& c1 = channel[1];
+
+    if (c0.inputRing.empty())
+        return; // not prepared
+
+    if (! fx::mixGateOpen (target, mix))
+    {
+        if (wasActive)
+        {
+            for (auto& c : channel)
+            {
+                zero (c.outputRing);
+                zero (c.hold);
+            }
+            context.moduleLevels[14] = 0.0f;
+            wasActive = false;
+        }
+
+        for (int i = 0; i < n; ++i)
+        {
+            c0.inputRing[(std::size_t) c0.inputIndex] = fx::finiteOrZero (left[i]);
+            c0.inputIndex = (c0.inputIndex + 1) & (frameSize - 1);
+            c1.inputRing[(std::size_t) c1.inputIndex] = fx::finiteOrZero (right[i]);
+            c1.inputIndex = (c1.inputIndex + 1) & (frameSize - 1);
+        }
+        return;
+    }
+
+    wasActive = true;
+    const float blur = fx::clamp (values[pid::mantoBlur], 0.1f, 12.0f);
+    const float shimmer = fx::clamp (values[pid::mantoShimmer], 0.0f, 1.0f);
+    const float mixCoefficient = context.mixCoefficient;
+    float peak = 0.0f;
+
+    for (int i = 0; i < n; ++i)
+    {
+        mix += (target - mix) * mixCoefficient;
+
+        const float in[2] { fx::finiteOrZero (left[i]), fx::finiteOrZero (right[i]) };
+        float read[2];
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            auto& c = channel[ch];
+            c.inputRing[(std::size_t) c.inputIndex] = in[ch];
+            c.inputIndex = (c.inputIndex + 1) & (frameSize - 1);
+            read[ch] = c.outputRing[(std::size_t) c.outputIndex];
+            c.outputRing[(std::size_t) c.outputIndex] = 0.0f;
+            c.outputIndex = (c.outputIndex + 1) % outputSize;
+        }
+
+        if (++hopCounter >= hopSize)
+        {
+            hopCounter = 0;
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                // The new frame lands 1536 samples ahead of the read position.
+                auto& c = channel[ch];
+                const int readPosition = c.outputIndex;
+                c.outputIndex = (c.outputIndex + 1536) % outputSize;
+                process (ch, blur, shimmer, context);
+                c.outputIndex = readPosition;
+            }
+        }
+
+        left[i] = fx::equalPowerMix (in[0], fx::safeWrite (read[0]), mix);
+        right[i] = fx::equalPowerMix (in[1], fx::safeWrite (read[1]), mix);
+        peak = std::max (peak, std::abs (read[0]));
+    }
+
+    context.moduleLevels[14] = std::max (context.moduleLevels[14] * 0.95f, peak);
+}
+
+void SpectralVeil::process (int ch, float blur, float shimmer, ClaustroContext& context) noexcept
+{
+    auto& c = channel[ch];
+    float* re = c.re.data();
+    float* im = c.im.data();
+
+    for (int k = 0; k < frameSize; ++k)
+    {
+        re[k] = c.inputRing[(std::size_t) ((c.inputIndex + k) & (frameSize - 1))] * fft.window (k);
+        im[k] = 0.0f;
+    }
+
+    fft.forward (re, im);
+
+    const float d = std::exp (-(float) hopSize / (blur * (float) context.sampleRate));
+    float* hold = c.hold.data();
+    for (int j = 0; j < bins; ++j)
+    {
+        const float mag = std::sqrt (re[j] * re[j] + im[j] * im[j]) * (1.0f - d);
+        hold[j] = std::max (hold[j] * d + mag, mag);
+
+        if (j == 0 || j == frameSize / 2)
+        {
+            re[j] = hold[j];
+            im[j] = 0.0f;
+            continue;
+        }
+
+        const float phase = std::atan2 (im[j], re[j]) + context.noise() * shimmer * pi;
+        re[j] = std::cos (phase) * hold[j];
+        im[j] = std::sin (phase) * hold[j];
+        re[frameSize - j] = re[j];
+        im[frameSize - j] = -im[j];
+    }
+
+    fft.inverse (re, im);
+
+    for (int k = 0; k < frameSize; ++k)
+        c.outputRing[(std::size_t) ((c.outputIndex + k) % outputSize)] += re[k] * fft.window (k) * overlapScale;
+}

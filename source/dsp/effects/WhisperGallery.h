@@ -3,7 +3,9 @@
 #include "dsp/BlockControl.h"
 #include "dsp/effects/EffectCommon.h"
 
-// SUSURRO: one module of the CLAUSTRO chain, working in place on the mix bus.
+// SUSURRO: whispers of the pad around a turning dome. Six taps of one long line sit at equal angles
+// on a circle; a tap in front is clear and loud, one behind darker and softer, each panned by its
+// angle; the farthest tap feeds back.
 class WhisperGallery
 {
 public:
@@ -14,7 +16,14 @@ public:
     void process (const float* values, const BlockControl& control, float* left, float* right, int n,
                   ClaustroContext& context) noexcept;
 
+    static constexpr int taps = 6;
+
 private:
+    fx::LazyLine ring; // 2.6 s long: forgotten in constant time when the module stops
+    float tapState[taps] {};
+    float lowpass260 = 0.0f;
+    float feedback = 0.0f;
+    double phase = 0.0;
     float mix = 0.0f;
     bool wasActive = false;
 };
