@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <functional>
+
+class OrloCandelProcessor;
+
+// The waveform panel of LA VOZ: the recording's peak overview, the lit loop (START and LENGTH), the
+// play position, and drags that set START (LENGTH with Shift), each one named undo step.
+class SampleView : public juce::Component,
+                   public juce::SettableTooltipClient
+{
+public:
+    explicit SampleView (OrloCandelProcessor&);
+
+    std::function<void()> onLoad;
+
+    // Play position as a fraction of the recording; below 0 hides the marker. The editor writes it.
+    float playPosition = -1.0f;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+
+    bool isDragging() const noexcept { return dragging; }
+
+    // The loop START and LENGTH to show: the engine's while it runs, else the knobs'.
+    std::pair<float, float> shownLoop() const;
+
+    static constexpr const char* hintText =
+        "DROP A RECORDING HERE (A VOICE, A CHURCH, A DRONE)  |  DOUBLE-CLICK TO LOAD  |  OR REC IN";
+
+private:
+    void setParameter (int index, float value);
+
+    OrloCandelProcessor& processor;
+    float lengthAtDown = 0.0f;
+    float xAtDown = 0.0f;
+    bool dragging = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SampleView)
+};

@@ -1,0 +1,279 @@
+#include "look/FeelSlider.h"
+#include "look/LookAndFeel.h"
+#include "look/SampleView.h"
+#include "look/Skin.h"
+#include "processor/OrloCandelProcessor.h"
+#include "support/LookSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace orlo::candel;
+using Slot = SkinPalette::Slot;
+using orlo::test::colourDistance;
+using orlo::test::pixel;
+
+namespace
+{
+constexpr float scale = 4.0f; // knobs are drawn four times finer, so one-pixel ticks are easy to find
+
+struct Knob
+{
+    orlo::feel::Slider slider;
+
+    Knob (int size, double value, bool bipolar = false, const char* side = nullptr)
+    {
+        slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+        slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+        slider.setRange (0.0, 1.0);
+        slider.setValue (value, juce::dontSendNotification);
+        slider.setSize (size, size);
+        if (bipolar)
+            slider.getProperties().set ("bipolar", true);
+        if (side != nullptr)
+            slider.getProperties().set ("side", side);
+    }
+
+    KnobGeometry geometry() const { return KnobGeometry::of (0.0f, 0.0f, (float) slider.getWidth(), (float) slider.getHeight()); }
+    float start() const { return slider.getRotaryParameters().startAngleRadians; }
+    float end() const { return slider.getRotaryParameters().endAngleRadians; }
+
+    juce::Colour at (const juce::Image& image, float radiusFromCentre, float angle) const
+    {
+        const auto pt = geometry().pointAt (radiusFromCentre, angle) * scale;
+        return pixel (image, pt.x, pt.y);
+    }
+
+    // Ticks whose long lit stroke is drawn (only lit ticks reach 5 pixels inside the rim).
+    int litTicks (const juce::Image& image) const
+    {
+        const auto k = geometry();
+        int lit = 0;
+        for (int i = 0; i < k.ticks; ++i)
+            if (at (image, k.radius - 5.0f, k.tickAngle (i, start(), end())).getAlpha() > 128)
+                ++lit;
+        return lit;
+    }
+
+    // Ticks found at n evenly spaced angles, with clear gaps half way between them.
+    bool hasTicks (const juce::Image& image, int n) const
+    {
+        const auto k = geometry();
+        const float r = k.radius - 2.25f;
+        for (int i = 0; i < n; ++i)
+        {
+            const float a = start() + ((float) i + 0.5f) * (end() - start()) / (float) n;
+            if (at (image, r, a).getAlpha() < 128)
+                return false;
+            if (i + 1 < n && at (image, r, a + 0.5f * (end() - start()) / (float) n).getAlpha() > 60)
+                return false;
+        }
+        return true;
+    }
+};
+} // namespace
+
+class KnobPaint : public orlo::test::LookTest
+{
+};
+
+TEST_F (KnobPaint, TickCountFollowsTheDiameter)
+{
+    Knob big (120, 0.3), small (48, 0.3), edge (49, 0.3);
+    const auto bigImage = orlo::test::snapshot (big.slider, scale);
+    EXPECT_TRUE (big.hasTicks (bigImage, 28));
+    EXPECT_FALSE (big.hasTicks (bigImage, 20));
+
+    const auto smallImage = orlo::test::snapshot (small.slider, scale); // D = 44: 20 ticks
+    EXPECT_TRUE (small.hasTicks (smallImage, 20));
+    EXPECT_FALSE (small.hasTicks (smallImage, 28));
+
+    EXPECT_EQ (edge.geometry().ticks, 28); // D = 45
+}
+
+TEST_F (KnobPaint, LitTicksRunFromTheOriginToTheValue)
+{
+    for (int skin = 0; skin < 3; ++skin)
+    {
+        currentSkin = skin;
+        Knob half (120, 0.5), zero (120, 0.0), full (120, 1.0);
+        EXPECT_EQ (half.litTicks (orlo::test::snapshot (half.slider, scale)), 14);
+        EXPECT_EQ (zero.litTicks (orlo::test::snapshot (zero.slider, scale)), 0);
+        EXPECT_EQ (full.litTicks (orlo::test::snapshot (full.slider, scale)), 28);
+
+        // The lit arc takes the colour of its side.
+        Knob warm (120, 0.5, false, "light");
+        const auto image = orlo::test::snapshot (warm.slider, scale);
+        const auto k = warm.geometry();
+        EXPECT_LE (colourDistance (warm.at (image, k.radius - 4.0f, k.tickAngle (3, warm.start(), warm.end())).withAlpha ((juce::uint8) 255),
+                                   skinPalette (skin)[Slot::warm]), 12);
+    }
+}
+
+TEST_F (KnobPaint, BipolarKnobsLightFromTheMiddle)
+{
+    Knob middle (120, 0.5, true), upper (120, 0.75, true), lower (120, 0.25, true);
+    EXPECT_EQ (middle.litTicks (orlo::test::snapshot (middle.slider, scale)), 0);
+    EXPECT_EQ (upper.litTicks (orlo::test::snapshot (upper.slider, scale)), 7);
+    EXPECT_EQ (lower.litTicks (orlo::test::snapshot (lower.slider, scale)), 7);
+
+    // The lower side lights the ticks just below the middle, not the first ones.
+    const auto image = orlo::test::snapshot (lower.slider, scale);
+    const auto k = lower.geometry();
+    EXPECT_LT (lower.at (image, k.radius - 5.0f, k.tickAngle (0, lower.start(), lower.end())).getAlpha(), 60);
+    EXPECT_GT (lower.at (image, k.radius - 5.0f, k.tickAngle (13, lower.start(), lower.end())).getAlpha(), 128);
+}
+
+TEST_F (KnobPaint, HeardValueMovesTheArcAndShowsTheNeedle)
+{
+    currentSkin = 1;
+    const auto& p = skinPalette (1);
+
+    Knob plain (120, 0.2);
+    const auto k = plain.geometry();
+    EXPECT_LT (plain.at (orlo::test::snapshot (plain.slider, scale), k.radius + 0.4f, plain.start()).getAlpha(), 30);
+
+    Knob over (120, 0.2);
+    over.slider.getProperties().set ("heard", 1.3);
+    auto image = orlo::test::snapshot (over.slider, scale);
+    EXPECT_EQ (over.litTicks (image), 28);
+    EXPECT_LE (colourDistance (over.at (image, k.radius + 0.4f, over.end()), p[Slot::warm]), 24);
+
+    Knob under (120, 0.6);
+    under.slider.getProperties().set ("heard", -0.2);
+    image = orlo::test::snapshot (under.slider, scale);
+    EXPECT_EQ (under.litTicks (image), 0);
+    EXPECT_LE (colourDistance (under.at (image, k.radius + 0.4f, under.start()), p[Slot::warm]), 24);
+
+    // A warm arc gets a needle in the main text colour instead.
+    Knob warm (120, 0.2, false, "light");
+    warm.slider.getProperties().set ("heard", 0.9);
+    image = orlo::test::snapshot (warm.slider, scale);
+    const float ha = warm.start() + 0.9f * (warm.end() - warm.start());
+    EXPECT_LE (colourDistance (warm.at (image, k.radius + 0.4f, ha), p[Slot::mainText]), 24);
+}
+
+TEST_F (KnobPaint, DisabledKnobsLightNothingAndDimThePointer)
+{
+    Knob knob (120, 0.8);
+    knob.slider.setEnabled (false);
+    const auto image = orlo::test::snapshot (knob.slider, scale);
+    EXPECT_EQ (knob.litTicks (image), 0);
+
+    const float va = knob.start() + 0.8f * (knob.end() - knob.start());
+    const auto k = knob.geometry();
+    const auto pointer = knob.at (image, 0.6f * (k.radius - 9.0f), va);
+    const auto& p = currentPalette();
+    EXPECT_LE (colourDistance (pointer, p[Slot::deep].overlaidWith (p.at (Slot::mainText, 0x59))), 40);
+}
+
+namespace
+{
+struct Button
+{
+    juce::TextButton button { "GO" };
+
+    Button (const char* style, bool toggle, int heard = -1)
+    {
+        button.setSize (80, 24);
+        if (style != nullptr)
+            button.getProperties().set ("style", style);
+        button.setToggleState (toggle, juce::dontSendNotification);
+        if (heard >= 0)
+            button.getProperties().set ("heard", heard == 1);
+    }
+};
+} // namespace
+
+TEST_F (KnobPaint, ButtonsLitUnlitAndHeard)
+{
+    for (int skin = 0; skin < 3; ++skin)
+    {
+        currentSkin = skin;
+        const auto& p = skinPalette (skin);
+
+        // JUCE's own buttons (no style) draw as an unlit pill: the deep inset plate.
+        Button plain (nullptr, false);
+        auto image = orlo::test::snapshot (plain.button);
+        EXPECT_EQ (pixel (image, 72, 12), p[Slot::deep]);
+
+        Button lit ("pill", true);
+        image = orlo::test::snapshot (lit.button);
+        EXPECT_LE (colourDistance (pixel (image, 72, 12), p.at (Slot::mainText, 0xd9)), 2);
+        EXPECT_TRUE (isLit (lit.button));
+
+        // A light whose engine says "off" draws unlit with a warm dot and a ring in slot 8.
+        Button lightHeardOff ("light", true, 0);
+        EXPECT_FALSE (isLit (lightHeardOff.button));
+        image = orlo::test::snapshot (lightHeardOff.button);
+        EXPECT_EQ (pixel (image, 72, 12), p[Slot::deep]);
+        EXPECT_LE (colourDistance (pixel (image, 6.5f, 12.0f), p[Slot::deep].overlaidWith (p.at (Slot::warm, 0x73))), 3);
+        EXPECT_LT (colourDistance (pixel (image, 40, 1), p[Slot::mainText]), colourDistance (pixel (image, 40, 1), p[Slot::plateEdge]));
+
+        // And the other way round: lit by the engine while the toggle is off, the dot in slot 3.
+        Button lightHeardOn ("light", false, 1);
+        image = orlo::test::snapshot (lightHeardOn.button);
+        EXPECT_LE (colourDistance (pixel (image, 72, 12), p.at (Slot::warm, 0xd9)), 2);
+        EXPECT_LE (colourDistance (pixel (image, 6.5f, 12.0f), p[Slot::deep]), 3);
+
+        // A tab that is off draws no background at all; on, a short bar under its centre.
+        Button tabOff ("tab", false), tabOn ("tab", true);
+        image = orlo::test::snapshot (tabOff.button);
+        EXPECT_EQ (pixel (image, 72, 12).getAlpha(), 0);
+        EXPECT_EQ (pixel (image, 40, 22).getAlpha(), 0);
+        image = orlo::test::snapshot (tabOn.button);
+        EXPECT_EQ (pixel (image, 40, 22), p[Slot::mainText]);
+        EXPECT_EQ (pixel (image, 20, 22).getAlpha(), 0);
+    }
+}
+
+TEST_F (KnobPaint, ComboBoxesRingWhatTheEngineHears)
+{
+    currentSkin = 0;
+    const auto& p = skinPalette (0);
+    juce::ComboBox box;
+    box.addItem ("HALL", 1);
+    box.setSize (120, 24);
+    auto image = orlo::test::snapshot (box);
+    EXPECT_EQ (pixel (image, 60, 3), p[Slot::deep]);
+    EXPECT_EQ (pixel (image, 60, 1), p[Slot::deep]);
+
+    box.getProperties().set ("heard", true);
+    image = orlo::test::snapshot (box);
+    EXPECT_LT (colourDistance (pixel (image, 60, 1), p[Slot::warm]), colourDistance (p[Slot::deep], p[Slot::warm]) / 2);
+    // The arrow sits 9 pixels in from the right edge.
+    EXPECT_LE (colourDistance (pixel (image, 110, 11), p[Slot::deep].overlaidWith (p.at (Slot::mainText, 0x99))), 3);
+}
+
+TEST_F (KnobPaint, LinearSlidersFillFromTheirOrigin)
+{
+    currentSkin = 1;
+    const auto& p = skinPalette (1);
+    juce::Slider bipolar (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
+    bipolar.setRange (-1.0, 1.0);
+    bipolar.setSize (200, 20);
+
+    for (double v : { -0.5, 0.5 })
+    {
+        bipolar.setValue (v, juce::dontSendNotification);
+        const auto image = orlo::test::snapshot (bipolar);
+        const float pos = (float) bipolar.getPositionOfValue (v);
+        const float mid = (float) bipolar.getPositionOfValue (0.0);
+        const float between = (pos + mid) / 2.0f;
+        const float beyond = v < 0 ? pos - 20.0f : pos + 20.0f;
+        EXPECT_GT (pixel (image, between, 9.5f).getBrightness(), 0.6f) << v;
+        EXPECT_LT (pixel (image, beyond, 9.5f).getBrightness(), 0.4f) << v;
+    }
+
+    // A vertical fader fills up to what the engine hears, with a mark there.
+    juce::Slider fader (juce::Slider::LinearVertical, juce::Slider::NoTextBox);
+    fader.setRange (0.0, 1.0);
+    fader.setValue (0.9, juce::dontSendNotification);
+    fader.setSize (30, 200);
+    fader.getProperties().set ("heard", 0.25);
+    const auto image = orlo::test::snapshot (fader);
+    const float top = (float) fader.getPositionOfValue (1.0), bottom = (float) fader.getPositionOfValue (0.0);
+    const float heardY = bottom - 0.25f * (bottom - top);
+    EXPECT_LE (colourDistance (pixel (image, 15, heardY + 20.0f), p[Slot::deep].overlaidWith (p.at (Slot::cool, 0xbf))), 3);
+    EXPECT_EQ (pixel (image, 15, heardY - 30.0f), p[Slot::deep]);
+    EXPECT_EQ (pixel (image, 20, heardY - 0.5f), p[Slot::warm]);
+}
