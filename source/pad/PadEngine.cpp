@@ -193,8 +193,13 @@ void Engine::parameterChanged (const juce::String& parameterID, float)
 {
     if (ignoreAxisChanges.load())
         return;
+    // May run on the audio thread (host automation, learned MIDI links): compare without building
+    // a string.
+    if (parameterID.length() != axisPrefix.length() + 1 || ! parameterID.startsWith (axisPrefix))
+        return;
+    const auto letter = parameterID.getLastCharacter();
     for (int a = 0; a < 4; ++a)
-        if (parameterID == axisPrefix + axisLetters[a])
+        if (letter == (juce::juce_wchar) axisLetters[a][0])
             axisChanged[a].store (true);
 }
 
