@@ -658,3 +658,70 @@ TEST_P (ClaustroSecondHalfStress, StaysFiniteAtEveryRateAndBlockSize)
 
 INSTANTIATE_TEST_SUITE_P (EveryModule, ClaustroSecondHalfStress, ::testing::Range (0, 7),
                           [] (const ::testing::TestParamInfo<int>& p) { return std::string (stressedModules()[(size_t) p.param].name); });
+
+// ---------------------------------------------------------------- in the instrument
+
+namespace
+{
+constexpr int everyModuleOn[] { pid::bocaOn, pid::eolicaOn, pid::campanarioOn, pid::cortejoOn, pid::mantoOn, pid::ascensionOn,
+                                pid::peregrinoOn, pid::susurroOn, pid::respiroOn, pid::veladoraOn, pid::spaceOn };
+}
+
+TEST (ClaustroChain, EveryModuleAndEspacioOnAllocateNothing)
+{
+    for (int block : { 512, 64, 4096 })
+    {
+        Harness h (48000.0, block);
+        h.set (pid::voices, 8.0f);
+        for (int on : everyModuleOn)
+            h.set (on, 1.0f);
+        auto& p = h.processor();
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer midi;
+        midi.ensureSize (4096);
+        const int blocks = 96000 / block;
+        float loudest = 0.0f;
+        {
+            ScopedAllocationCount count;
+            for (int b = 0; b < blocks; ++b)
+            {
+                buffer.clear();
+                if (b == 0)
+                    for (int k = 0; k < 12; ++k)
+                        midi.addEvent (juce::MidiMessage::noteOn (1, 36 + 3 * k, (juce::uint8) 100), k);
+                if (b == blocks / 3) // everything off: fades and stop clearing, the long lines included
+                    for (int on : everyModuleOn)
+                        p.params[(size_t) on]->setValueNotifyingHost (0.0f);
+                if (b == blocks / 2)
+                    for (int on : everyModuleOn)
+                        p.params[(size_t) on]->setValueNotifyingHost (1.0f);
+                p.processBlock (buffer, midi);
+                loudest = std::max (loudest, buffer.getMagnitude (0, block));
+                ASSERT_TRUE (allFinite (buffer)) << block << " " << b;
+            }
+            EXPECT_EQ (count.allocations(), 0u) << block;
+            EXPECT_EQ (count.frees(), 0u) << block;
+        }
+        EXPECT_GT (loudest, 0.001f) << block;
+    }
+}
+
+TEST (ClaustroChain, EachSecondHalfModuleIsHeardInTheChain)
+{
+    auto render = [] (int onIndex) {
+        Harness h (48000.0, 256);
+        if (onIndex >= 0)
+            h.set (onIndex, 1.0f);
+        return h.render (48000, { Harness::noteOn (0, 60), Harness::noteOff (12000, 60) });
+    };
+    const auto dry = render (-1);
+    for (int on : { pid::cortejoOn, pid::mantoOn, pid::ascensionOn, pid::peregrinoOn, pid::susurroOn, pid::respiroOn,
+                    pid::veladoraOn })
+    {
+        const auto wet = render (on);
+        double difference = 0.0;
+        for (int i = 0; i < wet.getNumSamples(); ++i)
+            difference += std::abs (wet.getSample (0, i) - dry.getSample (0, i));
+        EXPECT_GT (difference / wet.getNumSamples(), 1.0e-4) << paramSpecs()[(size_t) on].id;
+    }
+}

@@ -1,12 +1,12 @@
 #include "dsp/effects/SpectralVeil.h"
 
+#include "dsp/SineTable.h"
 #include "params/ParamSpec.h"
 
 #include <algorithm>
 
 namespace
 {
-constexpr float pi = 3.14159265f;
 // 1/2048 for the unscaled inverse, times 1/1.5 for the overlap of squared Hann windows at a hop of 512.
 constexpr float overlapScale = 0.00032552084f;
 
@@ -17,6 +17,7 @@ void SpectralVeil::prepare (ClaustroContext&, int)
 {
     if (! fft.isPrepared())
         fft.prepare();
+    orlo::candel::sineTable(); // built here, not on the first hop
 
     for (auto& c : channel)
     {
@@ -136,9 +137,11 @@ void SpectralVeil::process (int ch, float blur, float shimmer, ClaustroContext& 
 
     const float d = std::exp (-(float) hopSize / (blur * (float) context.sampleRate));
     float* hold = c.hold.data();
+    const float* sine = orlo::candel::sineTable();
     for (int j = 0; j < bins; ++j)
     {
-        const float mag = std::sqrt (re[j] * re[j] + im[j] * im[j]) * (1.0f - d);
+        const float raw = std::sqrt (re[j] * re[j] + im[j] * im[j]);
+        const float mag = raw * (1.0f - d);
         hold[j] = std::max (hold[j] * d + mag, mag);
 
         if (j == 0 || j == frameSize / 2)
@@ -148,9 +151,24 @@ void SpectralVeil::process (int ch, float blur, float shimmer, ClaustroContext& 
             continue;
         }
 
-        const float phase = std::atan2 (im[j], re[j]) + context.noise() * shimmer * pi;
-        re[j] = std::cos (phase) * hold[j];
-        im[j] = std::sin (phase) * hold[j];
+        // The bin's own phase as a unit vector (the angle of 0 + 0i is 0), turned by the scatter of
+        // u x shimmer x pi: the same as cos and sin of atan2 plus the scatter, without the atan2.
+        float ux = 1.0f, uy = 0.0f;
+        if (raw > 0.0f)
+        {
+            ux = re[j] / raw;
+            uy = im[j] / raw;
+        }
+        const float turns = context.noise() * shimmer * 0.5f;
+        if (turns != 0.0f)
+        {
+            const float sd = orlo::candel::sineIn (sine, turns), cd = orlo::candel::sineIn (sine, turns + 0.25f);
+            const float turned = ux * cd - uy * sd;
+            uy = uy * cd + ux * sd;
+            ux = turned;
+        }
+        re[j] = ux * hold[j];
+        im[j] = uy * hold[j];
         re[frameSize - j] = re[j];
         im[frameSize - j] = -im[j];
     }
