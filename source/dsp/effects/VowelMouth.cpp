@@ -38,7 +38,7 @@ void VowelMouth::reset (ClaustroContext&)
 void VowelMouth::clearFilters() noexcept
 {
     for (auto& f : filters)
-        f.ic1 = f.ic2 = 0.0f;
+        f.clearState();
 }
 
 void VowelMouth::controlTick (const float* values, float move, float hold, float glide,
@@ -68,20 +68,10 @@ void VowelMouth::controlTick (const float* values, float move, float hold, float
     {
         const float hz = std::exp (std::log (lo.hz[f]) * (1.0f - t) + std::log (hi.hz[f]) * t);
         frequency[f] = hz;
-        const float fc = fx::clamp (hz, 20.0f, top);
-        const float g = (float) std::tan (3.14159265358979323846 * (double) fc / fs);
+        // The bandwidth sets the damping from the unclamped frequency.
         const float k = 1.0f / std::max (hz / bandwidth[f], 0.05f);
-        const float a1 = 1.0f / ((g + k) * g + 1.0f);
-        const float a2 = a1 * g;
-        const float a3 = a2 * g;
-        for (auto* filter : { &filters[f], &filters[f + 3] })
-        {
-            filter->g = g;
-            filter->k = k;
-            filter->a1 = a1;
-            filter->a2 = a2;
-            filter->a3 = a3;
-        }
+        filters[f].set (fx::clamp (hz, 20.0f, top), k, fs);
+        filters[f + 3].set (fx::clamp (hz, 20.0f, top), k, fs);
 
         const float db = lo.db[f] * (1.0f - t) + hi.db[f] * t;
         formantGain[f] = db > -100.0f ? std::pow (10.0f, db / 20.0f) * 2.6f : 0.0f;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/BlockControl.h"
+#include "dsp/TptFilter.h"
 #include "dsp/effects/EffectCommon.h"
 
 // BOCA: three band-pass formants per channel sweep between the vowels U, O, A, E and I, while a slow
@@ -19,26 +20,10 @@ public:
     float formantLevel (int f) const noexcept { return formantGain[f]; }
 
 private:
-    // Second-order state-variable band-pass, stepped once per sample.
-    struct Formant
-    {
-        float g = 0.1f, k = 1.0f, a1 = 0.0f, a2 = 0.0f, a3 = 0.0f, ic1 = 0.0f, ic2 = 0.0f;
-
-        float band (float x) noexcept
-        {
-            const float e = x - ic2;
-            const float b = a1 * ic1 + a2 * e;
-            const float l = ic2 + a2 * ic1 + a3 * e;
-            ic1 = 2.0f * b - ic1;
-            ic2 = 2.0f * l - ic2;
-            return b;
-        }
-    };
-
     void controlTick (const float* values, float move, float hold, float glide, ClaustroContext& context) noexcept;
     void clearFilters() noexcept;
 
-    Formant filters[6]; // F1, F2, F3 left, then right
+    TptFilter filters[6]; // F1, F2, F3 left, then right; both sides of a formant share coefficients
     float wander = 0.0f;
     float wanderTarget = 0.0f;
     float holdTimer = 0.0f;
