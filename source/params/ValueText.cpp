@@ -3,7 +3,12 @@
 namespace
 {
 juce::String fixed (float v, int decimals) { return juce::String (v, decimals); }
-juce::String signedFixed (float v, int decimals) { return (v > 0.0f ? "+" : "") + fixed (v, decimals); }
+// The sign follows the rounded text, so a value just above zero does not read "+0.0".
+juce::String signedFixed (float v, int decimals)
+{
+    const auto text = fixed (v, decimals);
+    return (text.getFloatValue() > 0.0f ? "+" : "") + text;
+}
 } // namespace
 
 juce::String floatValueText (const ParamSpec& spec, float v)
@@ -51,4 +56,44 @@ juce::String intValueText (const ParamSpec& spec, int v)
     if (spec.unit == "oct")
         return (v > 0 ? "+" : "") + juce::String (v) + " OCT";
     return juce::String (v);
+}
+
+float floatValueFromText (const ParamSpec& spec, const juce::String& text)
+{
+    const auto t = text.trim().toUpperCase();
+    const auto& u = spec.unit;
+    const float number = t.getFloatValue();
+
+    if (u == "pan")
+    {
+        if (t.startsWith ("C"))
+            return 0.0f;
+        if (t.startsWith ("L") || t.startsWith ("R"))
+            return (t.startsWith ("L") ? -0.01f : 0.01f) * t.substring (1).trim().getFloatValue();
+        return std::abs (number) > 1.0f ? number / 100.0f : number;
+    }
+    if (u == "Hz")
+        return t.contains ("K") ? number * 1000.0f : number;
+    if (u == "BPM" || u == "ms" || u == "s" || u == "ct" || u == "dB" || u == "st")
+        return number;
+    if (spec.maximum <= 2.0f)
+        return number / 100.0f;
+    return number;
+}
+
+int intValueFromText (const ParamSpec& spec, const juce::String& text)
+{
+    const auto t = text.trim().toUpperCase();
+    if (spec.unit == "note" && t.isNotEmpty() && juce::String ("CDEFGAB").containsChar (t[0]))
+    {
+        static const int semitones[7] = { 0, 2, 4, 5, 7, 9, 11 };
+        int note = semitones[juce::String ("CDEFGAB").indexOfChar (t[0])];
+        int at = 1;
+        if (t[at] == '#')
+            ++note, ++at;
+        else if (t[at] == 'B' && t.length() > 2)
+            --note, ++at;
+        return note + (t.substring (at).getIntValue() + 1) * 12;
+    }
+    return juce::roundToInt (t.getFloatValue());
 }

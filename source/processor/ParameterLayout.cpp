@@ -19,7 +19,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout OrloCandelProcessor::createL
                     id, spec.name, range, spec.defaultValue,
                     juce::AudioParameterFloatAttributes()
                         .withLabel (spec.unit)
-                        .withStringFromValueFunction ([entry] (float v, int) { return floatValueText (*entry, v); })));
+                        .withStringFromValueFunction ([entry] (float v, int) { return floatValueText (*entry, v); })
+                        .withValueFromStringFunction ([entry] (const juce::String& t) { return floatValueFromText (*entry, t); })));
                 break;
             }
             case ParamKind::Int:
@@ -27,7 +28,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout OrloCandelProcessor::createL
                 const ParamSpec* entry = &spec;
                 auto attributes = juce::AudioParameterIntAttributes().withLabel (spec.unit);
                 if (spec.unit == "note" || spec.unit == "oct")
-                    attributes = attributes.withStringFromValueFunction ([entry] (int v, int) { return intValueText (*entry, v); });
+                    attributes = attributes.withStringFromValueFunction ([entry] (int v, int) { return intValueText (*entry, v); })
+                                     .withValueFromStringFunction ([entry] (const juce::String& t) { return intValueFromText (*entry, t); });
                 layout.add (std::make_unique<juce::AudioParameterInt> (id, spec.name, (int) spec.minimum, (int) spec.maximum,
                                                                        (int) spec.defaultValue, attributes));
                 break;

@@ -1,0 +1,508 @@
+// The built "ORLO CANDEL.clap" as a CLAP host sees it: entry and factory, ports, parameters, state,
+// processing at two sample rates, the host's main-thread services and a clean end.
+
+#include "clap/ClapTestHost.h"
+#include "support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <set>
+
+using namespace orlo::clap_test;
+
+namespace
+{
+Library& library()
+{
+    static Library lib (ORLO_CLAP_PATH);
+    return lib;
+}
+
+const PluginDescriptor& descriptor() { return *library().factory->getPluginDescriptor (library().factory, 0); }
+
+std::unique_ptr<Instance> makeInstance()
+{
+    auto i = std::make_unique<Instance> (library(), descriptor().id);
+    EXPECT_TRUE (i->initialised);
+    return i;
+}
+
+// The interface's string hash of a parameter identifier, as JUCE's VST3 wrapper makes its ids.
+Id vst3StyleId (const std::string& identifier)
+{
+    std::int32_t h = 0;
+    for (unsigned char c : identifier)
+        h = (std::int32_t) (31u * (std::uint32_t) h + c);
+    return (Id) h & 0x7fffffffu;
+}
+
+struct Measured
+{
+    float peak = 0.0f;
+    bool finite = true;
+    bool sentinelLeft = false;
+};
+
+Measured measure (const Instance::Rendered& r)
+{
+    Measured m;
+    for (auto& ch : r.channels)
+        for (float s : ch)
+        {
+            if (! std::isfinite (s))
+                m.finite = false;
+            else
+                m.peak = std::max (m.peak, std::abs (s));
+            if (s == 12345.0f)
+                m.sentinelLeft = true;
+        }
+    return m;
+}
+
+Id idOfName (const Instance& in, const std::string& name)
+{
+    for (std::uint32_t i = 0; i < in.paramCount(); ++i)
+        if (name == in.paramInfo (i).name)
+            return in.paramInfo (i).id;
+    ADD_FAILURE() << "no parameter " << name;
+    return invalidId;
+}
+
+std::vector<double> allValues (const Instance& in)
+{
+    std::vector<double> v;
+    for (std::uint32_t i = 0; i < in.paramCount(); ++i)
+        v.push_back (in.value (in.paramInfo (i).id));
+    return v;
+}
+
+// A few settings away from the defaults, one of each kind.
+std::vector<std::pair<Id, double>> someSettings (const Instance& in)
+{
+    return { { idOfName (in, "GRAIN"), 0.7 },       // continuous: 0..1 position
+             { idOfName (in, "VOICES"), 3.0 },      // whole numbers in their own units
+             { idOfName (in, "MODEL"), 2.0 },       // a choice
+             { idOfName (in, "ZOV"), 0.0 },         // a switch
+             { idOfName (in, "WXYZ X"), 0.125 } };  // a pad axis
+}
+} // namespace
+
+//==============================================================================
+TEST (ClapEntry, EntryFactoryAndDescriptor)
+{
+    auto& lib = library();
+    ASSERT_NE (lib.factory, nullptr);
+    EXPECT_EQ (lib.entry->clapVersion.major, 1u);
+    EXPECT_EQ (lib.entry->clapVersion.minor, 2u);
+    EXPECT_EQ (lib.entry->clapVersion.revision, 7u);
+
+    // init and deinit may come more than once.
+    EXPECT_TRUE (lib.entry->init (ORLO_CLAP_PATH));
+    EXPECT_TRUE (lib.entry->init (ORLO_CLAP_PATH));
+    lib.entry->deinit();
+    lib.entry->deinit();
+    EXPECT_EQ (lib.entry->getFactory ("clap.some-other-factory"), nullptr);
+
+    ASSERT_EQ (lib.factory->getPluginCount (lib.factory), 1u);
+    EXPECT_EQ (lib.factory->getPluginDescriptor (lib.factory, 1), nullptr);
+    const auto& d = descriptor();
+    EXPECT_EQ (d.clapVersion.major, 1u);
+    EXPECT_STREQ (d.name, "ORLO CANDEL");
+    EXPECT_STREQ (d.vendor, "Hollin Ravivaz");
+    EXPECT_STREQ (d.version, "0.4.7");
+    EXPECT_STREQ (d.description, "Pads: angels, voices, churches, the sounds of heaven");
+    const std::string id = d.id;
+    EXPECT_EQ (std::count (id.begin(), id.end(), '.'), 2) << id;
+
+    std::vector<std::string> features;
+    for (auto* f = d.features; f != nullptr && *f != nullptr; ++f)
+        features.emplace_back (*f);
+    EXPECT_EQ (features, (std::vector<std::string> { "instrument", "synthesizer", "sampler", "stereo" }));
+
+    Host host {};
+    host.clapVersion = interfaceVersion;
+    EXPECT_EQ (lib.factory->createPlugin (lib.factory, &host, "com.example.not-us"), nullptr);
+}
+
+TEST (ClapPlugin, PortsLatencyTailAndHostServices)
+{
+    auto p = makeInstance();
+    for (bool e : { p->params != nullptr, p->state != nullptr, p->audioPorts != nullptr, p->notePorts != nullptr,
+                     p->gui != nullptr, p->timerExt != nullptr, p->fdExt != nullptr })
+        EXPECT_TRUE (e);
+    EXPECT_EQ (p->plugin->getExtension (p->plugin, "clap.no-such-thing"), nullptr);
+
+    struct PortCase { bool input; std::uint32_t index; const char* name; bool main; };
+    const PortCase ports[] = { { true, 0, "Input", true }, { true, 1, "Side In", false }, { false, 0, "Output", true } };
+    EXPECT_EQ (p->audioPorts->count (p->plugin, true), 2u);
+    EXPECT_EQ (p->audioPorts->count (p->plugin, false), 1u);
+    std::set<Id> portIds;
+    for (auto& c : ports)
+    {
+        AudioPortInfo info {};
+        ASSERT_TRUE (p->audioPorts->get (p->plugin, c.index, c.input, &info));
+        EXPECT_STREQ (info.name, c.name);
+        EXPECT_EQ (info.channelCount, 2u);
+        EXPECT_STREQ (info.portType, portStereo);
+        EXPECT_EQ ((info.flags & audioPortIsMain) != 0, c.main) << c.name;
+        portIds.insert (info.id);
+    }
+    EXPECT_EQ (portIds.size(), 3u);
+    AudioPortInfo none {};
+    EXPECT_FALSE (p->audioPorts->get (p->plugin, 2, true, &none));
+
+    ASSERT_EQ (p->notePorts->count (p->plugin, true), 1u);
+    EXPECT_EQ (p->notePorts->count (p->plugin, false), 0u);
+    NotePortInfo notes {};
+    ASSERT_TRUE (p->notePorts->get (p->plugin, 0, true, &notes));
+    EXPECT_EQ (notes.supportedDialects & (dialectClap | dialectMidi), dialectClap | dialectMidi);
+
+    auto* latency = p->ext<PluginLatency> (extLatency);
+    auto* tail = p->ext<PluginTail> (extTail);
+    ASSERT_TRUE (latency != nullptr && tail != nullptr);
+    ASSERT_TRUE (p->activate (96000.0, 512));
+    EXPECT_EQ (latency->get (p->plugin), 0u);
+    EXPECT_EQ (tail->get (p->plugin), 30u * 96000u);
+
+    // JUCE's message loop runs on the host's main thread through our timer and descriptors.
+    EXPECT_FALSE (p->timers.empty());
+    EXPECT_FALSE (p->fds.empty());
+    p->pump (250);
+    EXPECT_GT (p->timerCallbacks, 5);
+}
+
+TEST (ClapPlugin, TwoInstancesAt44And96kPlayAChord)
+{
+    struct RateCase { double rate; std::uint32_t block; };
+    const RateCase rates[] = { { 44100.0, 512 }, { 96000.0, 1000 } };
+    std::vector<std::unique_ptr<Instance>> instances;
+    for (auto& c : rates)
+    {
+        instances.push_back (makeInstance());
+        ASSERT_TRUE (instances.back()->activate (c.rate, c.block));
+    }
+
+    for (size_t n = 0; n < instances.size(); ++n)
+    {
+        auto& p = *instances[n];
+        const auto rate = rates[n].rate;
+        const auto block = rates[n].block;
+        SCOPED_TRACE (rate);
+
+        // Nothing plays: silence out, every sample written.
+        auto quiet = p.render ((std::uint32_t) (rate / 4), block);
+        const auto q = measure (quiet);
+        EXPECT_FALSE (q.sentinelLeft);
+        EXPECT_TRUE (q.finite);
+        EXPECT_EQ (q.peak, 0.0f);
+        EXPECT_EQ (quiet.status, processContinue);
+
+        // A chord: CLAP notes at their positions, one more note in the MIDI dialect.
+        EventList chord;
+        chord.add (note (eventNoteOn, 100, 60));
+        chord.add (note (eventNoteOn, 700, 64));
+        chord.add (midi (1500, 0x90, 67, 100));
+        chord.add (note (eventNoteOn, 2200, 72, 1.0, -1));
+        chord.add (note (eventNoteOff, (std::uint32_t) rate, 60));
+        chord.add (note (eventNoteChoke, (std::uint32_t) rate + 10, 64));
+        chord.add (midi ((std::uint32_t) rate + 20, 0x80, 67, 0));
+        chord.add (note (eventNoteOff, (std::uint32_t) rate + 30, -1, 0.0, -1));
+        auto played = p.render ((std::uint32_t) (rate * 1.5), block, chord);
+        const auto m = measure (played);
+        EXPECT_FALSE (m.sentinelLeft);
+        EXPECT_TRUE (m.finite);
+        EXPECT_EQ (played.status, processContinue);
+    }
+
+    // A block longer than the host promised is refused, not overrun.
+    EventList in, out;
+    std::vector<std::vector<float>> outputs;
+    EXPECT_EQ (instances[0]->processBlock (513, in, out, outputs), processError);
+}
+
+TEST (ClapPlugin, ProcessingAllocatesNothingOnTheAudioThread)
+{
+    auto p = makeInstance();
+    ASSERT_TRUE (p->activate (48000.0, 256));
+    p->render (4096, 256); // warm up
+
+    const Id grain = idOfName (*p, "GRAIN");
+    const Id voices = idOfName (*p, "VOICES");
+    std::vector<EventList> blocks (16);
+    for (int b = 0; b < 16; ++b)
+    {
+        blocks[(size_t) b].add (note (eventNoteOn, 3, 48 + b));
+        blocks[(size_t) b].add (paramValue (70, grain, b / 16.0));
+        blocks[(size_t) b].add (midi (130, 0xb0, 1, (std::uint8_t) (b * 8)));
+        blocks[(size_t) b].add (paramValue (200, voices, 1 + b % 8));
+        blocks[(size_t) b].add (note (eventNoteOff, 250, 48 + b));
+    }
+    std::vector<EventList> outs (16);
+    std::vector<std::vector<float>> outputs (2, std::vector<float> (256));
+
+    std::size_t allocations = 0, frees = 0;
+    Instance::runOnAudioThread ([&]
+    {
+        // Buffers and events are all made before counting starts.
+        float* ptrs[2] = { outputs[0].data(), outputs[1].data() };
+        std::vector<std::vector<float>> inputs (4, std::vector<float> (256, 0.0f));
+        float* in0[2] = { inputs[0].data(), inputs[1].data() };
+        float* in1[2] = { inputs[2].data(), inputs[3].data() };
+        AudioBuffer ins[2] = { { in0, nullptr, 2, 0, 0 }, { in1, nullptr, 2, 0, 0 } };
+        AudioBuffer outBuffer { ptrs, nullptr, 2, 0, 0 };
+        std::vector<const InputEvents*> inLists;
+        std::vector<const OutputEvents*> outLists;
+        for (int b = 0; b < 16; ++b)
+        {
+            inLists.push_back (blocks[(size_t) b].input());
+            outLists.push_back (outs[(size_t) b].output());
+        }
+
+        orlo::test::ScopedAllocationCount count;
+        for (int b = 0; b < 16; ++b)
+        {
+            Process pr {};
+            pr.framesCount = 256;
+            pr.audioInputs = ins;
+            pr.audioInputsCount = 2;
+            pr.audioOutputs = &outBuffer;
+            pr.audioOutputsCount = 1;
+            pr.inEvents = inLists[(size_t) b];
+            pr.outEvents = outLists[(size_t) b];
+            p->plugin->process (p->plugin, &pr);
+        }
+        allocations = count.allocations();
+        frees = count.frees();
+    });
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_EQ (frees, 0u);
+    EXPECT_NEAR (p->value (grain), 15 / 16.0, 1e-6);
+    EXPECT_EQ (p->value (voices), 1.0 + 15 % 8);
+}
+
+//==============================================================================
+TEST (ClapParams, CountIdsRangesAndTexts)
+{
+    auto p = makeInstance();
+    ASSERT_EQ (p->paramCount(), 122u);
+
+    std::set<Id> ids;
+    std::set<std::string> names;
+    for (std::uint32_t i = 0; i < p->paramCount(); ++i)
+    {
+        const auto info = p->paramInfo (i);
+        SCOPED_TRACE (info.name);
+        EXPECT_NE (info.id, invalidId);
+        ids.insert (info.id);
+        names.insert (info.name);
+        EXPECT_NE (info.flags & paramIsAutomatable, 0u);
+        EXPECT_LT (info.minValue, info.maxValue);
+        EXPECT_GE (info.defaultValue, info.minValue);
+        EXPECT_LE (info.defaultValue, info.maxValue);
+        EXPECT_DOUBLE_EQ (p->value (info.id), info.defaultValue);
+
+        // Texts are the processor's own, and reading a text back lands on the same text.
+        const bool stepped = (info.flags & paramIsStepped) != 0;
+        const std::vector<double> probes = stepped ? std::vector<double> { info.minValue, info.defaultValue, info.maxValue }
+                                                   : std::vector<double> { 0.0, 0.3, info.defaultValue, 1.0 };
+        for (double v : probes)
+        {
+            const auto t = p->text (info.id, v);
+            ASSERT_FALSE (t.empty());
+            double back = -1.0;
+            ASSERT_TRUE (p->params->textToValue (p->plugin, info.id, t.c_str(), &back)) << t;
+            EXPECT_EQ (p->text (info.id, back), t);
+            if (stepped)
+                EXPECT_EQ (back, v) << t;
+        }
+    }
+    EXPECT_EQ (ids.size(), 122u);
+    EXPECT_EQ (names.size(), 122u);
+
+    // What a host shows for a few known parameters, ids as the VST3 makes them.
+    struct Known { std::uint32_t index; const char* identifier; const char* name; double min, max, def; const char* defaultText; };
+    const Known known[] = {
+        { 0, "zovOn", "ZOV", 0, 1, 1, nullptr },
+        { 1, "model", "MODEL", 0, 4, 0, "CORO" },
+        { 3, "voices", "VOICES", 1, 8, 5, "5" },
+        { 13, "grain", "GRAIN", 0, 1, -1, "180.0 ms" },
+        { 118, "padX", "WXYZ X", 0, 1, 0.5, nullptr },
+    };
+    for (auto& k : known)
+    {
+        const auto info = p->paramInfo (k.index);
+        SCOPED_TRACE (k.name);
+        EXPECT_EQ (info.id, vst3StyleId (k.identifier));
+        EXPECT_STREQ (info.name, k.name);
+        EXPECT_EQ (info.minValue, k.min);
+        EXPECT_EQ (info.maxValue, k.max);
+        if (k.def >= 0)
+            EXPECT_DOUBLE_EQ (info.defaultValue, k.def);
+        if (k.defaultText != nullptr)
+            EXPECT_EQ (p->text (info.id, info.defaultValue), k.defaultText);
+    }
+
+    ParamInfo info {};
+    EXPECT_FALSE (p->params->getInfo (p->plugin, 122, &info));
+    double v = 0.0;
+    EXPECT_FALSE (p->params->getValue (p->plugin, invalidId, &v));
+    char buffer[8] {};
+    EXPECT_FALSE (p->params->valueToText (p->plugin, invalidId, 0.0, buffer, sizeof (buffer)));
+}
+
+TEST (ClapParams, HostValuesReachTheProcessorAndItsChangesReachTheHost)
+{
+    auto a = makeInstance();
+    const auto settings = someSettings (*a);
+    a->setParams (settings);
+    for (auto& [id, value] : settings)
+        EXPECT_NEAR (a->value (id), value, 1e-6);
+
+    // Out of range and non-finite values are held to the range.
+    const Id voices = idOfName (*a, "VOICES");
+    a->setParams ({ { voices, 99.0 } });
+    EXPECT_EQ (a->value (voices), 8.0);
+    a->setParams ({ { voices, std::nan ("") } });
+    EXPECT_EQ (a->value (voices), 8.0);
+
+    // Inside a block, at a position.
+    ASSERT_TRUE (a->activate (44100.0, 512));
+    EventList events;
+    events.add (paramValue (300, idOfName (*a, "GRAIN"), 0.2));
+    auto r = a->render (512, 512, events);
+    EXPECT_NEAR (a->value (idOfName (*a, "GRAIN")), 0.2, 1e-6);
+    // A host's own change is not echoed back to it.
+    EXPECT_TRUE (r.out.empty());
+
+    // A state restored from elsewhere moves parameters: the host hears every value that changed.
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE (a->save (bytes));
+    auto b = makeInstance();
+    const int flushesBefore = b->flushRequests;
+    ASSERT_TRUE (b->load (bytes));
+    EventList none, heard;
+    b->params->flush (b->plugin, none.input(), heard.output());
+    std::set<Id> reported;
+    for (auto& e : heard.events)
+    {
+        auto* h = reinterpret_cast<const EventHeader*> (e.data());
+        if (h->type == eventParamValue)
+        {
+            auto* pv = reinterpret_cast<const EventParamValue*> (e.data());
+            reported.insert (pv->paramId);
+            EXPECT_NEAR (pv->value, a->value (pv->paramId), 1e-6);
+        }
+    }
+    for (auto& [id, value] : settings)
+        EXPECT_EQ (reported.count (id), 1u) << id;
+    EXPECT_GT (b->flushRequests, flushesBefore);
+}
+
+//==============================================================================
+TEST (ClapState, SaveAndLoadThroughPartialStreamsGiveTheSameBytes)
+{
+    auto a = makeInstance();
+    auto b = makeInstance();
+    a->setParams (someSettings (*a));
+
+    std::vector<std::uint8_t> saved, savedWhole;
+    ASSERT_TRUE (a->save (saved, 7));
+    ASSERT_TRUE (a->save (savedWhole, 1 << 20));
+    ASSERT_GT (saved.size(), 8u);
+    EXPECT_EQ (saved, savedWhole);
+    EXPECT_EQ (std::string (saved.begin(), saved.begin() + 4), "VC2!");
+
+    ASSERT_TRUE (b->load (saved, 13));
+    std::vector<std::uint8_t> again;
+    ASSERT_TRUE (b->save (again, 1));
+    EXPECT_EQ (again, saved);
+    EXPECT_EQ (allValues (*b), allValues (*a));
+
+    // A stream that fails is reported as failing.
+    OutputStream broken {};
+    broken.write = [] (const OutputStream*, const void*, std::uint64_t) -> std::int64_t { return -1; };
+    EXPECT_FALSE (a->state->save (a->plugin, &broken));
+    EXPECT_FALSE (b->load (saved, 64, true));
+    EXPECT_FALSE (b->load ({}));
+}
+
+TEST (ClapState, TruncatedAndRandomStreamsDoNoHarm)
+{
+    auto a = makeInstance();
+    a->setParams (someSettings (*a));
+    std::vector<std::uint8_t> good;
+    ASSERT_TRUE (a->save (good));
+
+    auto b = makeInstance();
+    ASSERT_TRUE (b->activate (48000.0, 512));
+    std::vector<std::uint8_t> before;
+    ASSERT_TRUE (b->save (before));
+    const auto valuesBefore = allValues (*b);
+
+    std::mt19937 rng (7);
+    std::vector<std::uint8_t> noise (20000);
+    for (auto& x : noise)
+        x = (std::uint8_t) rng();
+    std::vector<std::uint8_t> magicNoise = noise;
+    std::copy_n ("VC2!", 4, magicNoise.begin());
+    std::vector<std::uint8_t> hugeClaim (good.begin(), good.begin() + 8);
+    hugeClaim[4] = hugeClaim[5] = hugeClaim[6] = 0xff;
+    hugeClaim[7] = 0x7f;
+
+    const std::vector<std::vector<std::uint8_t>> cases {
+        { good.begin(), good.begin() + (std::ptrdiff_t) good.size() / 2 },
+        { good.begin(), good.begin() + 9 },
+        { good.begin(), good.end() - 24 },
+        noise,
+        magicNoise,
+        hugeClaim,
+    };
+    for (size_t n = 0; n < cases.size(); ++n)
+    {
+        SCOPED_TRACE (n);
+        b->load (cases[n], 13);
+        EXPECT_EQ (allValues (*b), valuesBefore);
+        std::vector<std::uint8_t> after;
+        ASSERT_TRUE (b->save (after));
+        EXPECT_EQ (after, before);
+        const auto m = measure (b->render (2048, 512));
+        EXPECT_TRUE (m.finite);
+    }
+
+    // And a good state still loads afterwards.
+    ASSERT_TRUE (b->load (good));
+    EXPECT_EQ (allValues (*b), allValues (*a));
+}
+
+//==============================================================================
+TEST (ClapGui, EditorIsOfferedForX11Embedding)
+{
+    auto p = makeInstance();
+    EXPECT_TRUE (p->gui->isApiSupported (p->plugin, windowApiX11, false));
+    EXPECT_FALSE (p->gui->isApiSupported (p->plugin, windowApiX11, true));
+    EXPECT_FALSE (p->gui->isApiSupported (p->plugin, "cocoa", false));
+    const char* api = nullptr;
+    bool floating = true;
+    ASSERT_TRUE (p->gui->getPreferredApi (p->plugin, &api, &floating));
+    EXPECT_STREQ (api, windowApiX11);
+    EXPECT_FALSE (floating);
+    EXPECT_FALSE (p->gui->create (p->plugin, "win32", false));
+
+    ASSERT_TRUE (p->gui->create (p->plugin, windowApiX11, false));
+    std::uint32_t w = 0, h = 0;
+    ASSERT_TRUE (p->gui->getSize (p->plugin, &w, &h));
+    EXPECT_GT (w, 100u);
+    EXPECT_GT (h, 100u);
+    std::uint32_t aw = w, ah = h;
+    EXPECT_TRUE (p->gui->adjustSize (p->plugin, &aw, &ah));
+    if (! p->gui->canResize (p->plugin))
+        EXPECT_TRUE (aw == w && ah == h);
+    EXPECT_TRUE (p->gui->setScale (p->plugin, 1.0));
+    p->pump (100);
+    p->gui->destroy (p->plugin);
+    p->pump (50);
+}
