@@ -225,6 +225,7 @@ TEST (Lfo, WavesAtTheirLandmarks)
 TEST (Lfo, ModulatesInKnobSpaceClampedAndSummed)
 {
     LfoBank lfos;
+    std::atomic<float> values[3] {}, phases[3] {};
     auto base = paramDefaults();
     const auto& form = paramSpecs()[pid::form];
     base[pid::form] = 0.8f;
@@ -234,14 +235,14 @@ TEST (Lfo, ModulatesInKnobSpaceClampedAndSummed)
     base[pid::lfo1Target] = 0.0f; // FORM
     base[pid::lfo1Depth] = 1.0f;
     ValueArray out = base;
-    lfos.modulate (base.data(), out.data(), 0.25, 4); // phase 0.25: +1
+    lfos.modulate (base.data(), out.data(), 0.25, 4, values, phases); // phase 0.25: +1
     EXPECT_NEAR (out[pid::form], 1.0f, 1e-5f);
-    lfos.modulate (base.data(), out.data(), 0.75, 4); // phase 0.75: -1
+    lfos.modulate (base.data(), out.data(), 0.75, 4, values, phases); // phase 0.75: -1
     EXPECT_NEAR (out[pid::form], 0.3f, 1e-5f);
-    EXPECT_NEAR (lfos.values[0].load(), -1.0f, 1e-5f);
+    EXPECT_NEAR (values[0].load(), -1.0f, 1e-5f);
 
     base[pid::lfo1Depth] = -1.0f;
-    lfos.modulate (base.data(), out.data(), 0.75, 4);
+    lfos.modulate (base.data(), out.data(), 0.75, 4, values, phases);
     EXPECT_NEAR (out[pid::form], 1.0f, 1e-5f);
 
     // Two LFOs in phase at half depth each equal one at full depth.
@@ -252,7 +253,7 @@ TEST (Lfo, ModulatesInKnobSpaceClampedAndSummed)
     base[pid::lfo2Target] = 0.0f;
     base[pid::lfo2Depth] = 0.5f;
     base[pid::form] = 0.5f;
-    lfos.modulate (base.data(), out.data(), 0.75, 4);
+    lfos.modulate (base.data(), out.data(), 0.75, 4, values, phases);
     EXPECT_NEAR (out[pid::form], 0.0f, 1e-5f);
     EXPECT_NEAR (form.normalise (out[pid::tint]), form.normalise (base[pid::tint]), 0.0f);
 
@@ -260,6 +261,6 @@ TEST (Lfo, ModulatesInKnobSpaceClampedAndSummed)
     base[pid::lfo2Target] = 29; // FLAME (float): stays unrounded
     base[pid::lfo3On] = 1.0f;
     base[pid::lfo3Target] = 16; // ZOV level
-    lfos.modulate (base.data(), out.data(), 0.1, 4);
+    lfos.modulate (base.data(), out.data(), 0.1, 4, values, phases);
     EXPECT_NE (out[pid::veladoraFlame], std::round (out[pid::veladoraFlame]));
 }

@@ -51,7 +51,8 @@ bool LfoBank::anyOn (const float* v) noexcept
     return v[pid::lfo1On] >= 0.5f || v[pid::lfo2On] >= 0.5f || v[pid::lfo3On] >= 0.5f;
 }
 
-void LfoBank::modulate (const float* base, float* snapshot, double clock, int numerator) noexcept
+void LfoBank::modulate (const float* base, float* snapshot, double clock, int numerator,
+                        std::atomic<float>* values, std::atomic<float>* phases) noexcept
 {
     std::fill (std::begin (modulation), std::end (modulation), 0.0f);
     for (int n = 0; n < 3; ++n)

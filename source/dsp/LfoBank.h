@@ -16,11 +16,9 @@ public:
 
     static bool anyOn (const float* values) noexcept;
 
-    // Writes base + modulation into `snapshot` and publishes the three values.
-    void modulate (const float* base, float* snapshot, double clockBeats, int numerator) noexcept;
-
-    std::atomic<float> values[3] { { 0.0f }, { 0.0f }, { 0.0f } };
-    std::atomic<float> phases[3] { { 0.0f }, { 0.0f }, { 0.0f } };
+    // Writes base + modulation into `snapshot` and publishes the three values and phases.
+    void modulate (const float* base, float* snapshot, double clockBeats, int numerator,
+                   std::atomic<float>* values, std::atomic<float>* phases) noexcept;
 
 private:
     float modulation[numParams] {};

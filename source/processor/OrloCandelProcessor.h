@@ -1,6 +1,9 @@
 #pragma once
 
 #include "dsp/SliceTransport.h"
+#include "dsp/InputCapture.h"
+#include "dsp/LfoBank.h"
+#include "dsp/VaivenMorph.h"
 #include "dsp/VoiceEngine.h"
 #include "pad/PadEngine.h"
 #include "params/ParamSpec.h"
@@ -158,7 +161,9 @@ private:
     // Audio thread, the steps of a block around the voices (ProcessorMotion.cpp):
     // VAIVEN replaces the block's values once per block;
     void morphVaiven() noexcept;
-    // the block's audio input is summed into captureBuffer (sets inputCaptured);
+    // the shore tables the morph blends (slot 1..7 at index 0..6, null when empty).
+    void collectShoreTables (const float* (&tables)[7]) noexcept;
+    // the block's audio input is summed into the capture;
     void captureInput (const juce::AudioBuffer<float>& buffer) noexcept;
     // the LFO clock follows a playing host at the block start;
     void startLfoClock() noexcept;
@@ -191,9 +196,11 @@ public:
 
     // Audio-thread working state of the block frame.
     HostTransport blockTransport;
+    int blockSamples = 0;
     float baseValues[numParams] {};          // the block's values before the LFOs
-    juce::AudioBuffer<float> captureBuffer;  // the block's audio input, two channels
-    bool inputCaptured = false;
+    InputCapture input;                      // the block's audio input, two channels, for REC IN
+    LfoBank lfos;
+    VaivenMorph vaiven;
     double freeClock = 0.0;
 
 private:

@@ -19,9 +19,7 @@ void OrloCandelProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     freeClock = 0.0;
     setEngineSample (engine, sample.get());
 
-    captureBuffer.setSize (2, std::max (8192, 2 * samplesPerBlock));
-    captureBuffer.clear();
-    inputCaptured = false;
+    input.prepare (samplesPerBlock, engine.sampleRate);
 
     setLatencySamples (0);
 }
@@ -63,6 +61,7 @@ void OrloCandelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
 {
     juce::ScopedNoDenormals noDenormals;
     const int numSamples = buffer.getNumSamples();
+    blockSamples = numSamples;
 
     for (int i = 0; i < numParams; ++i)
         blockValues[i] = rawValues[(size_t) i]->load (std::memory_order_relaxed);
