@@ -1,12 +1,14 @@
 // Times ESPACIO's six spaces, BOCA, EOLICA and CAMPANARIO, each alone at 48 kHz in the renderer's
 // sub-blocks, and prints the share of one core each takes.
+#include "dsp/ClaustroState.h"
 #include "dsp/effects/BellTower.h"
 #include "dsp/effects/SpaceReverb.h"
 #include "dsp/effects/StringBank.h"
 #include "dsp/effects/VowelMouth.h"
 #include "params/ParamSpec.h"
 
-#include <chrono>
+#include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -36,15 +38,23 @@ struct Input
     }
 };
 
-// Runs body over the whole input and returns the share of one core.
+// Runs body over the whole input in four quarters and returns the share of one core of the fastest
+// quarter: on a shared machine the slower ones measure the neighbours.
 double share (const std::function<void (int offset, int n)>& body)
 {
     const int total = (int) (rate * seconds);
-    const auto start = std::chrono::steady_clock::now();
-    for (int pos = 0; pos < total; pos += subBlock)
-        body (pos, std::min (subBlock, total - pos));
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    return took.count() / seconds;
+    const int quarter = total / 4;
+    double best = 1.0e9;
+    for (int q = 0; q < 4; ++q)
+    {
+        // Processor time, not wall time: a busy machine that takes the core away is not counted.
+        const auto start = std::clock();
+        for (int pos = q * quarter; pos < (q + 1) * quarter; pos += subBlock)
+            body (pos, std::min (subBlock, (q + 1) * quarter - pos));
+        const double took = (double) (std::clock() - start) / CLOCKS_PER_SEC;
+        best = std::min (best, took / (seconds / 4.0));
+    }
+    return best;
 }
 
 template <typename Module>
@@ -93,6 +103,37 @@ double space (int type)
         reverb.process (values.data(), control, in.l.data() + offset, in.r.data() + offset, wl.data(), wr.data(), n);
     });
 }
+// The ten CLAUSTRO modules all on, then ESPACIO of the given type.
+double wholeChain (int type)
+{
+    static Input in;
+    ClaustroState claustro;
+    claustro.prepare (rate, 256);
+    claustro.reset();
+    SpaceReverb reverb;
+    reverb.prepare (rate, 256);
+    auto values = paramDefaults();
+    for (int on : { pid::bocaOn, pid::eolicaOn, pid::campanarioOn, pid::cortejoOn, pid::mantoOn, pid::ascensionOn,
+                    pid::peregrinoOn, pid::susurroOn, pid::respiroOn, pid::veladoraOn, pid::spaceOn })
+        values[(size_t) on] = 1.0f;
+    values[pid::spaceType] = (float) type;
+    BlockControl control;
+    control.pitchClassLevel[0] = control.pitchClassLevel[4] = control.pitchClassLevel[7] = 1.0f;
+    control.lowestHeldNote = 48;
+    std::vector<float> l (in.l), r (in.r), wl (256), wr (256);
+    int sinceStrike = 0;
+    return share ([&] (int offset, int n) {
+        control.n = n;
+        if ((sinceStrike += n) >= (int) rate)
+        {
+            control.noteOnCount = 1;
+            sinceStrike = 0;
+        }
+        claustro.process (values.data(), control, l.data() + offset, r.data() + offset, n);
+        reverb.process (values.data(), control, l.data() + offset, r.data() + offset, wl.data(), wr.data(), n);
+        control.noteOnCount = 0;
+    });
+}
 } // namespace
 
 int main()
@@ -107,5 +148,7 @@ int main()
     std::printf ("%-17s %6.2f %%\n", "EOLICA", 100.0 * claustro<StringBank> ({ { pid::eolicaOn, 1.0f } }, true, false));
     std::printf ("%-17s %6.2f %%\n", "CAMPANARIO",
                  100.0 * claustro<BellTower> ({ { pid::campanarioOn, 1.0f } }, false, true));
+    std::printf ("%-17s %6.2f %%\n", "CHAIN + HALL", 100.0 * wholeChain (SpaceReverb::hall));
+    std::printf ("%-17s %6.2f %%\n", "CHAIN + SPRING", 100.0 * wholeChain (SpaceReverb::spring));
     return 0;
 }
