@@ -24,23 +24,33 @@ int readMode (const juce::String& text)
 // reads back as the same field.
 std::uint32_t quantise (double value)
 {
-    const float scaled = (float) value * 4095.0f;
-    if (std::isnan (scaled))
+    if (std::isnan (value))
         return 0;
-    return (std::uint32_t) std::nearbyint (juce::jlimit (0.0f, 4095.0f, scaled));
+    const float scaled = juce::jlimit (0.0f, 4095.0f, (float) value * 4095.0f);
+    return (std::uint32_t) std::nearbyint (scaled);
 }
 
-// The leading integer of a property's text, wide enough that no stored number overflows.
+// The leading integer of a property's text (0 when there is none), saturated far beyond any number
+// a link can hold, so that no stored text overflows.
 juce::int64 readInteger (const juce::var& v)
 {
+    constexpr juce::int64 limit = (juce::int64) 1 << 40;
     if (v.isInt() || v.isInt64() || v.isBool())
-        return (juce::int64) v;
+        return juce::jlimit (-limit, limit, (juce::int64) v);
     if (v.isDouble())
     {
         const double d = (double) v;
-        return std::isfinite (d) ? (juce::int64) juce::jlimit (-9.0e15, 9.0e15, d) : 0;
+        return std::isfinite (d) ? (juce::int64) juce::jlimit (-(double) limit, (double) limit, d) : 0;
     }
-    return v.toString().trim().getLargeIntValue();
+    auto t = v.toString().getCharPointer();
+    t.incrementToEndOfWhitespace();
+    const bool negative = *t == '-';
+    if (*t == '-' || *t == '+')
+        ++t;
+    juce::int64 n = 0;
+    for (; t.isDigit(); ++t)
+        n = juce::jmin (limit, n * 10 + (juce::int64) (*t - '0'));
+    return negative ? -n : n;
 }
 } // namespace
 
