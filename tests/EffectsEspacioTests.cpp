@@ -299,3 +299,24 @@ TEST (Espacio, StaysFiniteUnderHostileInputAtEveryRateAndBlockSize)
                     }
                 }
 }
+
+TEST (Espacio, AHugeBurstStaysInsideTheFeedbackLimit)
+{
+    // Finite but absurd input: the guarded feedback writes hold every line within +-2, so the
+    // tail stays bounded instead of carrying the burst around the loops.
+    for (int type = 0; type < 6; ++type)
+    {
+        SpaceRig rig (48000.0, 256, type);
+        rig.values[pid::spaceDecay] = 30.0f;
+        juce::AudioBuffer<float> in (2, 48000);
+        in.clear();
+        for (int i = 1000; i < 1064; ++i)
+        {
+            in.setSample (0, i, 1.0e30f);
+            in.setSample (1, i, (i & 1) != 0 ? -1.0e30f : 0.0f);
+        }
+        const auto wet = rig.run (in);
+        EXPECT_TRUE (allFinite (wet)) << "type " << type;
+        EXPECT_LT (peak (wet, -1, 24000), 20.0f) << "type " << type;
+    }
+}
