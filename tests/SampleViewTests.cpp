@@ -198,6 +198,7 @@ TEST_F (SampleViewTest, NarrowViewsCollapseButStillDrag)
 TEST_F (SampleViewTest, CaptionNamesTheRecordingAndItsLength)
 {
     loadSample (12.5f, "CHOIR");
+    EXPECT_EQ (view->captionText(), "CHOIR   12.5 S");
     const auto image = orlo::test::snapshot (*view);
     // The caption sits in the bottom 11 pixels at the left.
     int inked = 0;

@@ -81,13 +81,21 @@ void SampleView::paint (juce::Graphics& g)
         g.fillEllipse (7.0f + W2 * playPosition - 2.5f, 6.5f, 5.0f, 5.0f);
     }
 
-    const double seconds = sample->sampleRate > 0.0 ? sample->buffer.getNumSamples() / sample->sampleRate : 0.0;
     const int h = juce::jmin (juce::roundToInt (H2), 11);
     g.setFont (makeMonoFont (10.0f, 0.04f));
     g.setColour (readableColour (p[SkinPalette::dimText], p[SkinPalette::plate], 5.0f));
-    g.drawText (sample->name + "   " + juce::String (seconds, 1) + " S",
+    g.drawText (captionText(),
                 juce::Rectangle<int> (7, 6 + juce::roundToInt (H2) - h, juce::roundToInt (W2), h),
                 juce::Justification::bottomLeft, true);
+}
+
+juce::String SampleView::captionText() const
+{
+    const auto sample = processor.sample;
+    if (sample == nullptr)
+        return {};
+    const double seconds = sample->sampleRate > 0.0 ? sample->buffer.getNumSamples() / sample->sampleRate : 0.0;
+    return sample->name + "   " + juce::String (seconds, 1) + " S";
 }
 
 void SampleView::setParameter (int index, float value)

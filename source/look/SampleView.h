@@ -29,6 +29,9 @@ public:
     // The loop START and LENGTH to show: the engine's while it runs, else the knobs'.
     std::pair<float, float> shownLoop() const;
 
+    // The caption under the waveform: the name, three blanks and the length ("CHOIR   12.5 S").
+    juce::String captionText() const;
+
     static constexpr const char* hintText =
         "DROP A RECORDING HERE (A VOICE, A CHURCH, A DRONE)  |  DOUBLE-CLICK TO LOAD  |  OR REC IN";
 
