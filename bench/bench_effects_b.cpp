@@ -27,13 +27,15 @@ struct Timing
 {
     double share = 0.0;      // of one core
     double worstBlock = 0.0; // of one block's real-time budget
+    double p999Block = 0.0;  // the block that 99.9 % of blocks stay under (a loaded machine's preemptions aside)
 };
 
 // Runs body over `seconds` of audio in blocks of `block` samples.
 Timing time (int block, const std::function<void (int offset, int n)>& body)
 {
     const int total = (int) (rate * seconds);
-    double worst = 0.0;
+    std::vector<double> loads;
+    loads.reserve ((size_t) (total / block + 1));
     const auto start = Clock::now();
     for (int pos = 0; pos < total; pos += block)
     {
@@ -41,10 +43,11 @@ Timing time (int block, const std::function<void (int offset, int n)>& body)
         const auto t0 = Clock::now();
         body (pos, n);
         const std::chrono::duration<double> took = Clock::now() - t0;
-        worst = std::max (worst, took.count() / (n / rate));
+        loads.push_back (took.count() / (n / rate));
     }
     const std::chrono::duration<double> took = Clock::now() - start;
-    return { took.count() / seconds, worst };
+    std::sort (loads.begin(), loads.end());
+    return { took.count() / seconds, loads.back(), loads[(size_t) ((double) (loads.size() - 1) * 0.999)] };
 }
 
 template <typename Module>
@@ -113,13 +116,14 @@ Timing instrument (int block)
 
 void row (const char* name, Timing t)
 {
-    std::printf ("%-30s %7.2f %%   %7.2f %%\n", name, 100.0 * t.share, 100.0 * t.worstBlock);
+    std::printf ("%-30s %7.2f %%   %7.2f %%   %7.2f %%\n", name, 100.0 * t.share, 100.0 * t.worstBlock,
+                 100.0 * t.p999Block);
 }
 } // namespace
 
 int main()
 {
-    std::printf ("%-30s %9s   %9s\n", "48 kHz", "of a core", "worst block");
+    std::printf ("%-30s %9s   %9s   %9s\n", "48 kHz", "of a core", "worst block", "99.9 % block");
     row ("CORTEJO", module<Ensemble> ({ { pid::cortejoOn, 1.0f }, { pid::cortejoMix, 1.0f } }));
     row ("ASCENSION", module<EndlessRise> ({ { pid::ascensionOn, 1.0f }, { pid::ascensionMix, 1.0f } }));
     row ("MANTO", module<SpectralVeil> ({ { pid::mantoOn, 1.0f }, { pid::mantoMix, 1.0f } }));

@@ -47,6 +47,9 @@ void Ensemble::process (const float* values, const BlockControl&, float* left, f
     const float k = 1.0f - (float) std::exp (-2.0 * 3.14159265358979323846 * 9000.0 / fs);
     const float mixCoefficient = context.mixCoefficient;
     constexpr double twoPi = 6.283185307179586;
+    static constexpr double sixthCos[6] { 1.0, 0.5, -0.5, -1.0, -0.5, 0.5 };
+    static constexpr double sixthSin[6] { 0.0, 0.86602540378443865, 0.86602540378443865, 0.0, -0.86602540378443865,
+                                          -0.86602540378443865 };
 
     for (int i = 0; i < n; ++i)
     {
@@ -63,17 +66,19 @@ void Ensemble::process (const float* values, const BlockControl&, float* left, f
         if (fastPhase >= 1.0)
             fastPhase -= 1.0;
 
-        float sumL = 0.0f, sumR = 0.0f;
-        for (int j = 0; j < 3; ++j)
+        // The copies sit a sixth of a cycle apart (left at 0, 1/3, 2/3; right a sixth later), so one
+        // sine and cosine per LFO give all six by rotation.
+        const double slowSin = std::sin (twoPi * slowPhase), slowCos = std::cos (twoPi * slowPhase);
+        const double fastSin = std::sin (twoPi * fastPhase), fastCos = std::cos (twoPi * fastPhase);
+        float sum[2] {};
+        for (int sixth = 0; sixth < 6; ++sixth)
         {
-            const double o = j / 3.0;
-            const double dL = base + slowDepth * std::sin (twoPi * (slowPhase + o))
-                              + fastDepth * std::sin (twoPi * (fastPhase + o));
-            const double dR = base + slowDepth * std::sin (twoPi * (slowPhase + o + 1.0 / 6.0))
-                              + fastDepth * std::sin (twoPi * (fastPhase + o + 1.0 / 6.0));
-            sumL += ringL.readCubic ((float) dL);
-            sumR += ringR.readCubic ((float) dR);
+            const double walk = slowSin * sixthCos[sixth] + slowCos * sixthSin[sixth];
+            const double shiver = fastSin * sixthCos[sixth] + fastCos * sixthSin[sixth];
+            const auto d = (float) (base + slowDepth * walk + fastDepth * shiver);
+            sum[sixth & 1] += (sixth & 1) == 0 ? ringL.readCubic (d) : ringR.readCubic (d);
         }
+        const float sumL = sum[0], sumR = sum[1];
 
         lowpassL += (0.58f * sumL - lowpassL) * k;
         lowpassR += (0.58f * sumR - lowpassR) * k;
