@@ -8,6 +8,14 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
+# On a fresh machine, bring in the tools first.
+if ! command -v npm > /dev/null || ! /usr/bin/python3 -c "import fontTools, brotli" 2> /dev/null; then
+    SUDO=""
+    if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+    $SUDO apt-get update -qq
+    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq python3-fonttools python3-brotli nodejs npm
+fi
 out="$here/fonts"
 python=/usr/bin/python3
 [ -x "$python" ] || python="$(command -v python3)"
