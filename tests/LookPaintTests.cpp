@@ -277,3 +277,54 @@ TEST_F (KnobPaint, LinearSlidersFillFromTheirOrigin)
     EXPECT_EQ (pixel (image, 15, heardY - 30.0f), p[Slot::deep]);
     EXPECT_EQ (pixel (image, 20, heardY - 0.5f), p[Slot::warm]);
 }
+
+namespace
+{
+// The ink colour of a button's text: the pixel that stands out most from the plate under it.
+juce::Colour textInk (const juce::Image& image, juce::Colour plate)
+{
+    juce::Colour best = plate;
+    int bestDistance = -1;
+    for (int y = 4; y < image.getHeight() - 4; ++y)
+        for (int x = 12; x < image.getWidth() - 12; ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            const int d = colourDistance (c, plate);
+            if (d > bestDistance)
+            {
+                bestDistance = d;
+                best = c;
+            }
+        }
+    return best;
+}
+} // namespace
+
+TEST_F (KnobPaint, ButtonTextColoursByStateAndStyle)
+{
+    for (int skin = 0; skin < 3; ++skin)
+    {
+        currentSkin = skin;
+        const auto& p = skinPalette (skin);
+        const auto dim = readableColour (p[Slot::dimText], p[Slot::plate], 5.0f);
+
+        Button unlit ("pill", false);
+        unlit.button.setButtonText ("WWW");
+        EXPECT_LE (colourDistance (textInk (orlo::test::snapshot (unlit.button), p[Slot::deep]), dim), 6) << skin;
+
+        Button lit ("pill", true);
+        lit.button.setButtonText ("WWW");
+        EXPECT_LE (colourDistance (textInk (orlo::test::snapshot (lit.button), p.at (Slot::mainText, 0xd9)), p[Slot::deep]), 6) << skin;
+
+        // Disabled: slot 7 blended 35 % towards slot 1, raised to 3:1 against slot 1 when needed.
+        juce::Component parent;
+        Button off ("light", true);
+        off.button.setButtonText ("WWW");
+        parent.addAndMakeVisible (off.button);
+        parent.setEnabled (false);
+        auto expected = p[Slot::dimText].interpolatedWith (p[Slot::plate], 0.35f);
+        if (contrastRatio (expected, p[Slot::plate]) < 3.0f)
+            expected = readableColour (expected, p[Slot::plate], 3.0f);
+        EXPECT_LE (colourDistance (textInk (orlo::test::snapshot (off.button), p.at (Slot::warm, 0xd9)), expected), 6) << skin;
+    }
+}
