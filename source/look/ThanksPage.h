@@ -89,6 +89,7 @@ private:
     void scrollBy (float pixels);
     void clampScroll();
     void close();
+    void prepareBackdrop();
     float glowX() const noexcept { return (0.5f + 0.42f * std::sin (0.07f * elapsedSeconds)) * (float) getWidth(); }
     void paintHeader (juce::Graphics&, const CreditLine&, float top, float d);
     void paintTextLine (juce::Graphics&, const CreditLine&, float top, float d, int index);
@@ -100,6 +101,11 @@ private:
     float contentHeight = 0.0f;
     int hoveredLine = -1;
     float base = 17.0f;
+
+    // The stone and the glow, drawn once per size: the software renderer takes far longer to fill a
+    // gradient than to copy an image, and the glow only slides sideways.
+    juce::Image stone, glowImage;
+    float glowCentre = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Page)
 };

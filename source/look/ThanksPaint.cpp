@@ -26,18 +26,39 @@ static juce::Colour timesAlpha (juce::Colour c, float factor) noexcept
     return c.withAlpha ((juce::uint8) juce::jmin (255, juce::roundToInt ((float) c.getAlpha() * factor)));
 }
 
+void Page::prepareBackdrop()
+{
+    const int w = getWidth(), h = getHeight();
+    if (stone.getWidth() == w && stone.getHeight() == h)
+        return;
+
+    stone = juce::Image (juce::Image::RGB, juce::jmax (1, w), juce::jmax (1, h), false);
+    {
+        juce::Graphics g (stone);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff161615), 0.0f, 0.0f, juce::Colour (0xff0c0c0b), 0.0f, (float) h, false));
+        g.fillAll();
+    }
+
+    // The glow reaches 0.55 × width around its centre; beyond that it is fully transparent.
+    const float radius = 0.55f * (float) w;
+    glowCentre = std::ceil (radius) + 1.0f;
+    glowImage = juce::Image (juce::Image::ARGB, juce::jmax (1, (int) (2.0f * glowCentre)), juce::jmax (1, h), true);
+    {
+        juce::Graphics g (glowImage);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0x12fff4dc), glowCentre, 0.35f * (float) h,
+                                                 juce::Colour (0x00fff4dc), glowCentre + radius, 0.35f * (float) h, true));
+        g.fillAll();
+    }
+}
+
 void Page::paint (juce::Graphics& g)
 {
     const float width = (float) getWidth(), height = (float) getHeight();
     const float t = elapsedSeconds;
-    const float glow = glowX();
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff161615), 0.0f, 0.0f, juce::Colour (0xff0c0c0b), 0.0f, height, false));
-    g.fillAll();
-
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0x12fff4dc), glow, 0.35f * height,
-                                             juce::Colour (0x00fff4dc), glow + 0.55f * width, 0.35f * height, true));
-    g.fillAll();
+    prepareBackdrop();
+    g.drawImageAt (stone, 0, 0);
+    g.drawImageAt (glowImage, juce::roundToInt (glowX() - glowCentre), 0);
 
     for (int j = 1; j <= 3; ++j)
     {
@@ -87,8 +108,8 @@ void Page::paintTextLine (juce::Graphics& g, const CreditLine& line, float top, 
                              ? 1.25f
                              : 0.86f + 0.2f * (1.0f - juce::jmin (1.0f, std::abs (cx - glowX()) / (0.5f * (float) getWidth())));
 
-    const juce::uint32 base = line.kind == CreditLine::labelLine ? 0xff56544e : line.kind == CreditLine::noteLine ? 0xff8a877e : 0xffdcd8cc;
-    const auto colour = juce::Colour (base).withMultipliedBrightness (factor);
+    const juce::uint32 ink = line.kind == CreditLine::labelLine ? 0xff56544e : line.kind == CreditLine::noteLine ? 0xff8a877e : 0xffdcd8cc;
+    const auto colour = juce::Colour (ink).withMultipliedBrightness (factor);
 
     g.setFont (line.font);
     const int x = juce::roundToInt (line.x), w = juce::roundToInt (line.width), h = juce::roundToInt (line.height);
@@ -114,7 +135,7 @@ void Page::paintTextLine (juce::Graphics& g, const CreditLine& line, float top, 
 void Page::paintHeader (juce::Graphics& g, const CreditLine& line, float top, float d)
 {
     using namespace orlo::candel;
-    const auto stone = rgbWithAlpha (0x8a877e, d);
+    const auto stoneColour = rgbWithAlpha (0x8a877e, d);
     const auto bone = rgbWithAlpha (0xdcd8cc, d);
     const auto light = rgbWithAlpha (0x3fd8f0, d);
 
@@ -194,7 +215,7 @@ void Page::paintHeader (juce::Graphics& g, const CreditLine& line, float top, fl
         g.drawLine (juce::Line<float> (at (50.0f, 26.0f), at (50.0f, 76.0f)), juce::jmax (0.6f * N, 0.6f));
     }
 
-    const juce::Colour colours[3] = { bone, light, stone };
+    const juce::Colour colours[3] = { bone, light, stoneColour };
     drawStrokeText (g, text, left + 134.0f * K, P - 5.0f * K, 48.0f * K, colours, ! isShort,
                     isShort ? std::set<int> { 3 } : std::set<int> {}, isShort);
 
@@ -233,7 +254,7 @@ void Page::paintHeader (juce::Graphics& g, const CreditLine& line, float top, fl
     const juce::String maker = juce::String::fromUTF8 ("H\xc3\x98LLIN DOZARAD");
     const float s = 7.2727275f * K;
     const float m = strokeTextWidth (maker) * s / 48.0f;
-    const juce::Colour stones[3] = { stone, stone, stone };
+    const juce::Colour stones[3] = { stoneColour, stoneColour, stoneColour };
     drawStrokeText (g, maker, left + 134.0f * K + tw * K - m, P + 16.0f * K + s + s / 12.0f, s, stones, false, {}, false);
 }
 } // namespace orlo::thanks
