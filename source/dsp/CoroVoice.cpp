@@ -31,22 +31,34 @@ void setCoroFilters (const VoiceEngine& engine, Voice& v, const float* values, d
     const int c = std::min ((int) (4.0f * fm), 3);
     const float w = 4.0f * fm - (float) c;
     const float rb = clamp ((float) ((int) values[pid::octave] * 12 + v.note - 48) / 24.0f, 0.0f, 1.0f);
+    auto& cache = v.cache;
+
+    // The vowel moves only with FORM and the register; the voice's drift retunes it every tick.
+    if (fm != cache.vowelForm || rb != cache.vowelRegister)
+    {
+        cache.vowelForm = fm;
+        cache.vowelRegister = rb;
+        for (int i = 0; i < 5; ++i)
+        {
+            float hz[2], bw[2];
+            for (int reg = 0; reg < 2; ++reg)
+            {
+                hz[reg] = std::exp ((1.0f - w) * std::log (formantHz[reg][c][i]) + w * std::log (formantHz[reg][c + 1][i]));
+                bw[reg] = (1.0f - w) * formantBw[reg][c][i] + w * formantBw[reg][c + 1][i];
+            }
+            const float centre = std::exp ((1.0f - rb) * std::log (hz[0]) + rb * std::log (hz[1]));
+            const float band = (1.0f - rb) * bw[0] + rb * bw[1];
+            const float q = centre / std::max (band, 30.0f);
+            cache.formantHz[i] = centre;
+            cache.formantK[i] = 1.0f / std::max (q, 0.05f);
+        }
+    }
 
     for (int i = 0; i < 5; ++i)
     {
-        float hz[2], bw[2];
-        for (int reg = 0; reg < 2; ++reg)
-        {
-            hz[reg] = std::exp ((1.0f - w) * std::log (formantHz[reg][c][i]) + w * std::log (formantHz[reg][c + 1][i]));
-            bw[reg] = (1.0f - w) * formantBw[reg][c][i] + w * formantBw[reg][c + 1][i];
-        }
-        const float centre = std::exp ((1.0f - rb) * std::log (hz[0]) + rb * std::log (hz[1]));
-        const float band = (1.0f - rb) * bw[0] + rb * bw[1];
-        const float q = centre / std::max (band, 30.0f);
-        const float k = 1.0f / std::max (q, 0.05f);
-        const double fl = (1.0 + v.driftCents * 0.004) * centre;
-        v.formantL[i].set (fl, k, sr);
-        v.formantR[i].set (fl * 1.012, k, sr);
+        const double fl = (1.0 + v.driftCents * 0.004) * cache.formantHz[i];
+        v.formantL[i].set (fl, cache.formantK[i], sr);
+        v.formantR[i].set (fl * 1.012, cache.formantK[i], sr);
     }
 
     v.toneLowpassCoef = 1.0f - (float) std::exp (-2.0 * 3.14159265358979323846 * std::max (f0, 120.0) / sr);
@@ -56,63 +68,130 @@ void setCoroFilters (const VoiceEngine& engine, Voice& v, const float* values, d
     v.vowelGain = std::pow (10.0f, (vowelDb[c] + w * (vowelDb[c + 1] - vowelDb[c])) / 20.0f);
 }
 
-Stereo coroSample (VoiceEngine& engine, Voice& v, const Frame& f) noexcept
+namespace
+{
+// 2M + 1, M being the number of harmonics below 0.45 of the rate at this phase increment.
+int pulseTerms (float inc) noexcept { return 2 * std::max ((int) (0.45f / std::max (inc, 0.00001f)), 1) + 1; }
+} // namespace
+
+void refreshCoroCache (Voice& v, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        v.cache.pulseTerms[i] = pulseTerms (v.cache.subInc[i] * v.subVoices[i].cycleJitter);
+}
+
+void coroRender (VoiceEngine& engine, Voice& v, const Frame& f, float* outL, float* outR, int count) noexcept
 {
     const auto& cache = v.cache;
-    const float* t = f.table;
+    const float* table = f.table;
     const int n = std::min (f.voices, 8);
     const float breath6 = f.breath * 6.0f;
-    float toneL = 0.0f, toneR = 0.0f, airL = 0.0f, airR = 0.0f;
+    float toneL[32], toneR[32], airL[32], airR[32];
+    auto noiseState = v.noiseState;
 
-    for (int i = 0; i < n; ++i)
+    for (int t = 0; t < count; ++t)
     {
-        auto& s = v.subVoices[i];
-        const float inc = cache.subInc[i] * s.cycleJitter;
-        s.phase += inc;
-        if (s.phase >= 1.0f)
+        float tl = 0.0f, tr = 0.0f, al = 0.0f, ar = 0.0f;
+        for (int i = 0; i < n; ++i)
         {
-            s.phase -= (float) (int) s.phase;
-            s.cycleJitter = 1.0f + (2.0f * engine.draw() - 1.0f) * 0.0025f;
-            s.ampJitter = 1.0f + (2.0f * engine.draw() - 1.0f) * 0.05f;
-        }
+            auto& s = v.subVoices[i];
+            const float inc = cache.subInc[i] * s.cycleJitter;
+            // Band-limited pulse: the sum of the first M harmonics at unit amplitude, as a ratio of
+            // sines. M follows this sample's increment, which only changes with a new cycle's jitter.
+            const int kk = cache.pulseTerms[i];
+            s.phase += inc;
+            if (s.phase >= 1.0f)
+            {
+                s.phase -= (float) (int) s.phase;
+                s.cycleJitter = 1.0f + (2.0f * engine.draw() - 1.0f) * 0.0025f;
+                s.ampJitter = 1.0f + (2.0f * engine.draw() - 1.0f) * 0.05f;
+                v.cache.pulseTerms[i] = pulseTerms (cache.subInc[i] * s.cycleJitter);
+            }
 
-        // Band-limited pulse: the sum of the first M harmonics at unit amplitude, as a ratio of sines.
-        const int harmonics = std::max ((int) (0.45f / std::max (inc, 0.00001f)), 1);
-        const int kk = 2 * harmonics + 1;
-        const float den = orlo::candel::sineIn (t, 0.5f * s.phase);
-        float q;
-        if (std::abs (den) >= 0.0001f)
-        {
-            const double turns = (double) kk * (double) s.phase * 0.5;
-            q = orlo::candel::sineIn (t, (float) (turns - (double) (long long) turns)) / den;
-        }
-        else
-        {
-            q = (float) kk;
-        }
-        const float pulse = (q - 1.0f) * 0.5f * s.ampJitter;
+            const float den = orlo::candel::sineIn (table, 0.5f * s.phase);
+            float q;
+            if (std::abs (den) >= 0.0001f)
+            {
+                const double turns = (double) kk * (double) s.phase * 0.5;
+                q = orlo::candel::sineIn (table, (float) (turns - (double) (long long) turns)) / den;
+            }
+            else
+            {
+                q = (float) kk;
+            }
+            const float pulse = (q - 1.0f) * 0.5f * s.ampJitter;
 
-        const float gate = s.phase < 0.6f ? 1.0f : 0.25f;
-        const float breathNoise = noise (v.noiseState) * gate * breath6;
+            const float gate = s.phase < 0.6f ? 1.0f : 0.25f;
+            const float breathNoise = noise (noiseState) * gate * breath6;
 
-        const float gl = cache.subGainL[i], gr = cache.subGainR[i];
-        toneL += gl * (pulse + breathNoise);
-        toneR += gr * (pulse + breathNoise);
-        airL += gl * breathNoise;
-        airR += gr * breathNoise;
+            const float gl = cache.subGainL[i], gr = cache.subGainR[i];
+            tl += gl * (pulse + breathNoise);
+            tr += gr * (pulse + breathNoise);
+            al += gl * breathNoise;
+            ar += gr * breathNoise;
+        }
+        toneL[t] = tl;
+        toneR[t] = tr;
+        airL[t] = al;
+        airR[t] = ar;
     }
+    v.noiseState = noiseState;
 
-    v.toneLowpass[0] += v.toneLowpassCoef * (toneL - v.toneLowpass[0]);
-    v.toneLowpass[1] += v.toneLowpassCoef * (toneR - v.toneLowpass[1]);
+    // Source smoothing, then the five formants in series, each stage over the whole stretch.
+    float smoothL = v.toneLowpass[0], smoothR = v.toneLowpass[1];
+    const float coef = v.toneLowpassCoef;
+    for (int t = 0; t < count; ++t)
+    {
+        smoothL += coef * (toneL[t] - smoothL);
+        smoothR += coef * (toneR[t] - smoothR);
+        toneL[t] = smoothL;
+        toneR[t] = smoothR;
+    }
+    v.toneLowpass[0] = smoothL;
+    v.toneLowpass[1] = smoothR;
 
-    float yl = v.toneLowpass[0], yr = v.toneLowpass[1];
+    // All ten formant stages advance together sample by sample: each stage only waits for its own
+    // state, so the stages of one sample overlap instead of forming one long chain.
+    float c1[2][5], c2[2][5], c3[2][5], s1[2][5], s2[2][5];
+    for (int side = 0; side < 2; ++side)
+        for (int i = 0; i < 5; ++i)
+        {
+            const auto& ff = side == 0 ? v.formantL[i] : v.formantR[i];
+            c1[side][i] = ff.a1;
+            c2[side][i] = ff.a2;
+            c3[side][i] = ff.a3;
+            s1[side][i] = ff.ic1;
+            s2[side][i] = ff.ic2;
+        }
+    for (int t = 0; t < count; ++t)
+    {
+        float x[2] = { toneL[t], toneR[t] };
+        for (int i = 0; i < 5; ++i)
+            for (int side = 0; side < 2; ++side)
+            {
+                const float e = x[side] - s2[side][i];
+                const float b = c1[side][i] * s1[side][i] + c2[side][i] * e;
+                const float l = s2[side][i] + c2[side][i] * s1[side][i] + c3[side][i] * e;
+                s1[side][i] = 2.0f * b - s1[side][i];
+                s2[side][i] = 2.0f * l - s2[side][i];
+                x[side] = l;
+            }
+        toneL[t] = x[0];
+        toneR[t] = x[1];
+    }
     for (int i = 0; i < 5; ++i)
     {
-        yl = v.formantL[i].low (yl);
-        yr = v.formantR[i].low (yr);
+        v.formantL[i].ic1 = s1[0][i];
+        v.formantL[i].ic2 = s2[0][i];
+        v.formantR[i].ic1 = s1[1][i];
+        v.formantR[i].ic2 = s2[1][i];
     }
-    const float hl = v.modelFilter[0].high (airL);
-    const float hr = v.modelFilter[1].high (airR);
-    return { f.gain * (v.vowelGain * yl + 0.05f * hl), f.gain * (v.vowelGain * yr + 0.05f * hr) };
+
+    const float kl = v.modelFilter[0].k, kr = v.modelFilter[1].k;
+    const float g = f.gain, vowel = v.vowelGain;
+    v.modelFilter[0].run (airL, count, [&] (int t, float x, float low, float band)
+                          { outL[t] = g * (vowel * toneL[t] + 0.05f * (x - kl * band - low)); });
+    v.modelFilter[1].run (airR, count, [&] (int t, float x, float low, float band)
+                          { outR[t] = g * (vowel * toneR[t] + 0.05f * (x - kr * band - low)); });
 }
 } // namespace zov

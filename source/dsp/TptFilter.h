@@ -52,4 +52,25 @@ struct TptFilter
     float notch (float x) noexcept { return x - k * step (x).band; }
 
     void clearState() noexcept { ic1 = ic2 = 0.0f; }
+
+    // Runs the filter over count inputs, handing each sample's (index, input, low, band) to use;
+    // the state stays in registers over the run.
+    template <typename Use>
+    void run (const float* in, int count, Use&& use) noexcept
+    {
+        float s1 = ic1, s2 = ic2;
+        const float c1 = a1, c2 = a2, c3 = a3;
+        for (int t = 0; t < count; ++t)
+        {
+            const float x = in[t];
+            const float e = x - s2;
+            const float b = c1 * s1 + c2 * e;
+            const float l = s2 + c2 * s1 + c3 * e;
+            s1 = 2.0f * b - s1;
+            s2 = 2.0f * l - s2;
+            use (t, x, l, b);
+        }
+        ic1 = s1;
+        ic2 = s2;
+    }
 };

@@ -44,6 +44,11 @@ struct ZovCache
     float partialGainL[3][12] {}, partialGainR[3][12] {};
     int partialCount[8] {};            // HALO harmonics below the aliasing limit
     float level[12] {};                // ORGANO drawbar levels, ALIENTO band amplitudes
+    int pulseTerms[8] {};              // CORO: 2M + 1 for the pulse of M harmonics, per sub-voice
+
+    // CORO's vowel as last worked out, and what it gives before the voice's drift is applied.
+    float vowelForm = -1.0f, vowelRegister = -1.0f;
+    float formantHz[5] {}, formantK[5] {};
 };
 
 // A voice: one MIDI note through the ZOV and LA VOZ layers, the voice filters and the envelope.

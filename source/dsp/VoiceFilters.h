@@ -18,7 +18,8 @@ struct LatticeFrame
 };
 void makeLatticeFrame (const VoiceEngine& engine, const float* values, LatticeFrame& frame) noexcept;
 
-// Per sample, replacing (l, r).
-void glassStep (Voice& voice, const float* values, float& l, float& r) noexcept;
-void latticeStep (Voice& voice, const LatticeFrame& frame, float& l, float& r) noexcept;
+// Filter count samples of (l, r) in place: one stretch between control ticks, at most 32 samples,
+// during which the voice's envelope stage does not change between sounding and released.
+void glass (Voice& voice, const float* values, float* l, float* r, int count) noexcept;
+void lattice (Voice& voice, const LatticeFrame& frame, float* l, float* r, int count) noexcept;
 } // namespace voicefilter

@@ -105,7 +105,13 @@ void renderVoice (VoiceEngine& engine, Voice& v, const float* values, int n, flo
     if (latticeOn)
         voicefilter::makeLatticeFrame (engine, values, lattice);
 
-    for (int t = 0; t < n; ++t)
+    // The voice runs in stretches between control ticks (at most 32 samples): the envelope first,
+    // which tells how far the voice sounds, then each layer over the stretch, then the filters and
+    // the gain. Each piece keeps its state in registers over the stretch, and the arithmetic per
+    // sample is the same as running everything one sample at a time.
+    float gain[32], zl[32], zr[32], vl[32], vr[32], l[32], r[32];
+    int t = 0;
+    while (t < n)
     {
         if (--v.controlCountdown <= 0)
         {
@@ -114,65 +120,103 @@ void renderVoice (VoiceEngine& engine, Voice& v, const float* values, int n, flo
             if (zovRuns)
                 zov::refreshCache (v, frame);
         }
+        const int len = std::min (n - t, v.controlCountdown);
 
-        switch (v.envStage)
+        // Envelope and steal fade; an ending stops the stretch at that sample.
+        enum { goesOn, releaseEnds, stealEnds } ending = goesOn;
+        int run = 0;
+        const float level = velocityGain * v.wobble;
+        for (; run < len; ++run)
         {
-            case 0:
+            if (v.envStage == 0)
+            {
                 v.envLevel += (1.25f - v.envLevel) * attackStep;
                 if (v.envLevel >= 1.0f)
                 {
                     v.envLevel = 1.0f;
                     v.envStage = 1;
                 }
-                break;
-            case 1:
+            }
+            else if (v.envStage == 1)
+            {
                 v.envLevel += (sustain - v.envLevel) * decayStep;
-                break;
-            default:
+            }
+            else
+            {
                 v.envLevel += (0.0f - v.envLevel) * releaseStep;
                 if (v.envLevel < 1e-4f)
                 {
-                    if (v.stealCountdown > 0 && v.pendingNote >= 0)
-                        startVoice (engine, v, values, v.pendingNote, v.pendingVelocity);
-                    else
-                        v.active = false;
-                    return;
+                    ending = releaseEnds;
+                    break;
                 }
-                break;
+            }
+
+            float fade = 1.0f;
+            if (v.stealCountdown > 0)
+            {
+                fade = (float) v.stealCountdown / (float) stealLength;
+                if (--v.stealCountdown == 0)
+                {
+                    ending = stealEnds;
+                    break;
+                }
+            }
+            gain[run] = fade * v.envLevel * level;
         }
 
-        float fade = 1.0f;
-        if (v.stealCountdown > 0)
+        if (run > 0)
         {
-            fade = (float) v.stealCountdown / (float) stealLength;
-            if (--v.stealCountdown == 0)
+            if (zovRuns)
+                zov::render (engine, v, frame, zl, zr, run);
+            else
+                std::fill (zl, zl + run, 0.0f), std::fill (zr, zr + run, 0.0f);
+            if (vozRuns)
+                voz::render (engine, v, values, *source, vl, vr, run);
+            else
+                std::fill (vl, vl + run, 0.0f), std::fill (vr, vr + run, 0.0f);
+
+            float zm = v.zovMeter, vm = v.vozMeter;
+            for (int k = 0; k < run; ++k)
             {
-                v.active = false;
-                if (v.pendingNote >= 0)
-                    startVoice (engine, v, values, v.pendingNote, v.pendingVelocity);
-                return;
+                l[k] = lz * zl[k] + vz * vl[k];
+                r[k] = lz * zr[k] + vz * vr[k];
+                zm += (lz * gain[k] * (std::abs (zl[k]) + std::abs (zr[k])) - zm) * 0.001f;
+                vm += (vz * gain[k] * (std::abs (vl[k]) + std::abs (vr[k])) - vm) * 0.001f;
+            }
+            v.zovMeter = zm;
+            v.vozMeter = vm;
+
+            if (glassOn)
+                voicefilter::glass (v, values, l, r, run);
+            if (latticeOn)
+                voicefilter::lattice (v, lattice, l, r, run);
+
+            float* outL = busL + t;
+            float* outR = busR + t;
+            for (int k = 0; k < run; ++k)
+            {
+                outL[k] += l[k] * gain[k];
+                outR[k] += r[k] * gain[k];
             }
         }
 
-        zov::Stereo z { 0.0f, 0.0f };
-        if (zovRuns)
-            z = zov::sample (engine, v, frame);
-        voz::Stereo s { 0.0f, 0.0f };
-        if (vozRuns)
-            s = voz::sample (engine, v, values, *source);
+        if (ending == releaseEnds)
+        {
+            if (v.stealCountdown > 0 && v.pendingNote >= 0)
+                startVoice (engine, v, values, v.pendingNote, v.pendingVelocity);
+            else
+                v.active = false;
+            return;
+        }
+        if (ending == stealEnds)
+        {
+            v.active = false;
+            if (v.pendingNote >= 0)
+                startVoice (engine, v, values, v.pendingNote, v.pendingVelocity);
+            return;
+        }
 
-        float l = lz * z.l + vz * s.l;
-        float r = lz * z.r + vz * s.r;
-        if (glassOn)
-            voicefilter::glassStep (v, values, l, r);
-        if (latticeOn)
-            voicefilter::latticeStep (v, lattice, l, r);
-
-        const float g = fade * v.envLevel * velocityGain * v.wobble;
-        busL[t] += l * g;
-        busR[t] += r * g;
-
-        v.zovMeter += (lz * g * (std::abs (z.l) + std::abs (z.r)) - v.zovMeter) * 0.001f;
-        v.vozMeter += (vz * g * (std::abs (s.l) + std::abs (s.r)) - v.vozMeter) * 0.001f;
+        v.controlCountdown -= len - 1;
+        t += len;
     }
 }

@@ -1,9 +1,12 @@
 #include "dsp/VozPlayer.h"
 
+#include <algorithm>
+
 namespace voz
 {
-Stereo sample (VoiceEngine&, Voice&, const float*, const orlo::candel::Sample&) noexcept
+void render (VoiceEngine&, Voice&, const float*, const orlo::candel::Sample&, float* l, float* r, int count) noexcept
 {
-    return { 0.0f, 0.0f };
+    std::fill (l, l + count, 0.0f);
+    std::fill (r, r + count, 0.0f);
 }
 } // namespace voz

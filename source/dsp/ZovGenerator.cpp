@@ -101,7 +101,11 @@ void refreshCache (Voice& v, const Frame& f) noexcept
         panGains (s.pan * f.width + v.panDrift, c.subGainL[i], c.subGainR[i]);
     }
 
-    if (f.model == organo)
+    if (f.model == coro)
+    {
+        refreshCoroCache (v, n);
+    }
+    else if (f.model == organo)
     {
         const int reg = std::min ((int) (f.form * 3.0f), 2);
         const float w = f.form * 3.0f - (float) reg;
@@ -216,132 +220,199 @@ void setModelFilters (const VoiceEngine& engine, Voice& v, const float* values, 
 
 namespace
 {
-// Two noise values through the model's filter pair, taken as unity-gain band-passes.
-Stereo bandNoise (Voice& v) noexcept
+// Two noise values per sample through the model's filter pair, taken as unity-gain band-passes.
+void bandNoise (Voice& v, float* bl, float* br, int count) noexcept
 {
-    const float u1 = noise (v.noiseState);
-    const float u2 = noise (v.noiseState);
-    return { v.modelFilter[0].k * v.modelFilter[0].band (u1), v.modelFilter[1].k * v.modelFilter[1].band (u2) };
+    float u1[32], u2[32];
+    for (int t = 0; t < count; ++t)
+    {
+        u1[t] = noise (v.noiseState);
+        u2[t] = noise (v.noiseState);
+    }
+    const float kl = v.modelFilter[0].k, kr = v.modelFilter[1].k;
+    v.modelFilter[0].run (u1, count, [&] (int t, float, float, float b) { bl[t] = kl * b; });
+    v.modelFilter[1].run (u2, count, [&] (int t, float, float, float b) { br[t] = kr * b; });
 }
 
-Stereo organoSample (Voice& v, const Frame& f) noexcept
+void organoRender (Voice& v, const Frame& f, float* outL, float* outR, int count) noexcept
 {
     const auto& c = v.cache;
-    const float* t = f.table;
+    const float* table = f.table;
     const int n = std::min (f.voices, 4);
     const float overtone = f.form * 0.22f + 0.08f;
-    float l = 0.0f, r = 0.0f;
+    float l[32] {}, r[32] {};
     for (int i = 0; i < n; ++i)
     {
         auto& s = v.subVoices[i];
         const auto mask = (std::uint32_t) c.partialCount[i];
-        float a = 0.0f;
+        float a[32] {};
         for (int m = 0; m < 8; ++m)
         {
             if ((mask & (1u << m)) == 0)
                 continue;
-            advance (s.partialPhase[m], c.partialInc[i][m]);
-            const float ph = s.partialPhase[m];
-            float x = orlo::candel::sineIn (t, ph);
+            float ph = s.partialPhase[m];
+            const float inc = c.partialInc[i][m];
+            const float level = c.level[m];
             if (mask & (1u << (m + 16)))
-                x += orlo::candel::sineIn (t, 2.0f * ph) * overtone;
-            a += c.level[m] * x;
+            {
+                for (int t = 0; t < count; ++t)
+                {
+                    advance (ph, inc);
+                    a[t] += level * (orlo::candel::sineIn (table, ph) + orlo::candel::sineIn (table, 2.0f * ph) * overtone);
+                }
+            }
+            else
+            {
+                for (int t = 0; t < count; ++t)
+                {
+                    advance (ph, inc);
+                    a[t] += level * orlo::candel::sineIn (table, ph);
+                }
+            }
+            s.partialPhase[m] = ph;
         }
-        l += a * c.subGainL[i];
-        r += a * c.subGainR[i];
+        for (int t = 0; t < count; ++t)
+        {
+            l[t] += a[t] * c.subGainL[i];
+            r[t] += a[t] * c.subGainR[i];
+        }
     }
 
-    v.clickEnv *= f.clickDecay;
-    const float amount = f.breath * 0.06f + (f.breath + 0.3f) * v.clickEnv * 0.5f;
-    const auto b = bandNoise (v);
-    return { f.gain * (amount * b.l + l), f.gain * (amount * b.r + r) };
+    float bl[32], br[32];
+    bandNoise (v, bl, br, count);
+    float click = v.clickEnv;
+    for (int t = 0; t < count; ++t)
+    {
+        click *= f.clickDecay;
+        const float amount = f.breath * 0.06f + (f.breath + 0.3f) * click * 0.5f;
+        outL[t] = f.gain * (amount * bl[t] + l[t]);
+        outR[t] = f.gain * (amount * br[t] + r[t]);
+    }
+    v.clickEnv = click;
 }
 
-Stereo cristalSample (Voice& v, const Frame& f) noexcept
+void cristalRender (Voice& v, const Frame& f, float* outL, float* outR, int count) noexcept
 {
     const auto& c = v.cache;
-    const float* t = f.table;
+    const float* table = f.table;
     const int n = std::min (f.voices, 4);
-    float l = 0.0f, r = 0.0f;
+    float l[32] {}, r[32] {};
     for (int i = 0; i < n; ++i)
     {
         auto& s = v.subVoices[i];
         const auto mask = (std::uint32_t) c.partialCount[i];
-        float a = 0.0f;
+        float a[32] {};
         for (int m = 0; m < 5; ++m)
         {
             if ((mask & (1u << m)) == 0)
                 continue;
-            advance (s.partialPhase[2 * m], c.partialInc[i][2 * m]);
-            advance (s.partialPhase[2 * m + 1], c.partialInc[i][2 * m + 1]);
-            a += bellAmp[m] * 0.5f * (orlo::candel::sineIn (t, s.partialPhase[2 * m])
-                                      + orlo::candel::sineIn (t, s.partialPhase[2 * m + 1]));
+            float p1 = s.partialPhase[2 * m], p2 = s.partialPhase[2 * m + 1];
+            const float i1 = c.partialInc[i][2 * m], i2 = c.partialInc[i][2 * m + 1];
+            const float amp = bellAmp[m] * 0.5f;
+            for (int t = 0; t < count; ++t)
+            {
+                advance (p1, i1);
+                advance (p2, i2);
+                a[t] += amp * (orlo::candel::sineIn (table, p1) + orlo::candel::sineIn (table, p2));
+            }
+            s.partialPhase[2 * m] = p1;
+            s.partialPhase[2 * m + 1] = p2;
         }
-        l += a * c.subGainL[i];
-        r += a * c.subGainR[i];
+        for (int t = 0; t < count; ++t)
+        {
+            l[t] += a[t] * c.subGainL[i];
+            r[t] += a[t] * c.subGainR[i];
+        }
     }
-    const auto b = bandNoise (v);
-    return { f.gain * (f.breath * b.l * 0.6f + l), f.gain * (f.breath * b.r * 0.6f + r) };
+    float bl[32], br[32];
+    bandNoise (v, bl, br, count);
+    const float air = f.breath * 0.6f;
+    for (int t = 0; t < count; ++t)
+    {
+        outL[t] = f.gain * (air * bl[t] + l[t]);
+        outR[t] = f.gain * (air * br[t] + r[t]);
+    }
 }
 
-Stereo alientoSample (Voice& v, const Frame& f) noexcept
+void alientoRender (Voice& v, const Frame& f, float* outL, float* outR, int count) noexcept
 {
     const auto& c = v.cache;
     const int n = std::min (f.voices, 8);
-    const float u1 = noise (v.noiseState);
-    const float u2 = noise (v.noiseState);
-    float l = 0.0f, r = 0.0f;
+    float u1[32], u2[32], u3[32], u4[32];
+    for (int t = 0; t < count; ++t)
+    {
+        u1[t] = noise (v.noiseState);
+        u2[t] = noise (v.noiseState);
+        u3[t] = noise (v.noiseState);
+        u4[t] = noise (v.noiseState);
+    }
+    float l[32] {}, r[32] {};
     for (int h = 0; h < n; ++h)
     {
-        l += c.level[h] * v.harmonicL[h].band (u1);
-        r += c.level[h] * v.harmonicR[h].band (u2);
+        const float level = c.level[h];
+        v.harmonicL[h].run (u1, count, [&] (int t, float, float, float b) { l[t] += level * b; });
+        v.harmonicR[h].run (u2, count, [&] (int t, float, float, float b) { r[t] += level * b; });
     }
-    const float u3 = noise (v.noiseState);
-    const float u4 = noise (v.noiseState);
-    const float ll = v.modelFilter[0].low (u3);
-    const float lr = v.modelFilter[1].low (u4);
-    float zl = f.gain * (f.breath * ll * 0.35f + l);
-    float zr = f.gain * (f.breath * lr * 0.35f + r);
-    if (f.width < 1.0f)
+    float ll[32], lr[32];
+    v.modelFilter[0].run (u3, count, [&] (int t, float, float low, float) { ll[t] = low; });
+    v.modelFilter[1].run (u4, count, [&] (int t, float, float low, float) { lr[t] = low; });
+    const float air = f.breath * 0.35f;
+    for (int t = 0; t < count; ++t)
     {
-        const float mid = 0.5f * (zl + zr);
-        zl = mid + f.width * (zl - mid);
-        zr = mid + f.width * (zr - mid);
+        float zl = f.gain * (air * ll[t] + l[t]);
+        float zr = f.gain * (air * lr[t] + r[t]);
+        if (f.width < 1.0f)
+        {
+            const float mid = 0.5f * (zl + zr);
+            zl = mid + f.width * (zl - mid);
+            zr = mid + f.width * (zr - mid);
+        }
+        outL[t] = zl;
+        outR[t] = zr;
     }
-    return { zl, zr };
 }
 
-Stereo haloSample (Voice& v, const Frame& f) noexcept
+void haloRender (Voice& v, const Frame& f, float* outL, float* outR, int count) noexcept
 {
     const auto& c = v.cache;
-    const float* t = f.table;
+    const float* table = f.table;
     const int n = std::min (f.voices, 3);
-    float l = 0.0f, r = 0.0f;
+    float l[32] {}, r[32] {};
     for (int i = 0; i < n; ++i)
     {
         auto& s = v.subVoices[i];
-        const int count = c.partialCount[i];
-        for (int h = 0; h < count; ++h)
+        for (int h = 0; h < c.partialCount[i]; ++h)
         {
-            advance (s.partialPhase[h], c.partialInc[i][h]);
-            const float x = orlo::candel::sineIn (t, s.partialPhase[h]);
-            l += x * c.partialGainL[i][h];
-            r += x * c.partialGainR[i][h];
+            float ph = s.partialPhase[h];
+            const float inc = c.partialInc[i][h];
+            const float gl = c.partialGainL[i][h], gr = c.partialGainR[i][h];
+            for (int t = 0; t < count; ++t)
+            {
+                advance (ph, inc);
+                const float x = orlo::candel::sineIn (table, ph);
+                l[t] += x * gl;
+                r[t] += x * gr;
+            }
+            s.partialPhase[h] = ph;
         }
     }
-    return { f.gain * l, f.gain * r };
+    for (int t = 0; t < count; ++t)
+    {
+        outL[t] = f.gain * l[t];
+        outR[t] = f.gain * r[t];
+    }
 }
 } // namespace
 
-Stereo sample (VoiceEngine& engine, Voice& v, const Frame& f) noexcept
+void render (VoiceEngine& engine, Voice& v, const Frame& f, float* l, float* r, int count) noexcept
 {
     switch (f.model)
     {
-        case coro: return coroSample (engine, v, f);
-        case organo: return organoSample (v, f);
-        case cristal: return cristalSample (v, f);
-        case aliento: return alientoSample (v, f);
-        default: return haloSample (v, f);
+        case coro: coroRender (engine, v, f, l, r, count); break;
+        case organo: organoRender (v, f, l, r, count); break;
+        case cristal: cristalRender (v, f, l, r, count); break;
+        case aliento: alientoRender (v, f, l, r, count); break;
+        default: haloRender (v, f, l, r, count); break;
     }
 }
 } // namespace zov

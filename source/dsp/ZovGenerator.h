@@ -9,11 +9,6 @@ namespace zov
 {
 enum Model : int { coro = 0, organo = 1, cristal = 2, aliento = 3, halo = 4 };
 
-struct Stereo
-{
-    float l, r;
-};
-
 // What one render call of a voice reads of the block's values, worked out once.
 struct Frame
 {
@@ -43,7 +38,8 @@ void refreshCache (Voice& voice, const Frame& frame) noexcept;
 // The model's filter coefficients at the control tick, from the update's fundamental.
 void setModelFilters (const VoiceEngine& engine, Voice& voice, const float* values, double f0) noexcept;
 
-Stereo sample (VoiceEngine& engine, Voice& voice, const Frame& frame) noexcept;
+// Writes count samples (at most 32: one stretch between control ticks) of the layer into l and r.
+void render (VoiceEngine& engine, Voice& voice, const Frame& frame, float* l, float* r, int count) noexcept;
 
 // The pieces shared by the models.
 inline float clamp (float v, float a, float b) noexcept { return v < a ? a : (v > b ? b : v); }
@@ -70,5 +66,7 @@ inline void advance (float& phase, float inc) noexcept
 
 // CORO, the formant voice.
 void setCoroFilters (const VoiceEngine& engine, Voice& voice, const float* values, double f0) noexcept;
-Stereo coroSample (VoiceEngine& engine, Voice& voice, const Frame& frame) noexcept;
+// Works out the pulse size of each sounding sub-voice after the increments change.
+void refreshCoroCache (Voice& voice, int n) noexcept;
+void coroRender (VoiceEngine& engine, Voice& voice, const Frame& frame, float* l, float* r, int count) noexcept;
 } // namespace zov

@@ -1,0 +1,83 @@
+// Renders a held 12-note chord for 20 s of audio at 48 kHz through the processor, per ZOV model at
+// VOICES 1 and 8, and prints the real-time factor and the share of one core. The last line is the
+// default sound with four notes.
+#include "processor/OrloCandelProcessor.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 512;
+constexpr double seconds = 20.0;
+
+void setPlain (OrloCandelProcessor& p, int index, float plain)
+{
+    auto* param = p.params[(size_t) index];
+    param->setValueNotifyingHost (param->convertTo0to1 (plain));
+}
+
+// Share of one core: seconds of work per second of audio.
+double share (std::initializer_list<std::pair<int, float>> settings, int notes)
+{
+    OrloCandelProcessor p;
+    for (auto [i, v] : settings)
+        setPlain (p, i, v);
+    p.setRateAndBufferSizeDetails (rate, blockSize);
+    p.prepareToPlay (rate, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    const int chord[12] = { 36, 43, 48, 52, 55, 60, 64, 67, 71, 74, 79, 84 };
+    for (int i = 0; i < notes; ++i)
+        midi.addEvent (juce::MidiMessage::noteOn (1, chord[i], (juce::uint8) 100), 0);
+
+    const int blocks = (int) (rate * seconds / blockSize);
+    float sink = 0.0f;
+    const auto start = std::chrono::steady_clock::now();
+    for (int b = 0; b < blocks; ++b)
+    {
+        buffer.clear();
+        p.processBlock (buffer, midi);
+        sink += buffer.getSample (0, 0);
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    if (! std::isfinite (sink))
+        std::printf ("(non-finite output)\n");
+    return took.count() / (blocks * blockSize / rate);
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    if (argc == 4)
+    {
+        // One case alone, for a profiler: model, VOICES, notes.
+        const double one = share ({ { pid::model, (float) std::atof (argv[1]) }, { pid::voices, (float) std::atof (argv[2]) } },
+                                  std::atoi (argv[3]));
+        std::printf ("%.1f%% of one core\n", 100.0 * one);
+        return 0;
+    }
+    const char* names[5] = { "CORO", "ORGANO", "CRISTAL", "ALIENTO", "HALO" };
+
+    std::printf ("12 notes, 20 s at 48 kHz, block %d\n", blockSize);
+    std::printf ("%-8s %6s %14s %14s %14s %14s\n", "model", "VOICES", "RTF chain", "core chain",
+                 "RTF voices", "core voices");
+    for (int model = 0; model < 5; ++model)
+    {
+        for (int voices : { 1, 8 })
+        {
+            const double chain = share ({ { pid::model, (float) model }, { pid::voices, (float) voices } }, 12);
+            const double alone = share ({ { pid::model, (float) model }, { pid::voices, (float) voices },
+                                          { pid::spaceOn, 0.0f } }, 12);
+            std::printf ("%-8s %6d %14.1f %13.1f%% %14.1f %13.1f%%\n", names[model], voices, 1.0 / chain,
+                         100.0 * chain, 1.0 / alone, 100.0 * alone);
+        }
+    }
+    const double def = share ({}, 4);
+    std::printf ("default sound, 4 notes: RTF %.1f, %.1f%% of one core\n", 1.0 / def, 100.0 * def);
+    return 0;
+}
