@@ -215,6 +215,8 @@ TEST (ClapPlugin, TwoInstancesAt44And96kPlayAChord)
         const auto m = measure (played);
         EXPECT_FALSE (m.sentinelLeft);
         EXPECT_TRUE (m.finite);
+        EXPECT_GT (m.peak, 0.01f);
+        EXPECT_LE (m.peak, 1.0f);
         EXPECT_EQ (played.status, processContinue);
     }
 
@@ -222,6 +224,34 @@ TEST (ClapPlugin, TwoInstancesAt44And96kPlayAChord)
     EventList in, out;
     std::vector<std::vector<float>> outputs;
     EXPECT_EQ (instances[0]->processBlock (513, in, out, outputs), processError);
+}
+
+TEST (ClapPlugin, NotesStartAtTheirSamplePositions)
+{
+    struct Case { bool clapDialect; std::uint32_t at; std::uint32_t block; };
+    const Case cases[] = { { true, 3000, 512 }, { false, 3000, 512 }, { true, 1234, 1000 }, { false, 777, 64 } };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.at) + (c.clapDialect ? " clap" : " midi") + " block " + std::to_string (c.block));
+        auto p = makeInstance();
+        ASSERT_TRUE (p->activate (48000.0, c.block));
+        EventList events;
+        if (c.clapDialect)
+            events.add (note (eventNoteOn, c.at, 60, 1.0));
+        else
+            events.add (midi (c.at, 0x90, 60, 127));
+        const auto r = p->render (12000, c.block, events);
+        std::size_t first = r.channels[0].size();
+        for (auto& ch : r.channels)
+            for (std::size_t i = 0; i < ch.size(); ++i)
+                if (ch[i] != 0.0f)
+                {
+                    first = std::min (first, i);
+                    break;
+                }
+        EXPECT_GE (first, c.at);
+        EXPECT_LT (first, c.at + 64);
+    }
 }
 
 TEST (ClapPlugin, ProcessingAllocatesNothingOnTheAudioThread)
