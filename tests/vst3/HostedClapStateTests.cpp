@@ -18,13 +18,13 @@ struct Setting
     float value; // a 0..1 position for a continuous parameter, the plain value for a stepped one
 };
 
+// No pad axis here: the pad engine's own timer carries an axis onto its targets whenever it runs,
+// which the two hosts schedule differently.
 const Setting settings[] = { { pid::grain, 0.7f }, { pid::voices, 3.0f }, { pid::model, 2.0f },
-                             { pid::zovOn, 0.0f }, { pid::octave, -1.0f }, { numParams, 0.125f } };
+                             { pid::zovOn, 0.0f }, { pid::octave, -1.0f }, { pid::tint, 0.4f } };
 
 float vst3Position (const Setting& s)
 {
-    if (s.index >= numParams)
-        return s.value;
     const auto& spec = paramSpecs()[(size_t) s.index];
     if (! spec.isDiscrete())
         return s.value;
