@@ -298,7 +298,6 @@ TEST_F (ThanksTest, PaintsLineByLineAsTimeGoesOn)
 
     page->setElapsedSeconds (0.85f);
     image = orlo::test::snapshot (*page);
-    orlo::test::savePng (image, "thanks-page");
     EXPECT_TRUE (isBone (around (image, rule.x, rule.y)));
 
     // ORLO CANDEL lights its last letter: the light underline runs under the L.
@@ -320,7 +319,9 @@ TEST_F (ThanksTest, PaintsLineByLineAsTimeGoesOn)
     page->setElapsedSeconds (0.25f + 0.018f * 88.0f - 0.01f);
     EXPECT_LT (brightestIn (orlo::test::snapshot (*page), closing), 0.2f);
     page->setElapsedSeconds (2.5f);
-    EXPECT_GT (brightestIn (orlo::test::snapshot (*page), closing), 0.4f);
+    image = orlo::test::snapshot (*page);
+    EXPECT_GT (brightestIn (image, closing), 0.4f);
+    orlo::test::savePng (image, "thanks-page");
 }
 
 TEST_F (ThanksTest, FooterFadesInAfterOneAndAHalfSeconds)

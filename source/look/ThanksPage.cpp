@@ -177,6 +177,7 @@ void Page::resized()
         return;
 
     const float viewHeight = (float) getHeight() - 30.0f;
+    lineGlyphs.clear();
     for (base = 17.0f;; base -= 0.5f)
     {
         layOut (base);

@@ -107,6 +107,9 @@ private:
     juce::Image stone, glowImage;
     float glowCentre = 0.0f;
 
+    // Each text line's glyphs fitted into its box at y = 0, laid out once per layout.
+    std::vector<juce::GlyphArrangement> lineGlyphs;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Page)
 };
 

@@ -111,12 +111,22 @@ void Page::paintTextLine (juce::Graphics& g, const CreditLine& line, float top, 
     const juce::uint32 ink = line.kind == CreditLine::labelLine ? 0xff56544e : line.kind == CreditLine::noteLine ? 0xff8a877e : 0xffdcd8cc;
     const auto colour = juce::Colour (ink).withMultipliedBrightness (factor);
 
-    g.setFont (line.font);
-    const int x = juce::roundToInt (line.x), w = juce::roundToInt (line.width), h = juce::roundToInt (line.height);
+    if (lineGlyphs.size() != lines.size())
+    {
+        lineGlyphs.assign (lines.size(), {});
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].kind != CreditLine::headerLine)
+                lineGlyphs[i].addFittedText (lines[i].font, lines[i].text, (float) juce::roundToInt (lines[i].x), 0.0f,
+                                             (float) juce::roundToInt (lines[i].width), (float) juce::roundToInt (lines[i].height),
+                                             juce::Justification::centred, 3, 0.9f);
+    }
+
+    // Three passes: a dark edge above, a faint light edge below, then the letters, cut into the stone.
+    const auto& glyphs = lineGlyphs[(size_t) index];
     auto pass = [&] (juce::Colour c, float y)
     {
         g.setColour (c);
-        g.drawFittedText (line.text, { x, juce::roundToInt (y), w, h }, juce::Justification::centred, 3, 0.9f);
+        glyphs.draw (g, juce::AffineTransform::translation (0.0f, (float) juce::roundToInt (y)));
     };
     pass (juce::Colours::black.withAlpha (alphaOf (0.75f * d)), top - 1.0f);
     pass (juce::Colours::white.withAlpha (alphaOf (0.05f * d)), top + 1.0f);
