@@ -5,6 +5,7 @@
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -535,4 +536,74 @@ TEST (ClapGui, EditorIsOfferedForX11Embedding)
     p->pump (100);
     p->gui->destroy (p->plugin);
     p->pump (50);
+}
+
+// With an X server (run under Xvfb), the editor becomes a child of the host's window at the size it
+// reports, and leaves it again when destroyed. Without a display there is nothing to embed into.
+TEST (ClapGui, EmbedsIntoTheHostsX11Window)
+{
+    Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        GTEST_SKIP() << "no X display";
+    // A desktop's window manager has made these atoms; a bare X server has not.
+    for (const char* atom : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+                              "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
+                              "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_ALLOWED_ACTIONS", "_MOTIF_WM_HINTS" })
+        XInternAtom (display, atom, False);
+    const ::Window parent = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 1600, 1000, 0, 0, 0);
+    XMapWindow (display, parent);
+    XSync (display, False);
+
+    const auto children = [display, parent]
+    {
+        ::Window root = 0, up = 0, *list = nullptr;
+        unsigned int count = 0;
+        XQueryTree (display, parent, &root, &up, &list, &count);
+        std::vector<::Window> out (list, list + count);
+        if (list != nullptr)
+            XFree (list);
+        return out;
+    };
+
+    {
+        auto p = makeInstance();
+        const auto fdsBefore = p->fds.size();
+        ASSERT_TRUE (p->gui->create (p->plugin, windowApiX11, false));
+        orlo::clap::Window w {};
+        w.api = windowApiX11;
+        w.x11 = parent;
+        ASSERT_TRUE (p->gui->setParent (p->plugin, &w));
+        EXPECT_TRUE (p->gui->show (p->plugin));
+        p->pump (300);
+        XSync (display, False);
+
+        const auto kids = children();
+        ASSERT_EQ (kids.size(), 1u);
+        XWindowAttributes a {};
+        XGetWindowAttributes (display, kids[0], &a);
+        std::uint32_t width = 0, height = 0;
+        ASSERT_TRUE (p->gui->getSize (p->plugin, &width, &height));
+        EXPECT_EQ ((std::uint32_t) a.width, width);
+        EXPECT_EQ ((std::uint32_t) a.height, height);
+        EXPECT_GT (p->fds.size(), fdsBefore); // the X connection joins the host's loop
+
+        if (p->gui->canResize (p->plugin))
+        {
+            std::uint32_t w2 = width * 5 / 4, h2 = height * 5 / 4;
+            ASSERT_TRUE (p->gui->adjustSize (p->plugin, &w2, &h2));
+            ASSERT_TRUE (p->gui->setSize (p->plugin, w2, h2));
+            p->pump (200);
+            ASSERT_TRUE (p->gui->getSize (p->plugin, &width, &height));
+            EXPECT_EQ (width, w2);
+            EXPECT_EQ (height, h2);
+        }
+
+        EXPECT_TRUE (p->gui->hide (p->plugin));
+        p->gui->destroy (p->plugin);
+        p->pump (100);
+        XSync (display, False);
+        EXPECT_TRUE (children().empty());
+    }
+    XDestroyWindow (display, parent);
+    XCloseDisplay (display);
 }
