@@ -157,7 +157,7 @@ TEST (MidiRequests, ProgramChangesPassTheChannelFilter)
         if (c.loads)
         {
             EXPECT_EQ (r.p.getCurrentProgram(), wanted);
-            EXPECT_EQ (got, one ("MIDI  |  PROGRAM " + juce::String (wanted) + "  |  " + orlo::toUpper (r.p.presetName)));
+            EXPECT_EQ (got, one ("MIDI  |  PROGRAM " + juce::String (wanted) + "  |  " + orlo::toUpper (r.p.held.presetName)));
         }
         else
         {
@@ -188,9 +188,10 @@ TEST (MidiRequests, TheSixActions)
 
     const int n = r.p.getNumPrograms();
     r.p.loadProgram (n - 1);
-    EXPECT_EQ (post (MidiMap::nextPreset), one ("MIDI  |  " + orlo::toUpper (r.p.presetName)));
+    const auto next = post (MidiMap::nextPreset);
+    EXPECT_EQ (next, one ("MIDI  |  " + orlo::toUpper (r.p.held.presetName)));
     EXPECT_EQ (r.p.getCurrentProgram(), 0);
-    EXPECT_EQ (r.p.presetName, "INIT");
+    EXPECT_EQ (r.p.held.presetName, "INIT");
     EXPECT_EQ (post (MidiMap::previousPreset).size(), 1);
     EXPECT_EQ (r.p.getCurrentProgram(), n - 1);
 

@@ -19,8 +19,8 @@ TEST (Processor, FreshInstanceHoldsItsStartingState)
     EXPECT_EQ (p.getTailLengthSeconds(), 30.0);
     EXPECT_TRUE (p.acceptsMidi());
     EXPECT_FALSE (p.producesMidi());
-    EXPECT_EQ (p.presetName, "INIT");
-    EXPECT_EQ (p.program, 0);
+    EXPECT_EQ (p.held.presetName, "INIT");
+    EXPECT_EQ (p.held.program, 0);
     EXPECT_EQ (p.sample, nullptr);
     EXPECT_TRUE (p.voyageName.isEmpty());
     EXPECT_EQ (p.getParameters().size(), 122);

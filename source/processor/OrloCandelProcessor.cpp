@@ -131,34 +131,6 @@ void OrloCandelProcessor::report (const juce::String& line)
 
 
 //==============================================================================
-int OrloCandelProcessor::getNumPrograms() { return 1; }
-int OrloCandelProcessor::getCurrentProgram() { return program; }
-void OrloCandelProcessor::setCurrentProgram (int) {}
-const juce::String OrloCandelProcessor::getProgramName (int index) { return index == 0 ? "INIT" : juce::String(); }
-
-void OrloCandelProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    auto state = apvts.copyState();
-    state.setProperty ("presetName", presetName, nullptr);
-    state.setProperty ("factory", program, nullptr);
-    state.setProperty ("version", JucePlugin_VersionString, nullptr);
-    if (auto xml = state.createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void OrloCandelProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName ("ORLO_CANDEL"))
-        return;
-    auto tree = juce::ValueTree::fromXml (*xml);
-    presetName = tree.getProperty ("presetName", "INIT").toString();
-    program = (int) tree.getProperty ("factory", 0);
-    apvts.replaceState (tree);
-    undoManager.clearUndoHistory();
-}
-
-//==============================================================================
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new OrloCandelProcessor();

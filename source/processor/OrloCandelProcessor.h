@@ -20,6 +20,12 @@
 #include <optional>
 #include <vector>
 
+namespace orlo::candel::ui
+{
+class RandomDock;
+}
+class OrloCandelEditor;
+
 // The instrument: the one object every wrapper creates. It owns the parameter tree, the undo
 // history, the voice engine, the pad engine and the MIDI learn map, and reports every outcome
 // through the one status callback.
@@ -37,6 +43,18 @@ public:
     {
         juce::String name;
         ValueArray values {};
+    };
+
+    // Slot i is shore letter 'A' + i; slot 0 (A) is always the live knobs and never filled.
+    static constexpr int numShoreSlots = 8;
+    static constexpr int shoreParamCount = numParams;
+    using Shores = std::array<std::optional<Shore>, numShoreSlots>;
+    using NormalisedShores = std::array<std::vector<float>, numShoreSlots>;
+
+    // One RANDOM roll, kept so that its blend can run again at another amount.
+    struct Roll
+    {
+        ValueArray before {}, targets {}, thresholds {}, applied {};
     };
 
     OrloCandelProcessor();
@@ -67,6 +85,32 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     //==============================================================================
+    // Values, programs and the held preset.
+    ValueArray currentValues() const;
+    void applyValues (const ValueArray& values, const juce::String& stampedName);
+    void carryOverKept (ValueArray& values) const;
+    void loadProgram (int index);
+    void toggleHold();
+    void toggleRecIn();
+    std::optional<ValueArray> readPresetFile (const juce::File& file) const;
+
+    // Shores and their publication to the audio thread.
+    void writeVaiven (juce::ValueTree& out) const;
+    static Shores readShores (const juce::ValueTree& vaiven);
+    void applyShores (const Shores& next);
+    void changeShores (const Shores& next, const juce::String& name);
+    const Shores& getShores() const noexcept { return shores; }
+    // Audio thread, once per block: takes newly published shores if the lock is free right now.
+    void takePublishedShores() noexcept;
+
+    // State.
+    juce::ValueTree captureState();
+    void restoreSampleFromState (const juce::String& path);
+
+    // RANDOM forgets what it kept (a program, preset, voyage or state was loaded).
+    void forgetRandomMemory();
+
+    //==============================================================================
     // Message-thread operations.
     void queueNote (int note, bool on) { noteQueue.push (note, on); }
 
@@ -83,11 +127,6 @@ public:
     // Reports one finished status line to the editor, if one is listening. Calls from a thread other
     // than the message thread are carried over to it.
     void report (const juce::String& line);
-
-    // The program, HOLD and REC IN operations shared by the menus, the keys and MIDI learn.
-    void loadProgram (int index);
-    void toggleHold();
-    void toggleRecIn();
 
     // Runs one tick of the 100 ms timer now, as the timer itself would.
     void runTimerTick() { timerCallback(); }
@@ -122,10 +161,25 @@ public:
     juce::AudioFormatManager formatManager;
 
     juce::String voyageName;
-    juce::String presetName { "INIT" };
-    int program = 0;
+    Held held;
 
     juce::Random rng;
+    std::optional<ValueArray> originalValues;
+    Held originalHeld;
+    ValueArray rolledValues {};
+    Held rolledHeld;
+    bool showingOriginal = false;
+    std::optional<Roll> lastRoll;
+
+    // The shore publication: the message side swaps tables in under shoreLock; the audio side
+    // copies a new generation out with one try of the lock per block.
+    juce::SpinLock shoreLock;
+    NormalisedShores messageShores = makeShoreTables();
+    std::array<std::uint8_t, numShoreSlots> messageShorePresent {};
+    int shoreGeneration = 0;
+    NormalisedShores audioShores = makeShoreTables();
+    std::array<std::uint8_t, numShoreSlots> audioShorePresent {};
+    int audioShoreGeneration = 0;
 
     std::unique_ptr<MidiMap> midiMap;
     std::atomic<int> channel { 0 };
@@ -141,7 +195,23 @@ public:
     static juce::String padTargetGroupOfIndex (int tableIndex);
 
 private:
+    friend class OrloCandelEditor;
+    friend class orlo::candel::ui::RandomDock;
+
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
+    static NormalisedShores makeShoreTables();
+
+    // Records the change from `before` to the current held preset as an undo action.
+    void addHeldStep (const Held& before);
+    // Writes pending parameter changes into the tree now, so the undo manager records them in the
+    // transaction that is open rather than whichever is open when the tree's own timer runs.
+    void flushParametersIntoUndo();
+
+    Shores shores;
+
+    // Host calls (state, program change) may come on a thread other than the message thread; they and
+    // the message-thread operations that touch the same members take this lock. Never the audio thread.
+    juce::CriticalSection hostCallLock;
     void timerCallback() override;
 
     // Audio thread: the host's events that pass the MIDI settings' channel filter, run through the

@@ -62,7 +62,7 @@ void OrloCandelProcessor::carryOutMidiRequests()
     if (programNumber >= 0 && programNumber < getNumPrograms())
     {
         loadProgram (programNumber);
-        report ("MIDI  |  PROGRAM " + juce::String (programNumber) + "  |  " + orlo::toUpper (presetName));
+        report ("MIDI  |  PROGRAM " + juce::String (programNumber) + "  |  " + orlo::toUpper (held.presetName));
     }
 
     carryOutMidiAction (action);
@@ -117,7 +117,7 @@ void OrloCandelProcessor::carryOutMidiAction (int action)
                 break;
             const int p = getCurrentProgram();
             loadProgram (action == MidiMap::nextPreset ? (p + 1) % n : (p + n - 1) % n);
-            report ("MIDI  |  " + orlo::toUpper (presetName));
+            report ("MIDI  |  " + orlo::toUpper (held.presetName));
             break;
         }
 

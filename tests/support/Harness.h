@@ -67,6 +67,10 @@ private:
     juce::int64 renderedSoFar = 0;
 };
 
+// Runs the message loop of the test thread (which is the message thread) for about this long, so
+// calls posted from other threads are delivered.
+void pumpMessages (int milliseconds);
+
 // Signal probes.
 float rms (const juce::AudioBuffer<float>& b, int channel, int start = 0, int length = -1);
 float peak (const juce::AudioBuffer<float>& b, int channel = -1, int start = 0, int length = -1);

@@ -1,0 +1,27 @@
+// Feeds arbitrary bytes to setStateInformation, as a host loading a damaged project would, then saves
+// and restores what came out. Nothing may crash, and what reaches the audio side must stay finite.
+#include "FuzzSupport.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    auto& p = orlo::fuzz::processor();
+    p.setStateInformation (data, (int) juce::jmin (size, (std::size_t) 1 << 24));
+
+    juce::MemoryBlock saved;
+    p.getStateInformation (saved);
+    p.setStateInformation (saved.getData(), (int) saved.getSize());
+
+    p.takePublishedShores();
+    for (int i = 0; i < numParams; ++i)
+        if (! std::isfinite (p.rawValues[(size_t) i]->load()))
+            std::abort();
+    for (int slot = 1; slot < OrloCandelProcessor::numShoreSlots; ++slot)
+        for (float v : p.audioShores[(size_t) slot])
+            if (! (v >= 0.0f && v <= 1.0f))
+                std::abort();
+    return 0;
+}

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for a bounded time from its seed corpus.
+# FUZZ_SECONDS sets the time per target (default 60).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+seconds=${FUZZ_SECONDS:-60}
+
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORLO_FUZZ=ON
+cmake --build build-fuzz -j"$jobs" --target orlo_fuzz_state orlo_fuzz_preset_file
+
+for target in state:state preset_file:preset; do
+  name=${target%%:*}
+  seeds=${target##*:}
+  work=$(mktemp -d)
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    build-fuzz/fuzz/orlo_fuzz_"$name" -max_total_time="$seconds" -max_len=16384 -rss_limit_mb=4096 \
+      -artifact_prefix=build-fuzz/ "$work" fuzz/corpus/"$seeds"
+  rm -rf "$work"
+done
