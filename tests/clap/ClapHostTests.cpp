@@ -176,6 +176,22 @@ TEST (ClapPlugin, PortsLatencyTailAndHostServices)
     EXPECT_GT (p->timerCallbacks, 5);
 }
 
+TEST (ClapPlugin, RunsInAHostWithoutTimersOrDescriptors)
+{
+    Instance p (library(), descriptor().id, false);
+    ASSERT_TRUE (p.initialised);
+    ASSERT_TRUE (p.activate (48000.0, 512));
+    EventList chord;
+    chord.add (note (eventNoteOn, 0, 60));
+    const auto m = measure (p.render (24000, 512, chord));
+    EXPECT_TRUE (m.finite);
+    EXPECT_GT (m.peak, 0.0f);
+    std::vector<std::uint8_t> bytes;
+    EXPECT_TRUE (p.save (bytes));
+    EXPECT_TRUE (p.load (bytes));
+    EXPECT_TRUE (p.timers.empty());
+}
+
 TEST (ClapPlugin, TwoInstancesAt44And96kPlayAChord)
 {
     struct RateCase { double rate; std::uint32_t block; };

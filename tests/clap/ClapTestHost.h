@@ -140,7 +140,9 @@ inline EventParamValue paramValue (std::uint32_t time, Id id, double value)
 class Instance
 {
 public:
-    Instance (const Library& lib, const char* pluginId)
+    // A host may offer no timers or file descriptors; the plug-in then has to manage without them.
+    Instance (const Library& lib, const char* pluginId, bool offerMainThreadServices = true)
+        : mainThreadServices (offerMainThreadServices)
     {
         host.clapVersion = interfaceVersion;
         host.hostData = this;
@@ -415,6 +417,8 @@ public:
     std::vector<std::pair<std::uint32_t, std::uint32_t>> resizeRequests;
 
 private:
+    bool mainThreadServices = true;
+
     static Instance& self (const Host* h) { return *static_cast<Instance*> (h->hostData); }
 
     const void* hostExtension (const char* id)
@@ -423,8 +427,8 @@ private:
         if (s == extParams) return &hostParams;
         if (s == extState) return &hostState;
         if (s == extGui) return &hostGui;
-        if (s == extTimerSupport) return &hostTimers;
-        if (s == extPosixFdSupport) return &hostFds;
+        if (s == extTimerSupport && mainThreadServices) return &hostTimers;
+        if (s == extPosixFdSupport && mainThreadServices) return &hostFds;
         return nullptr;
     }
 
