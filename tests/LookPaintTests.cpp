@@ -1,4 +1,5 @@
 #include "look/FeelSlider.h"
+#include "look/Learnable.h"
 #include "look/LookAndFeel.h"
 #include "look/SampleView.h"
 #include "look/Skin.h"
@@ -327,4 +328,38 @@ TEST_F (KnobPaint, ButtonTextColoursByStateAndStyle)
             expected = readableColour (expected, p[Slot::plate], 3.0f);
         EXPECT_LE (colourDistance (textInk (orlo::test::snapshot (off.button), p.at (Slot::warm, 0xd9)), expected), 6) << skin;
     }
+}
+
+TEST_F (KnobPaint, TooltipsHaveADeepPlateAnEdgeAndABar)
+{
+    currentSkin = 2;
+    const auto& p = skinPalette (2);
+    juce::Image image (juce::Image::ARGB, 200, 40, true);
+    {
+        juce::Graphics g (image);
+        lookAndFeel->drawTooltip (g, "X", 200, 40);
+    }
+    const auto edge = p[Slot::deep].overlaidWith (p.at (Slot::mainText, 0x66));
+    EXPECT_EQ (pixel (image, 150, 20), p[Slot::deep]);
+    EXPECT_LE (colourDistance (pixel (image, 1, 20), edge), 2);      // the bar at the left edge
+    EXPECT_LE (colourDistance (pixel (image, 150, 0), edge), 2);     // the outline
+    EXPECT_EQ (pixel (image, 4, 20), p[Slot::deep]);
+}
+
+TEST_F (KnobPaint, LearnableButtonsIgnoreTheRightButton)
+{
+    orlo::candel::ui::Learnable<juce::TextButton> button ("HOLD");
+    button.setClickingTogglesState (true);
+    button.setSize (80, 24);
+    button.setVisible (true);
+    const juce::ModifierKeys right (juce::ModifierKeys::rightButtonModifier);
+    juce::Component& asComponent = button;
+    asComponent.mouseDown (orlo::test::mouseAt (button, { 10, 10 }, right));
+    EXPECT_FALSE (button.isDown());
+    asComponent.mouseUp (orlo::test::mouseAt (button, { 10, 10 }, right));
+    EXPECT_FALSE (button.getToggleState());
+
+    // A left press does reach it.
+    asComponent.mouseDown (orlo::test::mouseAt (button, { 10, 10 }, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)));
+    EXPECT_TRUE (button.isDown());
 }
