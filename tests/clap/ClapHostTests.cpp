@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <random>
 #include <set>
@@ -447,6 +448,58 @@ TEST (ClapParams, HostValuesReachTheProcessorAndItsChangesReachTheHost)
     for (auto& [id, value] : settings)
         EXPECT_EQ (reported.count (id), 1u) << id;
     EXPECT_GT (b->flushRequests, flushesBefore);
+}
+
+// The pad carries its axes onto its target knobs from its own timer, as one gesture per knob: the
+// host hears begin, values and end for each, and the values it hears are where the knobs are.
+TEST (ClapParams, MovesMadeInsideThePlugInReachTheHostAsGestures)
+{
+    auto p = makeInstance();
+    const Id padX = idOfName (*p, "WXYZ X");
+    const Id padY = idOfName (*p, "WXYZ Y");
+    p->setParams ({ { padX, 0.95 }, { padY, 0.05 } });
+
+    std::map<Id, std::vector<std::uint16_t>> heard; // per parameter, the kinds of event in order
+    std::map<Id, double> last;
+    const auto settled = [&]
+    {
+        if (heard.empty())
+            return false;
+        for (auto& [id, kinds] : heard)
+            if (std::count (kinds.begin(), kinds.end(), eventParamGestureBegin) != std::count (kinds.begin(), kinds.end(), eventParamGestureEnd))
+                return false;
+        return true;
+    };
+    for (int round = 0; round < 200 && ! settled(); ++round)
+    {
+        p->pump (20);
+        EventList none, out;
+        p->params->flush (p->plugin, none.input(), out.output());
+        for (auto& e : out.events)
+        {
+            auto* h = reinterpret_cast<const EventHeader*> (e.data());
+            const Id id = h->type == eventParamValue ? reinterpret_cast<const EventParamValue*> (e.data())->paramId
+                                                     : reinterpret_cast<const EventParamGesture*> (e.data())->paramId;
+            heard[id].push_back (h->type);
+            if (h->type == eventParamValue)
+                last[id] = reinterpret_cast<const EventParamValue*> (e.data())->value;
+        }
+    }
+    ASSERT_TRUE (settled());
+    EXPECT_GT (p->flushRequests, 0);
+    EXPECT_EQ (heard.count (padX), 0u); // the host's own change is not sent back
+    int moved = 0;
+    for (auto& [id, kinds] : heard)
+    {
+        if (last.count (id) != 0)
+            EXPECT_NEAR (last[id], p->value (id), 1e-6) << id;
+        if (kinds.front() != eventParamGestureBegin)
+            continue;
+        EXPECT_EQ (kinds.back(), eventParamGestureEnd) << id;
+        if (last.count (id) != 0)
+            ++moved; // a grabbed knob the pad did not need to move has a gesture and no value
+    }
+    EXPECT_GT (moved, 0);
 }
 
 //==============================================================================
