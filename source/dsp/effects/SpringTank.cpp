@@ -2,6 +2,13 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <emmintrin.h>
+ #define ORLO_SPRING_SSE 1
+#else
+ #define ORLO_SPRING_SSE 0
+#endif
+
 namespace
 {
 constexpr double twoPi = 6.283185307179586;
@@ -33,12 +40,13 @@ inline float svfStep (float x, float& ic1, float& ic2, const SvfCoefficients& c)
     return highPass ? hp : lp;
 }
 
-// Two taps a sample apart, linearly blended by the fraction of the delay.
-inline float tap (const fx::LazyLine& line, float d) noexcept
+// Two taps a sample apart, linearly blended by the fraction of the delay; `pending` counts the
+// writes of earlier samples not yet made, each of which shortens the distance by one.
+inline float tap (const fx::LazyLine& line, float d, int pending) noexcept
 {
     const int i = (int) d;
-    const float a = line.back (i);
-    const float b = line.back (i + 1);
+    const float a = line.back (i - pending);
+    const float b = line.back (i + 1 - pending);
     return a + (b - a) * (d - (float) i);
 }
 
@@ -125,85 +133,128 @@ void SpringTank::process (const Settings& settings, const float* mixL, const flo
         tapSamples[k] = (float) (fs * secondTapMs[k] / 1000.0);
     }
 
-    for (int i = 0; i < n; ++i)
+    // Two samples at a time. Every spring tap lies at least one sample back, so the second sample
+    // can read its taps before the first one's write (one write early), and the two chirps, each a
+    // long chain of dependent steps, then run side by side.
+    for (int i = 0; i < n; i += 2)
     {
-        sizeSmoothed += (sizeTarget - sizeSmoothed) * settings.sizeCoef;
-        const float td = sizeSmoothed * 0.8f + 0.6f;
+        const int pair = std::min (2, n - i);
+        alignas (16) float s[2][numSprings];
+        float driven[2], td[2];
 
-        preDelay.write (fx::finiteOrZero ((mixL[i] + mixR[i]) * 0.5f));
-        float y = preDelay.back (pd);
-
-        y = svfStep<true> (y, inputFilter[0].ic1, inputFilter[0].ic2, inHigh);
-        y = svfStep<false> (y, inputFilter[1].ic1, inputFilter[1].ic2, inLow);
-        y = svfStep<false> (y, inputFilter[2].ic1, inputFilter[2].ic2, inLow);
-        const float driven = 0.625f * std::tanh (1.6f * y);
-
-        alignas (16) float s[numSprings];
-        for (int k = 0; k < numSprings; ++k)
+        for (int p = 0; p < pair; ++p)
         {
-            auto& sp = springs[k];
-            if (--sp.wanderCountdown <= 0)
-            {
-                sp.wanderCountdown = (int) ((draw() * 0.12f + 0.05f) * (float) fs);
-                const float targetOffset = (2.0f * draw() - 1.0f) * wanderDepth;
-                sp.wanderStep = (targetOffset - sp.wander) / (float) sp.wanderCountdown;
-            }
-            sp.wander += sp.wanderStep;
+            sizeSmoothed += (sizeTarget - sizeSmoothed) * settings.sizeCoef;
+            td[p] = sizeSmoothed * 0.8f + 0.6f;
 
-            const float F = fx::clamp (sp.wander + springSamples[k] * td - 1.0f, 1.0f, (float) (sp.line.length - 1 - 512));
-            const float G = F + tapSamples[k];
-            s[k] = drive[k] * driven + (tap (sp.line, F) + 0.2f * tap (sp.line, G)) * 0.8333333f;
-        }
+            preDelay.write (fx::finiteOrZero ((mixL[i + p] + mixR[i + p]) * 0.5f));
+            float y = preDelay.back (pd);
+            y = svfStep<true> (y, inputFilter[0].ic1, inputFilter[0].ic2, inHigh);
+            y = svfStep<false> (y, inputFilter[1].ic1, inputFilter[1].ic2, inLow);
+            y = svfStep<false> (y, inputFilter[2].ic1, inputFilter[2].ic2, inLow);
+            driven[p] = 0.625f * std::tanh (1.6f * y);
 
-        // The chirp: 80 first-order allpasses of u samples each, all four springs side by side.
-        const int readSlot = (dispersionSlot - u) & (numSlots - 1);
-        float* px = dispersionX;
-        float* py = dispersionY;
-        for (int m = 0; m < numStages; ++m, px += numSlots * numSprings, py += numSlots * numSprings)
-        {
-            const float* xr = px + readSlot * numSprings;
-            const float* yr = py + readSlot * numSprings;
-            float* xw = px + dispersionSlot * numSprings;
-            float* yw = py + dispersionSlot * numSprings;
             for (int k = 0; k < numSprings; ++k)
             {
-                const float xd = xr[k], yd = yr[k];
-                xw[k] = s[k];
-                s[k] = -0.6f * s[k] + xd + 0.6f * yd;
-                yw[k] = s[k];
+                auto& sp = springs[k];
+                if (--sp.wanderCountdown <= 0)
+                {
+                    sp.wanderCountdown = (int) ((draw() * 0.12f + 0.05f) * (float) fs);
+                    const float targetOffset = (2.0f * draw() - 1.0f) * wanderDepth;
+                    sp.wanderStep = (targetOffset - sp.wander) / (float) sp.wanderCountdown;
+                }
+                sp.wander += sp.wanderStep;
+
+                const float F = fx::clamp (sp.wander + springSamples[k] * td[p] - 1.0f, 1.0f,
+                                           (float) (sp.line.length - 1 - 512));
+                const float G = F + tapSamples[k];
+                s[p][k] = drive[k] * driven[p] + (tap (sp.line, F, p) + 0.2f * tap (sp.line, G, p)) * 0.8333333f;
             }
         }
 
-        for (int k = 0; k < numSprings; ++k)
+        // The chirp: 80 first-order allpasses of u samples each, all four springs side by side. The
+        // second sample's stage reads what the first one's just wrote when u is 1, so it runs second.
+        const int slot[2] = { dispersionSlot, (dispersionSlot + 1) & (numSlots - 1) };
+        const int readSlot[2] = { (slot[0] - u) & (numSlots - 1), (slot[1] - u) & (numSlots - 1) };
+        float* px = dispersionX;
+        float* py = dispersionY;
+       #if ORLO_SPRING_SSE
+        const __m128 c = _mm_set1_ps (0.6f);
+        __m128 v0 = _mm_load_ps (s[0]), v1 = _mm_load_ps (s[1]);
+        for (int m = 0; m < numStages; ++m, px += numSlots * numSprings, py += numSlots * numSprings)
         {
-            auto& sp = springs[k];
-            sp.lowpass += (s[k] - sp.lowpass) * springCoef;
-            sp.line.write (fx::safeFeedback (gain[k] * sp.lowpass));
+            const __m128 x0 = _mm_load_ps (px + readSlot[0] * numSprings);
+            const __m128 y0 = _mm_load_ps (py + readSlot[0] * numSprings);
+            _mm_store_ps (px + slot[0] * numSprings, v0);
+            v0 = _mm_add_ps (_mm_sub_ps (x0, _mm_mul_ps (c, v0)), _mm_mul_ps (c, y0));
+            _mm_store_ps (py + slot[0] * numSprings, v0);
+            if (pair == 2)
+            {
+                const __m128 x1 = _mm_load_ps (px + readSlot[1] * numSprings);
+                const __m128 y1 = _mm_load_ps (py + readSlot[1] * numSprings);
+                _mm_store_ps (px + slot[1] * numSprings, v1);
+                v1 = _mm_add_ps (_mm_sub_ps (x1, _mm_mul_ps (c, v1)), _mm_mul_ps (c, y1));
+                _mm_store_ps (py + slot[1] * numSprings, v1);
+            }
         }
-        dispersionSlot = (dispersionSlot + 1) & (numSlots - 1);
-
-        tankLowpass2k += (driven - tankLowpass2k) * tank2kCoef;
-        float in = (driven - tankLowpass2k) + tap (tank, fx::clamp (td * 0.010841f * (float) fs - 1.0f, 1.0f, (float) tankLimit));
-        for (int j = 0; j < 16; ++j)
+        _mm_store_ps (s[0], v0);
+        _mm_store_ps (s[1], v1);
+       #else
+        for (int m = 0; m < numStages; ++m, px += numSlots * numSprings, py += numSlots * numSprings)
         {
-            const float out = 0.55f * in + tankX[j] - 0.55f * tankY[j];
-            tankX[j] = in;
-            tankY[j] = out;
-            in = out;
+            for (int p = 0; p < pair; ++p)
+            {
+                const float* xr = px + readSlot[p] * numSprings;
+                const float* yr = py + readSlot[p] * numSprings;
+                float* xw = px + slot[p] * numSprings;
+                float* yw = py + slot[p] * numSprings;
+                float* sp = s[p];
+                for (int k = 0; k < numSprings; ++k)
+                {
+                    const float xd = xr[k], yd = yr[k];
+                    xw[k] = sp[k];
+                    sp[k] = -0.6f * sp[k] + xd + 0.6f * yd;
+                    yw[k] = sp[k];
+                }
+            }
         }
-        const float tankOut = in;
-        tankLowpass7k += (tankOut - tankLowpass7k) * tank7kCoef;
-        tank.write (fx::safeFeedback (tankGain * tankLowpass7k));
+       #endif
 
-        float L = s[0] + 0.6f * s[2] - 0.45f * s[3] + 0.35f * tankOut;
-        float R = s[1] - 0.6f * s[2] + 0.45f * s[3] - 0.35f * tankOut;
-        L = svfStep<true> (L, outputFilter[0][0].ic1, outputFilter[0][0].ic2, outHigh);
-        R = svfStep<true> (R, outputFilter[0][1].ic1, outputFilter[0][1].ic2, outHigh);
-        L = svfStep<false> (L, outputFilter[1][0].ic1, outputFilter[1][0].ic2, outLow);
-        R = svfStep<false> (R, outputFilter[1][1].ic1, outputFilter[1][1].ic2, outLow);
-        L = svfStep<false> (L, outputFilter[2][0].ic1, outputFilter[2][0].ic2, outLow);
-        R = svfStep<false> (R, outputFilter[2][1].ic1, outputFilter[2][1].ic2, outLow);
-        wetL[i] += L * outputGain;
-        wetR[i] += R * outputGain;
+        for (int p = 0; p < pair; ++p)
+        {
+            const float* d = s[p];
+            for (int k = 0; k < numSprings; ++k)
+            {
+                auto& sp = springs[k];
+                sp.lowpass += (d[k] - sp.lowpass) * springCoef;
+                sp.line.write (fx::safeFeedback (gain[k] * sp.lowpass));
+            }
+            dispersionSlot = (dispersionSlot + 1) & (numSlots - 1);
+
+            tankLowpass2k += (driven[p] - tankLowpass2k) * tank2kCoef;
+            float in = (driven[p] - tankLowpass2k)
+                       + tap (tank, fx::clamp (td[p] * 0.010841f * (float) fs - 1.0f, 1.0f, (float) tankLimit), 0);
+            for (int j = 0; j < 16; ++j)
+            {
+                const float out = 0.55f * in + tankX[j] - 0.55f * tankY[j];
+                tankX[j] = in;
+                tankY[j] = out;
+                in = out;
+            }
+            const float tankOut = in;
+            tankLowpass7k += (tankOut - tankLowpass7k) * tank7kCoef;
+            tank.write (fx::safeFeedback (tankGain * tankLowpass7k));
+
+            float L = d[0] + 0.6f * d[2] - 0.45f * d[3] + 0.35f * tankOut;
+            float R = d[1] - 0.6f * d[2] + 0.45f * d[3] - 0.35f * tankOut;
+            L = svfStep<true> (L, outputFilter[0][0].ic1, outputFilter[0][0].ic2, outHigh);
+            R = svfStep<true> (R, outputFilter[0][1].ic1, outputFilter[0][1].ic2, outHigh);
+            L = svfStep<false> (L, outputFilter[1][0].ic1, outputFilter[1][0].ic2, outLow);
+            R = svfStep<false> (R, outputFilter[1][1].ic1, outputFilter[1][1].ic2, outLow);
+            L = svfStep<false> (L, outputFilter[2][0].ic1, outputFilter[2][0].ic2, outLow);
+            R = svfStep<false> (R, outputFilter[2][1].ic1, outputFilter[2][1].ic2, outLow);
+            wetL[i + p] += L * outputGain;
+            wetR[i + p] += R * outputGain;
+        }
     }
 }

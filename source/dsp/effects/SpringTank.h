@@ -50,8 +50,8 @@ private:
     float draw() noexcept;
 
     Spring springs[numSprings];
-    float dispersionX[numStages * numSlots * numSprings] {};
-    float dispersionY[numStages * numSlots * numSprings] {};
+    alignas (16) float dispersionX[numStages * numSlots * numSprings] {};
+    alignas (16) float dispersionY[numStages * numSlots * numSprings] {};
     int dispersionSlot = 0;
     fx::LazyLine tank;
     float tankX[16] {};
