@@ -11,7 +11,6 @@
 
 namespace
 {
-constexpr double twoPi = 6.283185307179586;
 constexpr float lengthMs[SpringTank::numSprings] = { 29.3f, 36.7f, 44.9f, 40.3f };
 constexpr float secondTapMs[SpringTank::numSprings] = { 1.7f, 2.15f, 2.6f, 3.05f };
 constexpr float drive[SpringTank::numSprings] = { 1.0f, -0.9f, 0.8f, -0.7f };
