@@ -64,6 +64,23 @@ inline float equalPowerMix (float dry, float wet, float s) noexcept
     return dry * std::cos (s * halfPi) + wet * std::sin (s * halfPi);
 }
 
+// The equal-power gains of a mix smoother position, worked out again only when the position moves
+// (a settled smoother costs no cos and sin per sample).
+struct MixGains
+{
+    float dry = 1.0f, wet = 0.0f, at = 0.0f;
+
+    void update (float s) noexcept
+    {
+        if (s != at)
+        {
+            at = s;
+            dry = std::cos (s * halfPi);
+            wet = std::sin (s * halfPi);
+        }
+    }
+};
+
 // Mix gate: the smoother's target is MIX while the module is on, else 0.
 inline float mixTarget (const float* values, int onIndex, int mixIndex) noexcept
 {

@@ -77,6 +77,7 @@ void EndlessRise::process (const float* values, const BlockControl&, float* left
     const double height = fx::clamp (values[pid::ascensionHeight], 0.0f, 1.0f);
     const float k = 1.0f - (float) std::exp (-2.0 * pi * 5000.0 / fs);
     const float mixCoefficient = context.mixCoefficient;
+    fx::MixGains gains;
 
     double ratio[4] {};
     float amp[4] {};
@@ -110,8 +111,9 @@ void EndlessRise::process (const float* values, const BlockControl&, float* left
         feedbackL = fx::safeWrite (0.32f * lowpassL);
         feedbackR = fx::safeWrite (0.32f * lowpassR);
 
-        left[i] = fx::equalPowerMix (inL, outL * 0.85f, mix);
-        right[i] = fx::equalPowerMix (inR, outR * 0.85f, mix);
+        gains.update (mix);
+        left[i] = inL * gains.dry + outL * 0.85f * gains.wet;
+        right[i] = inR * gains.dry + outR * 0.85f * gains.wet;
     }
 
     context.moduleLevels[13] = (float) risePhase;

@@ -46,6 +46,7 @@ void Ensemble::process (const float* values, const BlockControl&, float* left, f
     const double fastDepth = (0.08 + 0.55 * rate) * depth * ms;
     const float k = 1.0f - (float) std::exp (-2.0 * 3.14159265358979323846 * 9000.0 / fs);
     const float mixCoefficient = context.mixCoefficient;
+    fx::MixGains gains;
     constexpr double twoPi = 6.283185307179586;
     static constexpr double sixthCos[6] { 1.0, 0.5, -0.5, -1.0, -0.5, 0.5 };
     static constexpr double sixthSin[6] { 0.0, 0.86602540378443865, 0.86602540378443865, 0.0, -0.86602540378443865,
@@ -83,7 +84,8 @@ void Ensemble::process (const float* values, const BlockControl&, float* left, f
         lowpassL += (0.58f * sumL - lowpassL) * k;
         lowpassR += (0.58f * sumR - lowpassR) * k;
 
-        left[i] = fx::equalPowerMix (inL, lowpassL, mix);
-        right[i] = fx::equalPowerMix (inR, lowpassR, mix);
+        gains.update (mix);
+        left[i] = inL * gains.dry + lowpassL * gains.wet;
+        right[i] = inR * gains.dry + lowpassR * gains.wet;
     }
 }

@@ -81,6 +81,7 @@ void SpectralVeil::process (const float* values, const BlockControl&, float* lef
     const float blur = fx::clamp (values[pid::mantoBlur], 0.1f, 12.0f);
     const float shimmer = fx::clamp (values[pid::mantoShimmer], 0.0f, 1.0f);
     const float mixCoefficient = context.mixCoefficient;
+    fx::MixGains gains;
     float peak = 0.0f;
 
     for (int i = 0; i < n; ++i)
@@ -113,8 +114,9 @@ void SpectralVeil::process (const float* values, const BlockControl&, float* lef
             }
         }
 
-        left[i] = fx::equalPowerMix (in[0], fx::safeWrite (read[0]), mix);
-        right[i] = fx::equalPowerMix (in[1], fx::safeWrite (read[1]), mix);
+        gains.update (mix);
+        left[i] = in[0] * gains.dry + fx::safeWrite (read[0]) * gains.wet;
+        right[i] = in[1] * gains.dry + fx::safeWrite (read[1]) * gains.wet;
         peak = std::max (peak, std::abs (read[0]));
     }
 

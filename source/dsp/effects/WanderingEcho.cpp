@@ -103,6 +103,7 @@ void WanderingEcho::process (const float* values, const BlockControl& control, f
     const double wobbleDepth = 0.0025 * walk * fs;
     const double wobbleStep = 0.23 / fs;
     const float mixCoefficient = context.mixCoefficient;
+    fx::MixGains gains;
     // A wobble around a very short or very long echo must still read inside the line.
     const double lowestRead = 2.0, highestRead = mask - 3.0;
     float peak = 0.0f;
@@ -130,8 +131,9 @@ void WanderingEcho::process (const float* values, const BlockControl& control, f
         ringA.write (fx::safeWrite (lowpassR * feedback + (inL + inR) * 0.5f));
         ringB.write (fx::safeWrite (lowpassL * feedback));
 
-        left[i] = fx::equalPowerMix (inL, lowpassL, mix);
-        right[i] = fx::equalPowerMix (inR, lowpassR, mix);
+        gains.update (mix);
+        left[i] = inL * gains.dry + lowpassL * gains.wet;
+        right[i] = inR * gains.dry + lowpassR * gains.wet;
         peak = std::max (peak, std::max (std::abs (lowpassL), std::abs (lowpassR)));
     }
 

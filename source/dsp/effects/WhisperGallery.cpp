@@ -49,6 +49,7 @@ void WhisperGallery::process (const float* values, const BlockControl&, float* l
     const float kFront = fx::onePoleCoefficient (11000.0f, fs);
     const float kBack = fx::onePoleCoefficient (2600.0f, fs);
     const float mixCoefficient = context.mixCoefficient;
+    fx::MixGains gains;
 
     // The six taps sit 60 degrees apart: rotate the first tap's direction instead of six sine pairs.
     const float stepCos = 0.5f, stepSin = 0.8660254f;
@@ -87,8 +88,9 @@ void WhisperGallery::process (const float* values, const BlockControl&, float* l
 
         feedback = tapState[taps - 1] * 0.42f;
 
-        left[i] = fx::equalPowerMix (inL, accL * 0.9f, mix);
-        right[i] = fx::equalPowerMix (inR, accR * 0.9f, mix);
+        gains.update (mix);
+        left[i] = inL * gains.dry + accL * 0.9f * gains.wet;
+        right[i] = inR * gains.dry + accR * 0.9f * gains.wet;
     }
 
     context.moduleLevels[15] = (float) phase;
