@@ -94,6 +94,27 @@ std::vector<std::pair<Id, double>> someSettings (const Instance& in)
 } // namespace
 
 //==============================================================================
+// A host scanning its plug-ins loads, uses and unloads a library, then loads it again.
+TEST (ClapEntry, LoadUseUnloadAndLoadAgain)
+{
+    for (int round = 0; round < 2; ++round)
+    {
+        Library lib (ORLO_CLAP_PATH);
+        ASSERT_NE (lib.factory, nullptr);
+        Instance p (lib, lib.factory->getPluginDescriptor (lib.factory, 0)->id);
+        ASSERT_TRUE (p.initialised);
+        ASSERT_TRUE (p.activate (44100.0, 256));
+        EventList chord;
+        chord.add (note (eventNoteOn, 10, 62));
+        EXPECT_TRUE (measure (p.render (4096, 256, chord)).finite);
+        p.pump (50);
+    }
+    // Nothing keeps the library in memory once the host lets go of it (run alone, as ctest does).
+    if (::testing::UnitTest::GetInstance()->test_to_run_count() == 1)
+        EXPECT_EQ (dlopen (ORLO_CLAP_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr);
+}
+
+//==============================================================================
 TEST (ClapEntry, EntryFactoryAndDescriptor)
 {
     auto& lib = library();
@@ -229,7 +250,14 @@ TEST (ClapPlugin, TwoInstancesAt44And96kPlayAChord)
         chord.add (note (eventNoteChoke, (std::uint32_t) rate + 10, 64));
         chord.add (midi ((std::uint32_t) rate + 20, 0x80, 67, 0));
         chord.add (note (eventNoteOff, (std::uint32_t) rate + 30, -1, 0.0, -1));
-        auto played = p.render ((std::uint32_t) (rate * 1.5), block, chord);
+        EventTransport transport {};
+        transport.header = header (eventTransport, sizeof (EventTransport), 0);
+        transport.flags = transportHasTempo | transportHasBeatsTimeline | transportHasSecondsTimeline
+                          | transportHasTimeSignature | transportIsPlaying;
+        transport.tempo = 96.0;
+        transport.timeSigNumerator = 3;
+        transport.timeSigDenominator = 4;
+        auto played = p.render ((std::uint32_t) (rate * 1.5), block, chord, n == 0 ? &transport : nullptr);
         const auto m = measure (played);
         EXPECT_FALSE (m.sentinelLeft);
         EXPECT_TRUE (m.finite);

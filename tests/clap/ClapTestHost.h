@@ -251,8 +251,12 @@ public:
     }
 
     // Renders `total` samples in blocks of `block`; events carry absolute sample times.
-    Rendered render (std::uint32_t total, std::uint32_t block, EventList events = {})
+    // With a transport, the song position moves on block by block at its tempo.
+    Rendered render (std::uint32_t total, std::uint32_t block, EventList events = {}, const EventTransport* transport = nullptr)
     {
+        EventTransport moving {};
+        if (transport != nullptr)
+            moving = *transport;
         Rendered r;
         r.channels.assign (2, {});
         std::size_t next = 0;
@@ -272,7 +276,10 @@ public:
                     in.events.push_back (bytes);
                 }
                 std::vector<std::vector<float>> out;
-                r.status = processBlock (n, in, r.out, out);
+                r.status = processBlock (n, in, r.out, out, nullptr, transport != nullptr ? &moving : nullptr);
+                const double seconds = n / sampleRate;
+                moving.songPosSeconds += (std::int64_t) (seconds * fixedPointFactor);
+                moving.songPosBeats += (std::int64_t) (seconds * moving.tempo / 60.0 * fixedPointFactor);
                 for (int c = 0; c < 2; ++c)
                     r.channels[(size_t) c].insert (r.channels[(size_t) c].end(), out[(size_t) c].begin(), out[(size_t) c].end());
             }
