@@ -725,3 +725,25 @@ TEST (ClaustroChain, EachSecondHalfModuleIsHeardInTheChain)
         EXPECT_GT (difference / wet.getNumSamples(), 1.0e-4) << paramSpecs()[(size_t) on].id;
     }
 }
+
+TEST (ClaustroChain, PeregrinoFollowsTheHostTempo)
+{
+    // A short note with the echo fully wet: at 120 BPM "1/4" the echo (after the 521 samples of the
+    // left diffusers) comes on the left only; at 60 BPM it comes twice as late.
+    struct Case { double bpm; int echoAt; };
+    for (Case c : { Case { 120.0, 24000 + 521 }, Case { 60.0, 48000 + 521 } })
+    {
+        Harness h (48000.0, 512);
+        h.usePlayHead = true;
+        h.playHead.bpm = c.bpm;
+        h.set ({ { pid::peregrinoOn, 1.0f }, { pid::peregrinoTime, 2.0f }, { pid::peregrinoFeedback, 0.0f },
+                 { pid::peregrinoWalk, 0.0f }, { pid::peregrinoMix, 1.0f }, { pid::attack, 0.005f }, { pid::release, 0.05f } });
+        const auto out = h.render (c.echoAt + 12000, { Harness::noteOn (0, 69), Harness::noteOff (4800, 69) });
+        const float before = rms (out, 0, c.echoAt - 6000, 5000);
+        const float echo = rms (out, 0, c.echoAt, 4800);
+        EXPECT_GT (echo, 0.01f) << c.bpm;
+        EXPECT_GT (echo, 30.0f * before) << c.bpm;
+        EXPECT_GT (echo, 30.0f * rms (out, 1, c.echoAt, 4800)) << c.bpm;
+        EXPECT_LT (rms (out, 0, c.echoAt - 600, 500), 0.1f * echo) << c.bpm; // not early
+    }
+}

@@ -97,7 +97,7 @@ void SpectralVeil::process (const float* values, const BlockControl&, float* lef
             c.inputIndex = (c.inputIndex + 1) & (frameSize - 1);
             read[ch] = c.outputRing[(std::size_t) c.outputIndex];
             c.outputRing[(std::size_t) c.outputIndex] = 0.0f;
-            c.outputIndex = (c.outputIndex + 1) % outputSize;
+            c.outputIndex = (c.outputIndex + 1) & (outputSize - 1);
         }
 
         if (++hopCounter >= hopSize)
@@ -108,7 +108,7 @@ void SpectralVeil::process (const float* values, const BlockControl&, float* lef
                 // The new frame lands 1536 samples ahead of the read position.
                 auto& c = channel[ch];
                 const int readPosition = c.outputIndex;
-                c.outputIndex = (c.outputIndex + 1536) % outputSize;
+                c.outputIndex = (c.outputIndex + 1536) & (outputSize - 1);
                 process (ch, blur, shimmer, context);
                 c.outputIndex = readPosition;
             }
@@ -178,5 +178,5 @@ void SpectralVeil::process (int ch, float blur, float shimmer, ClaustroContext& 
     fft.inverse (re, im);
 
     for (int k = 0; k < frameSize; ++k)
-        c.outputRing[(std::size_t) ((c.outputIndex + k) % outputSize)] += re[k] * fft.window (k) * overlapScale;
+        c.outputRing[(std::size_t) ((c.outputIndex + k) & (outputSize - 1))] += re[k] * fft.window (k) * overlapScale;
 }
