@@ -175,7 +175,7 @@ std::int32_t Adapter::process (const Process& p)
     midiBytes = 0;
 
     const auto* in = p.inEvents;
-    const std::uint32_t count = in != nullptr && in->size != nullptr ? in->size (in) : 0;
+    const std::uint32_t count = in != nullptr && in->size != nullptr && in->get != nullptr ? in->size (in) : 0;
     std::uint32_t next = 0;
     int sliceStart = 0;
 
