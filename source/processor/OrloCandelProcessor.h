@@ -7,6 +7,7 @@
 #include "dsp/VoiceEngine.h"
 #include "pad/PadEngine.h"
 #include "params/ParamSpec.h"
+#include "params/Voyages.h"
 #include "processor/MidiMap.h"
 #include "processor/Sample.h"
 #include "processor/UiNoteQueue.h"
@@ -109,6 +110,11 @@ public:
 
     // RANDOM forgets what it kept (a program, preset, voyage or state was loaded).
     void forgetRandomMemory();
+
+    // RANDOM, the built-in and saved voyages, and RESET: each one undo step.
+    void randomise (const juce::StringArray& words, float amount);
+    void loadVoyage (const orlo::bitacora::Voyage& voyage);
+    juce::StringArray applyReset (const juce::StringArray& words);
 
     //==============================================================================
     // Message-thread operations.

@@ -51,6 +51,8 @@ void OrloCandelProcessor::flushParametersIntoUndo()
 
 void OrloCandelProcessor::applyValues (const ValueArray& values, const juce::String& stampedName)
 {
+    // Knob moves the tree has not recorded yet belong to the step before this one.
+    flushParametersIntoUndo();
     undoManager.beginNewTransaction (stampedName);
     const auto current = currentValues();
     for (int i = 0; i < numParams; ++i)
@@ -155,6 +157,7 @@ void OrloCandelProcessor::toggleHold()
     const juce::ScopedLock sl (hostCallLock);
     auto* p = params[(size_t) pid::hold];
     const bool on = rawValues[(size_t) pid::hold]->load() < 0.5f;
+    flushParametersIntoUndo();
     undoManager.beginNewTransaction (stampTransaction (on ? "HOLD  ON" : "HOLD  OFF"));
     p->beginChangeGesture();
     p->setValueNotifyingHost (p->convertTo0to1 (on ? 1.0f : 0.0f));
