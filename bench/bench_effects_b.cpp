@@ -85,7 +85,7 @@ Timing module (std::initializer_list<std::pair<int, float>> settings)
     });
 }
 
-Timing instrument (int block)
+Timing instrument (int block, bool modulesOn = true)
 {
     OrloCandelProcessor proc;
     proc.setRateAndBufferSizeDetails (rate, block);
@@ -97,7 +97,7 @@ Timing instrument (int block)
     set (pid::voices, 8.0f);
     for (int on : { pid::bocaOn, pid::eolicaOn, pid::campanarioOn, pid::cortejoOn, pid::mantoOn, pid::ascensionOn,
                     pid::peregrinoOn, pid::susurroOn, pid::respiroOn, pid::veladoraOn, pid::spaceOn })
-        set (on, 1.0f);
+        set (on, modulesOn ? 1.0f : 0.0f);
 
     juce::AudioBuffer<float> buffer (2, block);
     juce::MidiBuffer midi;
@@ -149,6 +149,8 @@ int main()
         char name[64];
         std::snprintf (name, sizeof name, "instrument, 12 notes, %d", block);
         row (name, bestOf ([block] { return instrument (block); }));
+        std::snprintf (name, sizeof name, "  same, every module off, %d", block);
+        row (name, bestOf ([block] { return instrument (block, false); }));
     }
     return 0;
 }
