@@ -13,7 +13,8 @@ static const juce::Array<int>& scrambleSymbols()
     static const juce::Array<int> symbols = []
     {
         juce::Array<int> a;
-        for (auto p = juce::String (juce::CharPointer_UTF8 ("\xc3\x98\xc2\xb7:/+\xc3\x97=#%\xc2\xb0*<>")).getCharPointer(); ! p.isEmpty();)
+        const juce::String text (juce::CharPointer_UTF8 ("\xc3\x98\xc2\xb7:/+\xc3\x97=#%\xc2\xb0*<>"));
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
             a.add ((int) p.getAndAdvance());
         return a;
     }();
