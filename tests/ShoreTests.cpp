@@ -157,12 +157,24 @@ TEST (Shores, PublishedToTheAudioSideWithoutWaiting)
     EXPECT_FLOAT_EQ (p.audioShores[2][pid::form], 0.5f);
     EXPECT_NEAR (p.audioShores[2][pid::spread], paramSpecs()[pid::spread].normalise (10.0f), 1e-6f);
 
-    // The same set again still counts as new.
+    // Values from outside are kept in range, and what is no number becomes the default.
+    Shores wild;
+    wild[5] = shoreOf ("W", { { pid::spaceMix, 2.5f }, { pid::tint, std::numeric_limits<float>::quiet_NaN() },
+                              { pid::light, -std::numeric_limits<float>::infinity() } });
+    p.applyShores (wild);
+    EXPECT_EQ (p.getShores()[5]->values[pid::spaceMix], 1.0f);
+    EXPECT_EQ (p.getShores()[5]->values[pid::tint], paramDefaults()[pid::tint]);
+    EXPECT_EQ (p.getShores()[5]->values[pid::light], paramDefaults()[pid::light]);
     p.applyShores (s);
-    EXPECT_EQ (p.shoreGeneration, 14);
+    p.takePublishedShores();
+
+    // The same set again still counts as new.
+    const int generation = p.shoreGeneration;
+    p.applyShores (s);
+    EXPECT_EQ (p.shoreGeneration, generation + 7);
     p.applyShores ({});
     p.takePublishedShores();
-    EXPECT_EQ (p.audioShoreGeneration, 21);
+    EXPECT_EQ (p.audioShoreGeneration, generation + 14);
     EXPECT_EQ (p.audioShorePresent[2], 0);
 }
 

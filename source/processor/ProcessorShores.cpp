@@ -107,9 +107,19 @@ OrloCandelProcessor::Shores OrloCandelProcessor::readShores (const juce::ValueTr
 
 void OrloCandelProcessor::applyShores (const Shores& next)
 {
-    const Shores copy = next; // `next` may be our own set
-    shores = copy;
-    shores[0].reset();
+    Shores copy = next; // `next` may be our own set
+    copy[0].reset();
+    // Whatever a caller hands in (a preset file, a voyage), a stored shore only holds values in range.
+    const auto& table = paramSpecs();
+    for (auto& shore : copy)
+        if (shore.has_value())
+            for (int i = 0; i < numParams; ++i)
+            {
+                auto& v = shore->values[(size_t) i];
+                const auto& spec = table[(size_t) i];
+                v = std::isfinite (v) ? juce::jlimit (spec.minimum, spec.maximum, v) : spec.defaultValue;
+            }
+    shores = std::move (copy);
 
     for (int slot = 1; slot < numShoreSlots; ++slot)
     {
