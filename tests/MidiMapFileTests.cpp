@@ -3,6 +3,7 @@
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <cstring>
 
 namespace
 {
@@ -39,6 +40,12 @@ juce::StringArray describeAll (const MidiMap& m)
     for (const auto& l : m.listLinks())
         out.add (describe (l));
     return out;
+}
+
+// MemoryBlock's own comparison hands memcmp a null pointer for an empty block.
+bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+{
+    return a.getSize() == b.getSize() && (a.isEmpty() || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
 }
 
 juce::String nrpnLinks (int first, int count)
@@ -272,7 +279,7 @@ TEST (MidiMapFile, ReadAtConstructionAndLeftAloneUntilAChange)
         }
         juce::MemoryBlock after;
         mapFile().loadFileAsData (after);
-        EXPECT_EQ (after, c.bytes) << c.name;
+        EXPECT_TRUE (sameBytes (after, c.bytes)) << c.name;
         EXPECT_EQ (mapFile().getLastModificationTime(), modified) << c.name;
         EXPECT_EQ (mapFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << c.name;
 
