@@ -53,3 +53,39 @@ TEST (HostedMidiLearn, LinksFromTheMapFileMoveParametersThroughTheHost)
     renderHosted (*plugin, 512, 512, controller (1, 22, 64 + 8));
     EXPECT_NEAR (ownValue (*plugin, "padX"), x + 8.0f / 128.0f, 1e-5f);
 }
+
+TEST (HostedMidiLearn, LinksTravelWithTheStateAndARestoreRewritesTheMapFile)
+{
+    productFolder().deleteRecursively();
+    ASSERT_TRUE (productFolder().createDirectory());
+    const juce::String stored = "<MIDI_MAP><LINK channel=\"2\" cc=\"30\" param=\"depth\" invert=\"1\"/>"
+                                "<NOTES><LINK channel=\"2\" cc=\"40\" param=\"zovOn\"/></NOTES></MIDI_MAP>";
+    ASSERT_TRUE (mapFile().replaceWithData (stored.toRawUTF8(), stored.getNumBytesAsUTF8()));
+
+    auto first = loadBuiltVst3();
+    ASSERT_NE (first, nullptr);
+    const auto saved = ownStateOf (*first);
+    first.reset();
+
+    // Another project's map is on disk now; restoring the saved project brings its links back.
+    ASSERT_TRUE (mapFile().deleteFile());
+    auto second = loadBuiltVst3();
+    ASSERT_NE (second, nullptr);
+    renderHosted (*second, 512, 512, controller (2, 30, 127));
+    EXPECT_NEAR (ownValue (*second, "depth"), 0.3f, 1e-6f); // no link yet: the default stays
+
+    setOwnState (*second, saved);
+    renderHosted (*second, 512, 512, controller (2, 30, 127));
+    EXPECT_NEAR (ownValue (*second, "depth"), 0.0f, 1e-6f);
+    juce::MidiBuffer key;
+    key.addEvent (juce::MidiMessage::noteOn (2, 40, (juce::uint8) 100), 0);
+    const float zov = ownValue (*second, "zovOn");
+    renderHosted (*second, 512, 512, key);
+    EXPECT_EQ (ownValue (*second, "zovOn"), zov >= 0.5f ? 0.0f : 1.0f);
+
+    auto xml = juce::parseXML (mapFile());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()),
+               "<MIDI_MAP version=\"2\"><LINK channel=\"2\" cc=\"30\" param=\"depth\" invert=\"1\"/>"
+               "<NOTES><LINK channel=\"2\" cc=\"40\" param=\"zovOn\"/></NOTES></MIDI_MAP>");
+}
