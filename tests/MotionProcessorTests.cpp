@@ -116,3 +116,67 @@ TEST (MotionInTheProcessor, MetersShowWhatSounds)
     EXPECT_LE (p.engine.meters.pitchClassLevels[0].load(), 1.0f);
     EXPECT_GT (p.engine.meters.voiceZovLevel.load(), 0.0f);
 }
+
+TEST (MotionInTheProcessor, VaivenSineTideOfOneBarHasATwoSecondPeriod)
+{
+    Harness h (48000.0, 480);
+    auto& p = h.processor();
+    OrloCandelProcessor::Shores shores;
+    OrloCandelProcessor::Shore b;
+    b.name = "B";
+    b.values = paramDefaults();
+    b.values[pid::form] = 1.0f;
+    shores[1] = b;
+    p.changeShores (shores, "SHORE B");
+    h.set (pid::form, 0.0f);
+    h.set (pid::vaivenOn, 1.0f);
+    h.set (pid::vaivenTide, 1.0f);
+    h.set (pid::vaivenTideRate, 2.0f); // 1 BAR
+    h.set (pid::vaivenTideShape, 0.0f);
+
+    std::vector<float> form;
+    for (int block = 0; block < 400; ++block) // 4 s in blocks of 10 ms
+    {
+        h.render (480);
+        form.push_back (p.heardValues[pid::form].load());
+    }
+    // Home (0) at the start of each cycle, shore B (1) half way: maxima 2 s apart.
+    std::vector<int> peaks;
+    for (int i = 1; i + 1 < (int) form.size(); ++i)
+        if (form[(size_t) i] > 0.999f && form[(size_t) i] >= form[(size_t) i - 1] && form[(size_t) i] >= form[(size_t) i + 1])
+            peaks.push_back (i);
+    ASSERT_GE (peaks.size(), 2u);
+    EXPECT_NEAR (peaks[1] - peaks[0], 200, 1);
+    EXPECT_LT (*std::min_element (form.begin(), form.end()), 0.01f);
+    EXPECT_EQ (h.get (pid::form), 0.0f);
+
+    // The mixer level never crosses.
+    EXPECT_EQ (p.heardValues[pid::zovLevel].load(), h.get (pid::zovLevel));
+}
+
+TEST (MotionInTheProcessor, RecInPressedAgainKeepsAFinishedTake)
+{
+    takesFolder().deleteRecursively();
+    Harness h (48000.0, 512);
+    auto& p = h.processor();
+    auto& r = p.engine.recorder;
+    p.toggleRecIn();
+    ASSERT_EQ (r.state.load(), 1);
+    juce::AudioBuffer<float> in (2, 9600);
+    for (int i = 0; i < 9600; ++i)
+        in.setSample (0, i, 0.5f), in.setSample (1, i, 0.5f);
+    h.render (9600, {}, &in);
+    ASSERT_EQ (r.state.load(), 2);
+    p.toggleRecIn(); // stop
+    h.render (512, {}, &in);
+    ASSERT_EQ (r.state.load(), 3);
+
+    // Pressed again before the timer wrote it: the take is written, then a new one waits.
+    p.toggleRecIn();
+    EXPECT_EQ (takesFolder().getNumberOfChildFiles (juce::File::findFiles, "*.wav"), 1);
+    ASSERT_NE (p.sample, nullptr);
+    EXPECT_EQ (r.state.load(), 1);
+    EXPECT_EQ (r.writePosition.load(), 0);
+    // The reused buffer holds nothing of the old take.
+    EXPECT_EQ (r.take.getMagnitude (0, 0, 9600), 0.0f);
+}

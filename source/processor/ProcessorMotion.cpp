@@ -101,9 +101,11 @@ void OrloCandelProcessor::publishBlockValues() noexcept
     heartbeat.store (orlo::platform::millisecondCounter(), std::memory_order_release);
 }
 
-// The shores the morph reads: none until the shore publication is in place.
+// The shores the morph reads: a newly published set is taken with one try of the lock, then the
+// audio side's copy of shores B to H is handed over, empty slots as null.
 void OrloCandelProcessor::collectShoreTables (const float* (&tables)[7]) noexcept
 {
-    for (auto& t : tables)
-        t = nullptr;
+    takePublishedShores();
+    for (int slot = 1; slot < numShoreSlots; ++slot)
+        tables[slot - 1] = audioShorePresent[(size_t) slot] != 0 ? audioShores[(size_t) slot].data() : nullptr;
 }

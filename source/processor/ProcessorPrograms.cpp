@@ -169,19 +169,24 @@ void OrloCandelProcessor::toggleHold()
 void OrloCandelProcessor::toggleRecIn()
 {
     auto& rec = engine.recorder;
-    const int state = rec.state.load();
 
-    if (state == 1)
+    // Both threads move the recorder's state, so each move here is a compare-and-exchange: a
+    // waiting take that the audio thread has just started is stopped, not cancelled.
+    int waiting = 1;
+    if (rec.state.compare_exchange_strong (waiting, 0))
     {
-        rec.state.store (0);
         report ("REC IN  |  LET GO  |  NOTHING WAS RECORDED");
         return;
     }
-    if (state == 2)
+    if (rec.state.load() == 2)
     {
         rec.stopRequest.store (true);
         return;
     }
+
+    // A finished take still waiting for the timer is written first, never thrown away.
+    if (rec.state.load() == 3)
+        finishTake();
 
     rec.state.store (0);
     const int frames = (int) (engine.sampleRate * 60.0);
@@ -189,6 +194,7 @@ void OrloCandelProcessor::toggleRecIn()
     {
         if (rec.take.getNumChannels() != 2 || rec.take.getNumSamples() != frames)
             rec.take = juce::AudioBuffer<float> (2, frames);
+        // A reused buffer is cleared, so nothing of an earlier take can leak into this one.
         rec.take.clear();
     }
     catch (const std::bad_alloc&)

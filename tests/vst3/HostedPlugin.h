@@ -17,4 +17,6 @@ void setOwnState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& ow
 // sample positions.
 juce::AudioBuffer<float> renderHosted (juce::AudioPluginInstance& plugin, int numSamples, int blockSize,
                                        const juce::MidiBuffer& midi = {});
+// Runs the message loop (which carries the plug-in's timers inside a host) for a while.
+void pumpMessages (int milliseconds);
 } // namespace orlo::test
