@@ -4,6 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
+# JUCE's module units are large; keep about 1.5 GB of memory per compile job.
+mem_jobs=$(awk '/MemAvailable/ { print int($2 / 1500000) }' /proc/meminfo)
+if [ "${mem_jobs:-0}" -ge 1 ] && [ "$mem_jobs" -lt "$jobs" ]; then jobs=$mem_jobs; fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$jobs"
