@@ -240,6 +240,26 @@ TEST (Voices, EnvelopeVelocityAndRelease)
     EXPECT_NEAR (level (0.0f, 30) / level (0.0f, 127), 1.0f, 0.01f);
 }
 
+TEST (Voices, AttackReachesFullLevelInAttackSecondsAndReleaseFallsSixtyDecibelsInReleaseSeconds)
+{
+    Harness h (48000.0, 64);
+    plainSound (h);
+    h.set ({ { pid::attack, 0.5f }, { pid::sustain, 1.0f }, { pid::release, 1.0f }, { pid::model, 4.0f }, { pid::voices, 1.0f } });
+    auto& v = h.engine().voicePool[0];
+    h.render (64, { Harness::noteOn (0, 60) });
+    int reached = 64;
+    while (v.envStage == 0 && reached < 48000)
+    {
+        h.render (64);
+        reached += 64;
+    }
+    EXPECT_NEAR (reached, 24000, 200);
+
+    h.render (24000);
+    const auto out = h.render (72000, { Harness::noteOff (0, 60) });
+    EXPECT_NEAR (orlo::test::decaySamples (out, 0, 0, 60.0f), 48000, 1500);
+}
+
 TEST (Voices, UnisonLayoutStaysInsideTheSpread)
 {
     Harness h (48000.0, 64);

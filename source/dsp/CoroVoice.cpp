@@ -152,46 +152,26 @@ void coroRender (VoiceEngine& engine, Voice& v, const Frame& f, float* outL, flo
 
     // All ten formant stages advance together sample by sample: each stage only waits for its own
     // state, so the stages of one sample overlap instead of forming one long chain.
-    float c1[2][5], c2[2][5], c3[2][5], s1[2][5], s2[2][5];
-    for (int side = 0; side < 2; ++side)
-        for (int i = 0; i < 5; ++i)
-        {
-            const auto& ff = side == 0 ? v.formantL[i] : v.formantR[i];
-            c1[side][i] = ff.a1;
-            c2[side][i] = ff.a2;
-            c3[side][i] = ff.a3;
-            s1[side][i] = ff.ic1;
-            s2[side][i] = ff.ic2;
-        }
+    TptBank<5> bank;
+    bank.load (v.formantL, v.formantR, 5);
     for (int t = 0; t < count; ++t)
     {
         float x[2] = { toneL[t], toneR[t] };
         for (int i = 0; i < 5; ++i)
             for (int side = 0; side < 2; ++side)
-            {
-                const float e = x[side] - s2[side][i];
-                const float b = c1[side][i] * s1[side][i] + c2[side][i] * e;
-                const float l = s2[side][i] + c2[side][i] * s1[side][i] + c3[side][i] * e;
-                s1[side][i] = 2.0f * b - s1[side][i];
-                s2[side][i] = 2.0f * l - s2[side][i];
-                x[side] = l;
-            }
+                bank.step (side, i, x[side], x[side]);
         toneL[t] = x[0];
         toneR[t] = x[1];
     }
-    for (int i = 0; i < 5; ++i)
-    {
-        v.formantL[i].ic1 = s1[0][i];
-        v.formantL[i].ic2 = s2[0][i];
-        v.formantR[i].ic1 = s1[1][i];
-        v.formantR[i].ic2 = s2[1][i];
-    }
+    bank.store (v.formantL, v.formantR, 5);
 
     const float kl = v.modelFilter[0].k, kr = v.modelFilter[1].k;
     const float g = f.gain, vowel = v.vowelGain;
-    v.modelFilter[0].run (airL, count, [&] (int t, float x, float low, float band)
-                          { outL[t] = g * (vowel * toneL[t] + 0.05f * (x - kl * band - low)); });
-    v.modelFilter[1].run (airR, count, [&] (int t, float x, float low, float band)
-                          { outR[t] = g * (vowel * toneR[t] + 0.05f * (x - kr * band - low)); });
+    runPair (v.modelFilter[0], v.modelFilter[1], airL, airR, count,
+             [&] (int t, float xl, float lowL, float bandL, float xr, float lowR, float bandR)
+             {
+                 outL[t] = g * (vowel * toneL[t] + 0.05f * (xl - kl * bandL - lowL));
+                 outR[t] = g * (vowel * toneR[t] + 0.05f * (xr - kr * bandR - lowR));
+             });
 }
 } // namespace zov

@@ -52,25 +52,73 @@ struct TptFilter
     float notch (float x) noexcept { return x - k * step (x).band; }
 
     void clearState() noexcept { ic1 = ic2 = 0.0f; }
+};
 
-    // Runs the filter over count inputs, handing each sample's (index, input, low, band) to use;
-    // the state stays in registers over the run.
-    template <typename Use>
-    void run (const float* in, int count, Use&& use) noexcept
+// Runs a left and a right filter over their inputs side by side, so the two chains overlap; use
+// gets (index, left input, left low, left band, right input, right low, right band).
+template <typename Use>
+inline void runPair (TptFilter& fl, TptFilter& fr, const float* inL, const float* inR, int count, Use&& use) noexcept
+{
+    float l1 = fl.ic1, l2 = fl.ic2, r1 = fr.ic1, r2 = fr.ic2;
+    for (int t = 0; t < count; ++t)
     {
-        float s1 = ic1, s2 = ic2;
-        const float c1 = a1, c2 = a2, c3 = a3;
-        for (int t = 0; t < count; ++t)
+        const float xl = inL[t], xr = inR[t];
+        const float el = xl - l2, er = xr - r2;
+        const float bl = fl.a1 * l1 + fl.a2 * el, br = fr.a1 * r1 + fr.a2 * er;
+        const float ll = l2 + fl.a2 * l1 + fl.a3 * el, lr = r2 + fr.a2 * r1 + fr.a3 * er;
+        l1 = 2.0f * bl - l1;
+        l2 = 2.0f * ll - l2;
+        r1 = 2.0f * br - r1;
+        r2 = 2.0f * lr - r2;
+        use (t, xl, ll, bl, xr, lr, br);
+    }
+    fl.ic1 = l1;
+    fl.ic2 = l2;
+    fr.ic1 = r1;
+    fr.ic2 = r2;
+}
+
+// A left and a right row of up to N filters copied into local arrays for one stretch of samples,
+// so that the compiler keeps them out of the voice record while they run; store() writes the
+// states back.
+template <int N>
+struct TptBank
+{
+    float c1[2][N], c2[2][N], c3[2][N], s1[2][N], s2[2][N];
+
+    void load (const TptFilter* left, const TptFilter* right, int count) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            for (int side = 0; side < 2; ++side)
+            {
+                const auto& f = side == 0 ? left[i] : right[i];
+                c1[side][i] = f.a1;
+                c2[side][i] = f.a2;
+                c3[side][i] = f.a3;
+                s1[side][i] = f.ic1;
+                s2[side][i] = f.ic2;
+            }
+    }
+
+    void store (TptFilter* left, TptFilter* right, int count) const noexcept
+    {
+        for (int i = 0; i < count; ++i)
         {
-            const float x = in[t];
-            const float e = x - s2;
-            const float b = c1 * s1 + c2 * e;
-            const float l = s2 + c2 * s1 + c3 * e;
-            s1 = 2.0f * b - s1;
-            s2 = 2.0f * l - s2;
-            use (t, x, l, b);
+            left[i].ic1 = s1[0][i];
+            left[i].ic2 = s2[0][i];
+            right[i].ic1 = s1[1][i];
+            right[i].ic2 = s2[1][i];
         }
-        ic1 = s1;
-        ic2 = s2;
+    }
+
+    // One step of filter i of a side; returns the band output and leaves the low one in low.
+    float step (int side, int i, float x, float& low) noexcept
+    {
+        const float e = x - s2[side][i];
+        const float b = c1[side][i] * s1[side][i] + c2[side][i] * e;
+        low = s2[side][i] + c2[side][i] * s1[side][i] + c3[side][i] * e;
+        s1[side][i] = 2.0f * b - s1[side][i];
+        s2[side][i] = 2.0f * low - s2[side][i];
+        return b;
     }
 };

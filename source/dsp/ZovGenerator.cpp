@@ -230,8 +230,12 @@ void bandNoise (Voice& v, float* bl, float* br, int count) noexcept
         u2[t] = noise (v.noiseState);
     }
     const float kl = v.modelFilter[0].k, kr = v.modelFilter[1].k;
-    v.modelFilter[0].run (u1, count, [&] (int t, float, float, float b) { bl[t] = kl * b; });
-    v.modelFilter[1].run (u2, count, [&] (int t, float, float, float b) { br[t] = kr * b; });
+    runPair (v.modelFilter[0], v.modelFilter[1], u1, u2, count,
+             [&] (int t, float, float, float bandL, float, float, float bandR)
+             {
+                 bl[t] = kl * bandL;
+                 br[t] = kr * bandR;
+             });
 }
 
 void organoRender (Voice& v, const Frame& f, float* outL, float* outR, int count) noexcept
@@ -346,16 +350,30 @@ void alientoRender (Voice& v, const Frame& f, float* outL, float* outR, int coun
         u3[t] = noise (v.noiseState);
         u4[t] = noise (v.noiseState);
     }
-    float l[32] {}, r[32] {};
-    for (int h = 0; h < n; ++h)
+    // The bands are independent, so all of them advance together sample by sample, their states
+    // held in local arrays.
+    TptBank<8> bank;
+    bank.load (v.harmonicL, v.harmonicR, n);
+    float l[32], r[32];
+    for (int t = 0; t < count; ++t)
     {
-        const float level = c.level[h];
-        v.harmonicL[h].run (u1, count, [&] (int t, float, float, float b) { l[t] += level * b; });
-        v.harmonicR[h].run (u2, count, [&] (int t, float, float, float b) { r[t] += level * b; });
+        const float x[2] = { u1[t], u2[t] };
+        float sum[2] = { 0.0f, 0.0f };
+        float low;
+        for (int h = 0; h < n; ++h)
+            for (int side = 0; side < 2; ++side)
+                sum[side] += c.level[h] * bank.step (side, h, x[side], low);
+        l[t] = sum[0];
+        r[t] = sum[1];
     }
+    bank.store (v.harmonicL, v.harmonicR, n);
     float ll[32], lr[32];
-    v.modelFilter[0].run (u3, count, [&] (int t, float, float low, float) { ll[t] = low; });
-    v.modelFilter[1].run (u4, count, [&] (int t, float, float low, float) { lr[t] = low; });
+    runPair (v.modelFilter[0], v.modelFilter[1], u3, u4, count,
+             [&] (int t, float, float lowL, float, float, float lowR, float)
+             {
+                 ll[t] = lowL;
+                 lr[t] = lowR;
+             });
     const float air = f.breath * 0.35f;
     for (int t = 0; t < count; ++t)
     {

@@ -191,6 +191,18 @@ std::vector<double> spectralPeaks (const juce::AudioBuffer<float>& b, int channe
     return out;
 }
 
+int decaySamples (const juce::AudioBuffer<float>& b, int channel, int start, float dropDb, int window)
+{
+    if (start + window > b.getNumSamples())
+        return -1;
+    const float first = b.getRMSLevel (channel, start, window);
+    const float target = first * std::pow (10.0f, -dropDb / 20.0f);
+    for (int pos = start + window; pos + window <= b.getNumSamples(); pos += window / 4)
+        if (b.getRMSLevel (channel, pos, window) <= target)
+            return pos - start;
+    return -1;
+}
+
 float relativeLevelAt (const std::vector<float>& mag, double frequency, double sampleRate, int size)
 {
     const float top = *std::max_element (mag.begin(), mag.end());

@@ -81,6 +81,9 @@ std::vector<float> spectrum (const juce::AudioBuffer<float>& b, int channel, int
 // Frequencies (Hz) of the strongest local maxima of the spectrum, strongest first.
 std::vector<double> spectralPeaks (const juce::AudioBuffer<float>& b, int channel, int start, int size,
                                    double sampleRate, int count, float minRelative = 0.01f);
+// Samples from start until the level (RMS over windows of the given length) first falls dropDb
+// below the level of the first window; -1 when it never does. Decay and release times in samples.
+int decaySamples (const juce::AudioBuffer<float>& b, int channel, int start, float dropDb, int window = 480);
 // Level of the spectrum near a frequency, relative to the strongest bin.
 float relativeLevelAt (const std::vector<float>& mag, double frequency, double sampleRate, int size);
 } // namespace orlo::test
