@@ -250,6 +250,12 @@ TEST (MidiMapFile, ReadAtConstructionAndLeftAloneUntilAChange)
             out << "<LINK channel=\"" << (i / 128 % 16 + 1) << "\" cc=\"" << (i % 128) << "\" param=\"form\" min=\"0." << i << "\"/>\n";
         out << "<LINK channel=\"1\" cc=\"1\" param=\"depth\"/></MIDI_MAP>";
     }
+    juce::MemoryBlock nested = text ("<MIDI_MAP><LINK cc=\"1\" param=\"form\"/>");
+    for (int i = 0; i < 200000; ++i)
+        nested.append ("<NOTES>", 7);
+    juce::MemoryBlock brokenUtf8 = text ("<MIDI_MAP><LINK cc=\"1\" param=\"form\" mode=\"");
+    brokenUtf8.append ("\xe2\x82\xf0\xc3", 4);
+    brokenUtf8.append ("\"/></MIDI_MAP>", 13);
     juce::MemoryBlock binary;
     for (int i = 0; i < 4096; ++i)
         binary.append (&i, 1);
@@ -261,6 +267,8 @@ TEST (MidiMapFile, ReadAtConstructionAndLeftAloneUntilAChange)
         { "malformed", text ("<MIDI_MAP><LINK cc=\"1\" param=\"form\"></MIDI_MAP>"), 0 },
         { "another root", text ("<ORLO_CANDEL><LINK cc=\"1\" param=\"form\"/></ORLO_CANDEL>"), 0 },
         { "binary", binary, 0 },
+        { "nested deeper than any map", nested, 0 },
+        { "broken UTF-8", brokenUtf8, 0 },
         { "enormous", enormous, 2048 },
     };
 

@@ -1,4 +1,5 @@
 #include "processor/MidiMap.h"
+#include "processor/BoundedXml.h"
 
 #include <cmath>
 #include <limits>
@@ -67,7 +68,8 @@ void MidiMap::loadFile()
     const auto f = file();
     if (! f.existsAsFile() || f.getSize() > largestFileBytes)
         return;
-    if (auto xml = juce::parseXML (f))
+    // The file comes from outside: nesting too deep for the parser and broken UTF-8 are refused.
+    if (auto xml = orlo::parseBoundedXmlFile (f))
         fromValueTree (juce::ValueTree::fromXml (*xml), false);
 }
 
