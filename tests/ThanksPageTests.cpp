@@ -365,3 +365,23 @@ TEST_F (ThanksTest, HoveringANameWithoutANoteShowsNoBand)
     const auto after = orlo::test::snapshot (*page);
     EXPECT_EQ (before.getPixelAt (5, 700 - 45), after.getPixelAt (5, 700 - 45));
 }
+
+TEST_F (ThanksTest, TinyPagesStillLayOutAndPaint)
+{
+    for (auto size : { juce::Point<int> (140, 200), juce::Point<int> (81, 40), juce::Point<int> (1, 1) })
+    {
+        show (size.x, size.y);
+        page->setElapsedSeconds (3.0f);
+        const auto image = orlo::test::snapshot (*page);
+        EXPECT_EQ (image.getWidth(), size.x);
+        EXPECT_EQ (page->getLines().size(), 89u);
+        EXPECT_FLOAT_EQ (page->getBase(), 11.0f);
+    }
+    // A header only 60 pixels wide: the emblem shrinks to fit the width.
+    show (140, 200);
+    const auto& header = page->getLines()[0];
+    EXPECT_FLOAT_EQ (header.width, 60.0f);
+    const auto geo = HeaderGeometry::of (header, "ORLO CANDEL");
+    EXPECT_FLOAT_EQ (geo.K, 60.0f / (geo.tw + 144.0f));
+    EXPECT_LT (1.12f * geo.K, 0.6f);
+}
