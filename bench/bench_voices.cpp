@@ -1,9 +1,10 @@
 // Renders a held 12-note chord for 20 s of audio at 48 kHz through the processor, per ZOV model at
-// VOICES 1 and 8, and prints the real-time factor and the share of one core. The last line is the
-// default sound with four notes.
+// VOICES 1 and 8, and prints the real-time factor and the share of one core (best of three runs),
+// with the default chain and with the voices alone (ESPACIO off). The last line is the default
+// sound with four notes.
 #include "processor/OrloCandelProcessor.h"
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,6 +14,14 @@ constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 constexpr double seconds = 20.0;
 
+// CPU time of this thread, so that time the machine gives to other work is not counted.
+double threadSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+}
+
 void setPlain (OrloCandelProcessor& p, int index, float plain)
 {
     auto* param = p.params[(size_t) index];
@@ -20,7 +29,7 @@ void setPlain (OrloCandelProcessor& p, int index, float plain)
 }
 
 // Share of one core: seconds of work per second of audio.
-double share (std::initializer_list<std::pair<int, float>> settings, int notes)
+double shareOnce (std::initializer_list<std::pair<int, float>> settings, int notes)
 {
     OrloCandelProcessor p;
     for (auto [i, v] : settings)
@@ -36,17 +45,25 @@ double share (std::initializer_list<std::pair<int, float>> settings, int notes)
 
     const int blocks = (int) (rate * seconds / blockSize);
     float sink = 0.0f;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = threadSeconds();
     for (int b = 0; b < blocks; ++b)
     {
         buffer.clear();
         p.processBlock (buffer, midi);
         sink += buffer.getSample (0, 0);
     }
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    const double took = threadSeconds() - start;
     if (! std::isfinite (sink))
         std::printf ("(non-finite output)\n");
-    return took.count() / (blocks * blockSize / rate);
+    return took / (blocks * blockSize / rate);
+}
+// The best of three runs, so that other work on the machine counts as little as it can.
+double share (std::initializer_list<std::pair<int, float>> settings, int notes)
+{
+    double best = 1.0e9;
+    for (int run = 0; run < 3; ++run)
+        best = std::min (best, shareOnce (settings, notes));
+    return best;
 }
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "dsp/BlockRenderer.h"
 #include "dsp/OutputStage.h"
 #include "support/Harness.h"
 
@@ -186,4 +187,62 @@ TEST (Renderer, EventsOutsideTheBlockStartNothingAndOddBlocksRenderWhole)
     p.processBlock (big, midi);
     EXPECT_EQ (h.engine().sampleClock - before, 1000u);
     EXPECT_EQ (orlo::test::firstNonZero (big, 0), 900);
+}
+
+TEST (Renderer, ControlTellsTheModulesWhatSounds)
+{
+    auto engine = std::make_unique<VoiceEngine>();
+    engine->prepare (48000.0, 512);
+    SliceTransport transport;
+    transport.bpm = 93.0;
+    transport.numerator = 3;
+
+    auto empty = BlockRenderer::makeControl (*engine, transport, 64);
+    EXPECT_EQ (empty.lowestHeldNote, -1);
+    for (float l : empty.pitchClassLevel)
+        EXPECT_EQ (l, 0.0f);
+
+    auto voice = [&] (int i, int note, float level)
+    {
+        auto& v = engine->voicePool[i];
+        v.active = true;
+        v.note = note;
+        v.envLevel = level;
+        return &v;
+    };
+    voice (0, 48, 0.3f);               // C3
+    voice (1, 60, 0.7f);               // C4: the same pitch class, louder
+    voice (2, 43, 0.9f)->released = true;
+    voice (3, 41, 0.9f)->stealCountdown = 100;
+    voice (4, 50, 0.2f);
+    engine->noteOnCount = 2;
+    engine->lastVelocity = 0.5f;
+
+    const auto c = BlockRenderer::makeControl (*engine, transport, 88);
+    EXPECT_EQ (c.n, 88);
+    EXPECT_EQ (c.pitchClassLevel[0], 0.7f);
+    EXPECT_EQ (c.pitchClassLevel[2], 0.2f);
+    EXPECT_EQ (c.pitchClassLevel[7], 0.0f);   // released
+    EXPECT_EQ (c.pitchClassLevel[5], 0.0f);   // being stolen
+    EXPECT_EQ (c.lowestHeldNote, 48);
+    EXPECT_EQ (c.noteOnCount, 2);
+    EXPECT_EQ (c.lastVelocity, 0.5f);
+    EXPECT_EQ (c.tempo, 93.0);
+    EXPECT_EQ (c.numerator, 3);
+
+    // A note-on is seen by exactly one sub-block.
+    EXPECT_EQ (BlockRenderer::makeControl (*engine, transport, 64).noteOnCount, 0);
+
+    // One call spanning more than a sub-block renders all of it; an end already reached renders nothing.
+    int renderedTo = 0;
+    const auto values = paramDefaults();
+    std::vector<float> outL (600), outR (600);
+    BlockRenderer render (renderedTo, *engine, values.data(), transport, outL.data(), outR.data());
+    const auto clock = engine->sampleClock;
+    render (600);
+    EXPECT_EQ (renderedTo, 600);
+    EXPECT_EQ (engine->sampleClock - clock, 600u);
+    render (300);
+    EXPECT_EQ (renderedTo, 600);
+    EXPECT_EQ (engine->sampleClock - clock, 600u);
 }

@@ -10,6 +10,27 @@ void BlockRenderer::operator() (int end) noexcept
         renderSubBlock (std::min ({ engine.maxBlock, end - renderedTo, 256 }));
 }
 
+BlockControl BlockRenderer::makeControl (VoiceEngine& e, const SliceTransport& transport, int n) noexcept
+{
+    BlockControl control;
+    control.n = n;
+    for (const auto& v : e.voicePool)
+    {
+        if (! v.active || v.released || v.stealCountdown != 0)
+            continue;
+        auto& level = control.pitchClassLevel[v.note % 12];
+        level = std::max (level, v.envLevel);
+        if (control.lowestHeldNote < 0 || v.note < control.lowestHeldNote)
+            control.lowestHeldNote = v.note;
+    }
+    control.noteOnCount = e.noteOnCount;
+    control.lastVelocity = e.lastVelocity;
+    e.noteOnCount = 0;
+    control.tempo = transport.bpm;
+    control.numerator = transport.numerator;
+    return control;
+}
+
 void BlockRenderer::renderSubBlock (int n) noexcept
 {
     auto& e = engine;
@@ -27,22 +48,7 @@ void BlockRenderer::renderSubBlock (int n) noexcept
         if (v.active)
             renderVoice (e, v, values, n, mixL, mixR);
 
-    BlockControl control;
-    control.n = n;
-    for (const auto& v : e.voicePool)
-    {
-        if (! v.active || v.released || v.stealCountdown != 0)
-            continue;
-        auto& level = control.pitchClassLevel[v.note % 12];
-        level = std::max (level, v.envLevel);
-        if (control.lowestHeldNote < 0 || v.note < control.lowestHeldNote)
-            control.lowestHeldNote = v.note;
-    }
-    control.noteOnCount = e.noteOnCount;
-    control.lastVelocity = e.lastVelocity;
-    e.noteOnCount = 0;
-    control.tempo = transport.bpm;
-    control.numerator = transport.numerator;
+    const auto control = makeControl (e, transport, n);
 
     e.claustro.process (values, control, mixL, mixR, n);
     const bool spaceActive = e.space.process (values, control, mixL, mixR, e.wetBusL.data(), e.wetBusR.data(), n);

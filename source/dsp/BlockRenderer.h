@@ -16,6 +16,10 @@ public:
 
     void operator() (int end) noexcept;
 
+    // What the effect modules learn of the voices for one sub-block: the sounding pitch classes,
+    // the lowest held note and the note-ons since the last sub-block (whose count it takes).
+    static BlockControl makeControl (VoiceEngine& engine, const SliceTransport& transport, int n) noexcept;
+
 private:
     void renderSubBlock (int n) noexcept;
 
