@@ -246,3 +246,45 @@ TEST (Renderer, ControlTellsTheModulesWhatSounds)
     EXPECT_EQ (renderedTo, 600);
     EXPECT_EQ (engine->sampleClock - clock, 600u);
 }
+
+TEST (BlockFrame, HostTransportReachesThePadEngineAndTheSlices)
+{
+    Harness h (48000.0, 512);
+    auto& p = h.processor();
+    h.render (512);
+    EXPECT_EQ (p.padEngine->hostBpm.load(), 120.0);
+    EXPECT_EQ (p.padEngine->hostPpq.load(), 0.0);
+    EXPECT_FALSE (p.padEngine->hostPlaying.load());
+    EXPECT_EQ (p.blockTransport.numerator, 4);
+
+    h.usePlayHead = true;
+    h.playHead.bpm = 96.0;
+    h.playHead.ppq = 8.0;
+    h.playHead.numerator = 1;
+    h.playHead.playing = true;
+    h.render (512);
+    EXPECT_EQ (p.padEngine->hostBpm.load(), 96.0);
+    EXPECT_EQ (p.padEngine->hostPpq.load(), 8.0);
+    EXPECT_TRUE (p.padEngine->hostPlaying.load());
+    EXPECT_EQ (p.blockTransport.numerator, 1);
+
+    // A tempo of 1 or less runs the clocks at 120.
+    h.playHead.bpm = 0.5;
+    h.playHead.playing = false;
+    h.render (512);
+    EXPECT_EQ (p.padEngine->hostBpm.load(), 120.0);
+    EXPECT_EQ (p.blockTransport.bpm, 0.5);
+    EXPECT_FALSE (p.padEngine->hostPlaying.load());
+}
+
+TEST (BlockFrame, ABlockBeforeAnyPreparationIsSilentAndSafe)
+{
+    OrloCandelProcessor p;
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    p.processBlock (buffer, midi);
+    EXPECT_EQ (orlo::test::peak (buffer), 0.0f);
+    EXPECT_TRUE (midi.isEmpty());
+}

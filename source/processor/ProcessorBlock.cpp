@@ -112,7 +112,7 @@ void OrloCandelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
             advanceFreeClock (n);
         holdReleaseCheck (engine, blockValues);
 
-        if (outL != nullptr)
+        if (outL != nullptr && ! engine.mixBusL.empty())
         {
             int renderedTo = 0;
             BlockRenderer render (renderedTo, engine, blockValues, transport, outL, outR);
