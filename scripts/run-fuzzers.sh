@@ -7,9 +7,9 @@ jobs=$(nproc)
 seconds=${FUZZ_SECONDS:-60}
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORLO_FUZZ=ON
-cmake --build build-fuzz -j"$jobs" --target orlo_fuzz_state orlo_fuzz_preset_file
+cmake --build build-fuzz -j"$jobs" --target orlo_fuzz_state orlo_fuzz_preset_file orlo_fuzz_midi_map_file
 
-for target in state:state preset_file:preset; do
+for target in state:state preset_file:preset midi_map_file:midimap; do
   name=${target%%:*}
   seeds=${target##*:}
   work=$(mktemp -d)
