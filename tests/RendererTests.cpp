@@ -186,7 +186,8 @@ TEST (Renderer, EventsOutsideTheBlockStartNothingAndOddBlocksRenderWhole)
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 900);
     p.processBlock (big, midi);
     EXPECT_EQ (h.engine().sampleClock - before, 1000u);
-    EXPECT_EQ (orlo::test::firstNonZero (big, 0), 900);
+    // Any sound at all: the first sample of a note, through the glass's low-pass, is tiny.
+    EXPECT_EQ (orlo::test::firstNonZero (big, 0, 0.0f), 900);
 }
 
 TEST (Renderer, ControlTellsTheModulesWhatSounds)
