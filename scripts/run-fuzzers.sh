@@ -4,9 +4,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
+mem_jobs=$(awk '/MemAvailable/ { print int($2 / 1500000) }' /proc/meminfo)
+if [ "${mem_jobs:-0}" -ge 1 ] && [ "$mem_jobs" -lt "$jobs" ]; then jobs=$mem_jobs; fi
 seconds=${FUZZ_SECONDS:-60}
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORLO_FUZZ=ON
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Release -DORLO_FUZZ=ON
 cmake --build build-fuzz -j"$jobs" --target orlo_fuzz_state orlo_fuzz_preset_file orlo_fuzz_midi_map_file
 
 for target in state:state preset_file:preset midi_map_file:midimap; do
