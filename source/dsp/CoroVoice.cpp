@@ -108,12 +108,12 @@ void coroRender (VoiceEngine& engine, Voice& v, const Frame& f, float* outL, flo
                 v.cache.pulseTerms[i] = pulseTerms (cache.subInc[i] * s.cycleJitter);
             }
 
-            const float den = orlo::candel::sineIn (table, 0.5f * s.phase);
+            const float den = orlo::candel::sineOfPhase (table, 0.5f * s.phase);
             float q;
             if (std::abs (den) >= 0.0001f)
             {
                 const double turns = (double) kk * (double) s.phase * 0.5;
-                q = orlo::candel::sineIn (table, (float) (turns - (double) (long long) turns)) / den;
+                q = orlo::candel::sineOfPhase (table, (float) (turns - (double) (long long) turns)) / den;
             }
             else
             {

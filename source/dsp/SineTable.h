@@ -20,5 +20,15 @@ inline float sineIn (const float* t, float x) noexcept
     return t[i] + (t[i + 1] - t[i]) * (p - (float) i);
 }
 
+// The same for a phase already in [0, 1): no wrapping needed.
+inline float sineOfPhase (const float* t, float f) noexcept
+{
+    const float p = f * 4096.0f;
+    int i = (int) p;
+    if ((unsigned) i > 4095u)
+        i = 0;
+    return t[i] + (t[i + 1] - t[i]) * (p - (float) i);
+}
+
 inline float sineAt (float x) noexcept { return sineIn (sineTable(), x); }
 }

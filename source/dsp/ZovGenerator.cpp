@@ -262,7 +262,7 @@ void organoRender (Voice& v, const Frame& f, float* outL, float* outR, int count
                 for (int t = 0; t < count; ++t)
                 {
                     advance (ph, inc);
-                    a[t] += level * (orlo::candel::sineIn (table, ph) + orlo::candel::sineIn (table, 2.0f * ph) * overtone);
+                    a[t] += level * (orlo::candel::sineOfPhase (table, ph) + orlo::candel::sineIn (table, 2.0f * ph) * overtone);
                 }
             }
             else
@@ -270,7 +270,7 @@ void organoRender (Voice& v, const Frame& f, float* outL, float* outR, int count
                 for (int t = 0; t < count; ++t)
                 {
                     advance (ph, inc);
-                    a[t] += level * orlo::candel::sineIn (table, ph);
+                    a[t] += level * orlo::candel::sineOfPhase (table, ph);
                 }
             }
             s.partialPhase[m] = ph;
@@ -317,7 +317,7 @@ void cristalRender (Voice& v, const Frame& f, float* outL, float* outR, int coun
             {
                 advance (p1, i1);
                 advance (p2, i2);
-                a[t] += amp * (orlo::candel::sineIn (table, p1) + orlo::candel::sineIn (table, p2));
+                a[t] += amp * (orlo::candel::sineOfPhase (table, p1) + orlo::candel::sineOfPhase (table, p2));
             }
             s.partialPhase[2 * m] = p1;
             s.partialPhase[2 * m + 1] = p2;
@@ -407,7 +407,7 @@ void haloRender (Voice& v, const Frame& f, float* outL, float* outR, int count) 
             for (int t = 0; t < count; ++t)
             {
                 advance (ph, inc);
-                const float x = orlo::candel::sineIn (table, ph);
+                const float x = orlo::candel::sineOfPhase (table, ph);
                 l[t] += x * gl;
                 r[t] += x * gr;
             }
