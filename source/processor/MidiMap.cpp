@@ -124,6 +124,7 @@ void MidiMap::arm (int target)
 
 void MidiMap::forgetTarget (int target)
 {
+    const juce::ScopedLock sl (storedFormLock);
     forget (userLinks, target);
     forget (controllerMapLinks, target);
     storeAtomic (nrpnLinkCount, countNrpnEntries());
@@ -132,6 +133,7 @@ void MidiMap::forgetTarget (int target)
 
 void MidiMap::forgetAll()
 {
+    const juce::ScopedLock sl (storedFormLock);
     clear (userLinks);
     clear (controllerMapLinks);
     controllerMapName = {};

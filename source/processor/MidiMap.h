@@ -135,6 +135,11 @@ public:
     std::atomic<int> mapGeneration { 0 };
 
 private:
+    // The message thread and a host's state calls on another thread may load, save and forget at the
+    // same time; they take turns here over the controller map's name and the file. Never the audio
+    // thread, which reads only the atomic tables.
+    mutable juce::CriticalSection storedFormLock;
+
     void handleController (int channel, int number, int value) noexcept;
     void handleNote (int channel, int note) noexcept;
     bool mapDataEntry (int channel, int value14) noexcept;

@@ -77,6 +77,7 @@ void MidiMap::fromValueTree (const juce::ValueTree& tree, bool saveAfter)
 {
     if (! tree.isValid() || ! tree.hasType (midiMapType))
         return;
+    const juce::ScopedLock sl (storedFormLock);
 
     clear (userLinks);
     clear (controllerMapLinks);
@@ -217,6 +218,7 @@ juce::ValueTree MidiMap::writeLink (const MidiLink& link) const
 
 juce::ValueTree MidiMap::toValueTree() const
 {
+    const juce::ScopedLock sl (storedFormLock);
     juce::ValueTree root (midiMapType);
     root.setProperty ("version", 2, nullptr);
     juce::ValueTree notes (notesType), nrpns (nrpnsType);
@@ -254,6 +256,7 @@ juce::ValueTree MidiMap::toValueTree() const
 
 void MidiMap::save() const
 {
+    const juce::ScopedLock sl (storedFormLock);
     const auto f = file();
     if (! f.getParentDirectory().createDirectory())
         return;
