@@ -76,9 +76,15 @@ OrloCandelProcessor::Shores someShores()
     s[4] = OrloCandelProcessor::Shore { juce::String::fromUTF8 ("Serafín"), factoryPresets()[2].values };
     return s;
 }
+// A restore rewrites "MIDI Map.xml"; each test leaves the shared temporary home as it found it.
+class State : public ::testing::Test
+{
+protected:
+    void TearDown() override { orlo::test::productFolder().deleteRecursively(); }
+};
 } // namespace
 
-TEST (State, BlockLayoutAndElementOrder)
+TEST_F (State, BlockLayoutAndElementOrder)
 {
     OrloCandelProcessor p;
     p.loadProgram (62);
@@ -125,7 +131,7 @@ TEST (State, BlockLayoutAndElementOrder)
     EXPECT_FALSE (xml->getChildByName ("SAMPLE")->hasAttribute ("file"));
 }
 
-TEST (State, RoundTripRestoresEverythingAndSavesTheSameBytes)
+TEST_F (State, RoundTripRestoresEverythingAndSavesTheSameBytes)
 {
     const auto sampleFile = writeSine ("choir.wav");
     OrloCandelProcessor a;
@@ -167,7 +173,7 @@ TEST (State, RoundTripRestoresEverythingAndSavesTheSameBytes)
     EXPECT_EQ (saved (b), first);
 }
 
-TEST (State, RestoreRulesForMissingAndOutOfRangeEntries)
+TEST_F (State, RestoreRulesForMissingAndOutOfRangeEntries)
 {
     OrloCandelProcessor source;
     struct Case
@@ -216,7 +222,7 @@ TEST (State, RestoreRulesForMissingAndOutOfRangeEntries)
     }
 }
 
-TEST (State, SampleRules)
+TEST_F (State, SampleRules)
 {
     const auto wav = writeSine ("choir.wav");
     juce::StringArray lines;
@@ -279,7 +285,7 @@ TEST (State, SampleRules)
     }
 }
 
-TEST (State, BadBlocksChangeNothing)
+TEST_F (State, BadBlocksChangeNothing)
 {
     OrloCandelProcessor good;
     good.loadProgram (12);
@@ -371,7 +377,7 @@ TEST (State, BadBlocksChangeNothing)
     EXPECT_EQ (q.held.program, 12);
 }
 
-TEST (State, ARestoreFromAnotherThreadReportsOnTheMessageThreadOnly)
+TEST_F (State, ARestoreFromAnotherThreadReportsOnTheMessageThreadOnly)
 {
     OrloCandelProcessor src;
     const auto block = editedState (src, [] (juce::XmlElement& x) {
