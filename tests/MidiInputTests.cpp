@@ -133,3 +133,15 @@ TEST (MidiInput, DenseHostBlocksAndAFullWindowQueueNeverGrowABuffer)
     }
     EXPECT_TRUE (orlo::test::allFinite (buffer));
 }
+
+TEST (MidiInput, ALearnedKeyPostsItsActionAndStillSounds)
+{
+    FreshMapFile fresh;
+    Harness h (48000.0, 256);
+    auto& p = h.processor();
+    auto& m = *p.midiMap;
+    storeAtomic (m.userLinks.noteTargets[MidiMap::slotOf (1, 60)], MidiMap::actionBase + MidiMap::holdAction + 1);
+    const auto out = h.render (9600, { Harness::noteOn (0, 60, 110) });
+    EXPECT_EQ (m.actionPost.load(), MidiMap::holdAction);
+    EXPECT_GT (orlo::test::peak (out), 0.0f); // the learned key sounds as well
+}
