@@ -1,7 +1,8 @@
 // Renders a held 12-note chord for 20 s of audio at 48 kHz through the processor, per ZOV model at
 // VOICES 1 and 8, and prints the real-time factor and the share of one core (best of three runs),
 // with the default chain and with the voices alone (ESPACIO off). The last line is the default
-// sound with four notes.
+// sound with four notes; the LA VOZ table plays a two-second sample in each mode through VIDRIO and
+// CELOSIA.
 #include "processor/OrloCandelProcessor.h"
 
 #include <ctime>
@@ -13,6 +14,9 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 constexpr double seconds = 20.0;
+
+// The sample LA VOZ plays in the cases that install one.
+std::shared_ptr<orlo::candel::Sample> benchSample;
 
 // CPU time of this thread, so that time the machine gives to other work is not counted.
 double threadSeconds()
@@ -32,6 +36,8 @@ void setPlain (OrloCandelProcessor& p, int index, float plain)
 double shareOnce (std::initializer_list<std::pair<int, float>> settings, int notes)
 {
     OrloCandelProcessor p;
+    if (benchSample != nullptr)
+        p.applySample (benchSample);
     for (auto [i, v] : settings)
         setPlain (p, i, v);
     p.setRateAndBufferSizeDetails (rate, blockSize);
@@ -94,6 +100,28 @@ int main (int argc, char** argv)
                          100.0 * chain, 1.0 / alone, 100.0 * alone);
         }
     }
+    // A 44.1 kHz sample in a 48 kHz engine, so every read interpolates.
+    benchSample = std::make_shared<orlo::candel::Sample>();
+    benchSample->sampleRate = 44100.0;
+    benchSample->buffer.setSize (2, 88200);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 88200; ++i)
+            benchSample->buffer.setSample (c, i, 0.5f * std::sin (0.0627f * (float) i + (float) c));
+    const char* modes[4] = { "LOOP", "STRETCH", "FREEZE", "SMEAR" };
+    std::printf ("\nLA VOZ alone (ZOV and ESPACIO off), 12 notes, DENSITY 1, GRAIN 1000 ms\n");
+    std::printf ("%-8s %16s %16s %16s\n", "mode", "core no filters", "core VIDRIO", "core + CELOSIA");
+    for (int mode = 0; mode < 4; ++mode)
+    {
+        auto row = [mode] (float glass, float lattice)
+        {
+            return share ({ { pid::zovOn, 0.0f }, { pid::spaceOn, 0.0f }, { pid::vozMode, (float) mode }, { pid::density, 1.0f },
+                            { pid::grain, 1000.0f }, { pid::glassOn, glass }, { pid::celosiaOn, lattice } }, 12);
+        };
+        std::printf ("%-8s %15.1f%% %15.1f%% %15.1f%%\n", modes[mode], 100.0 * row (0.0f, 0.0f), 100.0 * row (1.0f, 0.0f),
+                     100.0 * row (1.0f, 1.0f));
+    }
+    benchSample.reset();
+
     const double def = share ({}, 4);
     std::printf ("default sound, 4 notes: RTF %.1f, %.1f%% of one core\n", 1.0 / def, 100.0 * def);
     return 0;

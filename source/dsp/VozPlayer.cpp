@@ -10,21 +10,32 @@ namespace voz
 {
 namespace
 {
-// Four-point Catmull-Rom read of one channel at a fractional frame; silence outside the sample, so
-// a region or grain running past either end never reads out of bounds.
-inline float read (const float* s, int frames, double x) noexcept
+// Four-point Catmull-Rom read of both sides at one fractional frame; silence outside the sample,
+// so a region or grain running past either end never reads out of bounds. The position work is
+// shared; a mono sample reads its one channel once.
+struct Pair
 {
-    if (frames < 4 || ! (x >= 0.0) || x > (double) (frames - 1))
-        return 0.0f;
-    const int i = (int) x;
-    const float t = (float) (x - (double) i);
-    const int last = frames - 1;
+    float l, r;
+};
+
+inline float cubic (const float* s, int i, int last, float t) noexcept
+{
     const float y0 = s[std::max (i - 1, 0)];
     const float y1 = s[i];
     const float y2 = s[std::min (i + 1, last)];
     const float y3 = s[std::min (i + 2, last)];
     return ((((y3 - y0) * 0.5f + (y1 - y2) * 1.5f) * t + (y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3)) * t
             + (y2 - y0) * 0.5f) * t + y1;
+}
+
+inline Pair read (const float* left, const float* right, int frames, double x) noexcept
+{
+    if (frames < 4 || ! (x >= 0.0) || x > (double) (frames - 1))
+        return { 0.0f, 0.0f };
+    const int i = (int) x;
+    const float t = (float) (x - (double) i);
+    const float l = cubic (left, i, frames - 1, t);
+    return { l, right == left ? l : cubic (right, i, frames - 1, t) };
 }
 
 // What every sample of a call shares: the sample's channels, the region and the playback rate.
@@ -58,8 +69,8 @@ void loop (Voice& v, const float* values, const Region& g, float* l, float* r, i
     {
         if (pos < g.s0 || pos >= g.end)
             pos = g.s0;
-        float L = read (g.left, g.frames, pos);
-        float R = read (g.right, g.frames, pos);
+        const auto here = read (g.left, g.right, g.frames, pos);
+        float L = here.l, R = here.r;
         if (fades)
         {
             if (postRoll)
@@ -69,8 +80,9 @@ void loop (Voice& v, const float* values, const Region& g, float* l, float* r, i
                     const float x = (float) ((pos - g.s0) / xl);
                     const float in = orlo::candel::sineIn (table, x * 0.25f);
                     const float out = orlo::candel::sineIn (table, x * 0.25f + 0.25f);
-                    L = L * in + read (g.left, g.frames, pos + g.regionLen) * out;
-                    R = R * in + read (g.right, g.frames, pos + g.regionLen) * out;
+                    const auto next = read (g.left, g.right, g.frames, pos + g.regionLen);
+                    L = L * in + next.l * out;
+                    R = R * in + next.r * out;
                 }
             }
             else if (pos >= g.end - xl)
@@ -78,8 +90,9 @@ void loop (Voice& v, const float* values, const Region& g, float* l, float* r, i
                 const float x = (float) ((pos - (g.end - xl)) / xl);
                 const float in = orlo::candel::sineIn (table, x * 0.25f);
                 const float out = orlo::candel::sineIn (table, x * 0.25f + 0.25f);
-                L = L * out + read (g.left, g.frames, pos - g.regionLen) * in;
-                R = R * out + read (g.right, g.frames, pos - g.regionLen) * in;
+                const auto before = read (g.left, g.right, g.frames, pos - g.regionLen);
+                L = L * out + before.l * in;
+                R = R * out + before.r * in;
             }
         }
         pos += g.rate;
@@ -160,8 +173,9 @@ void grains (VoiceEngine& engine, Voice& v, const float* values, int mode, const
                 continue;
             const float s = orlo::candel::sineIn (table, (float) grain.age / (2.0f * (float) grain.lengthSamples));
             const float w = s * s;
-            L += read (g.left, g.frames, grain.pos) * w * grain.gainL;
-            R += read (g.right, g.frames, grain.pos) * w * grain.gainR;
+            const auto at = read (g.left, g.right, g.frames, grain.pos);
+            L += at.l * w * grain.gainL;
+            R += at.r * w * grain.gainR;
             grain.pos += grain.inc;
             if (++grain.age >= grain.lengthSamples)
                 grain.active = false;
