@@ -350,6 +350,7 @@ TEST (VozPlayback, EveryModeSoundsStaysFiniteAndAllocatesNothing)
         }
         EXPECT_GT (loudest, 0.01f) << mode;
         EXPECT_LE (loudest, 1.0f) << mode;
+        EXPECT_GT (h.engine().meters.voiceVozLevel.load(), 0.001f) << "the window's LA VOZ meter moves";
         for (int i = 0; i < 12; ++i)
             midi.addEvent (juce::MidiMessage::noteOff (1, 40 + 3 * i), 0);
         p.processBlock (buffer, midi);

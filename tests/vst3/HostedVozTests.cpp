@@ -59,6 +59,12 @@ TEST (HostedVoz, ASampleNamedInTheStatePlaysInAllFourModes)
 {
     const auto wav = writeSineWav();
     ASSERT_TRUE (wav.existsAsFile());
+    // The shared test home is left as it was found.
+    struct Remove
+    {
+        juce::File file;
+        ~Remove() { file.deleteFile(); }
+    } remove { wav };
     ASSERT_TRUE (wav.isAChildOf (testHome()));
 
     auto plugin = loadBuiltVst3 (48000.0, 512);
