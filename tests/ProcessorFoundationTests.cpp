@@ -38,6 +38,7 @@ TEST (Processor, FreshInstanceHoldsItsStartingState)
 
 TEST (Processor, ConstructionAndDestructionWriteNothing)
 {
+    orlo::test::productFolder().deleteRecursively(); // whatever an earlier test in this process left
     const auto before = orlo::test::filesBelowHome();
     {
         OrloCandelProcessor a, b;

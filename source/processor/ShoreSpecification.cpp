@@ -62,13 +62,13 @@ std::optional<ValueArray> changeList (const juce::String& body, const ValueArray
 }
 } // namespace
 
-std::optional<OrloCandelProcessor::Shore> parseShoreSpecification (const juce::String& specification,
+std::optional<OrloCandelProcessor::Shore> parseShoreSpecification (const juce::String& line,
                                                                    const ValueArray& current,
                                                                    const orlo::bitacora::Knobs& knobs,
                                                                    const PresetLookup& presets)
 {
-    const auto body = specification.upToFirstOccurrenceOf ("|", false, false).trim();
-    const auto label = specification.containsChar ('|') ? specification.fromFirstOccurrenceOf ("|", false, false).trim()
+    const auto body = line.upToFirstOccurrenceOf ("|", false, false).trim();
+    const auto label = line.containsChar ('|') ? line.fromFirstOccurrenceOf ("|", false, false).trim()
                                                         : juce::String();
     if (body.isEmpty())
         return std::nullopt;
