@@ -3,6 +3,7 @@
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <string>
 #include <cstring>
 
 namespace
@@ -250,9 +251,11 @@ TEST (MidiMapFile, ReadAtConstructionAndLeftAloneUntilAChange)
             out << "<LINK channel=\"" << (i / 128 % 16 + 1) << "\" cc=\"" << (i % 128) << "\" param=\"form\" min=\"0." << i << "\"/>\n";
         out << "<LINK channel=\"1\" cc=\"1\" param=\"depth\"/></MIDI_MAP>";
     }
-    juce::MemoryBlock nested = text ("<MIDI_MAP><LINK cc=\"1\" param=\"form\"/>");
+    std::string deep = "<MIDI_MAP><LINK cc=\"1\" param=\"form\"/>";
+    deep.reserve (deep.size() + 200000 * 7);
     for (int i = 0; i < 200000; ++i)
-        nested.append ("<NOTES>", 7);
+        deep += "<NOTES>";
+    const juce::MemoryBlock nested (deep.data(), deep.size());
     juce::MemoryBlock brokenUtf8 = text ("<MIDI_MAP><LINK cc=\"1\" param=\"form\" mode=\"");
     brokenUtf8.append ("\xe2\x82\xf0\xc3", 4);
     brokenUtf8.append ("\"/></MIDI_MAP>", 13);
