@@ -16,7 +16,7 @@ for target in state:state preset_file:preset midi_map_file:midimap; do
   seeds=${target##*:}
   work=$(mktemp -d)
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    build-fuzz/fuzz/orlo_fuzz_"$name" -max_total_time="$seconds" -max_len=16384 -rss_limit_mb=4096 \
+    build-fuzz/fuzz/orlo_fuzz_"$name" -max_total_time="$seconds" -timeout=30 -max_len=16384 -rss_limit_mb=4096 \
       -artifact_prefix=build-fuzz/ "$work" fuzz/corpus/"$seeds"
   rm -rf "$work"
 done

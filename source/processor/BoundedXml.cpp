@@ -77,9 +77,23 @@ int xmlNestingDepth (const juce::String& text)
     return deepest;
 }
 
+bool hasStrayProcessingInstruction (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    p.incrementToEndOfWhitespace();
+    if (p.compareUpTo (juce::CharPointer_ASCII ("<?"), 2) == 0)
+    {
+        const int close = p.indexOf (juce::CharPointer_ASCII ("?>"));
+        if (close < 0)
+            return true;
+        p += close + 2;
+    }
+    return p.indexOf (juce::CharPointer_ASCII ("<?")) >= 0;
+}
+
 std::unique_ptr<juce::XmlElement> parseBoundedXml (const juce::String& text)
 {
-    if (text.isEmpty() || xmlNestingDepth (text) > maxXmlDepth)
+    if (text.isEmpty() || hasStrayProcessingInstruction (text) || xmlNestingDepth (text) > maxXmlDepth)
         return {};
     return juce::parseXML (text);
 }

@@ -11,6 +11,11 @@ namespace orlo
 constexpr int maxXmlDepth = 64;
 
 int xmlNestingDepth (const juce::String& text);
+
+// True when a processing instruction ("<?") stands anywhere but as the document's declaration at
+// its start. JUCE 7's parser loops forever on one inside an element that text follows, and nothing
+// this program writes has any, so such text is refused.
+bool hasStrayProcessingInstruction (const juce::String& text);
 std::unique_ptr<juce::XmlElement> parseBoundedXml (const juce::String& text);
 
 // True when the bytes are well-formed UTF-8 (no stray continuation bytes, cut-off or overlong
