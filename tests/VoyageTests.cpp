@@ -2,7 +2,7 @@
 #include "params/FactoryPresets.h"
 #include "params/Knobs.h"
 #include "params/Voyages.h"
-#include "processor/ShoreSpecification.h"
+#include "processor/ShoreLine.h"
 #include "processor/Transactions.h"
 #include "processor/UpperCase.h"
 
@@ -17,7 +17,7 @@ juce::String u8 (const char* s) { return juce::String::fromUTF8 (s); }
 
 std::optional<OrloCandelProcessor::Shore> parse (const juce::String& spec, const ValueArray& current = paramDefaults())
 {
-    return orlo::candel::parseShoreSpecification (spec, current, orlo::candel::voyages::knobs(),
+    return orlo::candel::parseShoreLine (spec, current, orlo::candel::voyages::knobs(),
                                                   [] (const juce::String& n) { return factoryPresetValues (n); });
 }
 
@@ -126,7 +126,7 @@ TEST (Voyages, ShoreNames)
     EXPECT_EQ (p.getShores()[3]->name, "Cripta");
 }
 
-TEST (ShoreSpecifications, ChangeLists)
+TEST (ShoreLines, ChangeLists)
 {
     auto current = paramDefaults();
     current[pid::form] = 0.5f;
@@ -157,7 +157,7 @@ TEST (ShoreSpecifications, ChangeLists)
         EXPECT_FALSE (parse (f.spec, current).has_value()) << f.why;
 }
 
-TEST (ShoreSpecifications, PresetShoresKeepTheKnobsThatDoNotCross)
+TEST (ShoreLines, PresetShoresKeepTheKnobsThatDoNotCross)
 {
     auto current = paramDefaults();
     current[pid::root] = 50.0f;

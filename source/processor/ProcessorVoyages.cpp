@@ -1,7 +1,7 @@
 #include "processor/OrloCandelProcessor.h"
 #include "params/FactoryPresets.h"
 #include "params/Knobs.h"
-#include "processor/ShoreSpecification.h"
+#include "processor/ShoreLine.h"
 #include "processor/Transactions.h"
 #include "processor/UpperCase.h"
 
@@ -32,7 +32,7 @@ void OrloCandelProcessor::loadVoyage (const orlo::bitacora::Voyage& voyage)
     Shores next;
     for (size_t i = 0; i < voyage.shores.size(); ++i)
     {
-        auto shore = orlo::candel::parseShoreSpecification (voyage.shores[i], current, knobs, presets);
+        auto shore = orlo::candel::parseShoreLine (voyage.shores[i], current, knobs, presets);
         if (! shore.has_value())
             continue;
         if (shore->name.isEmpty())

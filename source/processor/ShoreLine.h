@@ -14,7 +14,7 @@ using PresetLookup = std::function<std::optional<ValueArray> (const juce::String
 // from the current values (normalised, clamped to 0..1), "preset:Name" takes a factory preset's crossing
 // knobs. Empty when the body is empty or the line does not hold; the name is the label, or
 // for a preset its name, and may be empty.
-std::optional<OrloCandelProcessor::Shore> parseShoreSpecification (const juce::String& line,
+std::optional<OrloCandelProcessor::Shore> parseShoreLine (const juce::String& line,
                                                                    const ValueArray& current,
                                                                    const orlo::bitacora::Knobs& knobs,
                                                                    const PresetLookup& presets);

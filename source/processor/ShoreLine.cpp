@@ -1,4 +1,4 @@
-#include "processor/ShoreSpecification.h"
+#include "processor/ShoreLine.h"
 
 #include <cmath>
 
@@ -62,7 +62,7 @@ std::optional<ValueArray> changeList (const juce::String& body, const ValueArray
 }
 } // namespace
 
-std::optional<OrloCandelProcessor::Shore> parseShoreSpecification (const juce::String& line,
+std::optional<OrloCandelProcessor::Shore> parseShoreLine (const juce::String& line,
                                                                    const ValueArray& current,
                                                                    const orlo::bitacora::Knobs& knobs,
                                                                    const PresetLookup& presets)
