@@ -5,8 +5,10 @@
 #include "processor/UpperCase.h"
 #include "processor/UserFolder.h"
 #include "support/MenuProbe.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <cstdlib>
 
 using namespace orlo::candel::ui;
 using orlo::candel::voyages::builtInVoyages;
@@ -199,4 +201,25 @@ TEST_F (VoyageMenuTest, SaveAsksForAChooserAndTheFolderIsShown)
     }
     EXPECT_EQ (opened.size(), 1);
     EXPECT_EQ (processor.undoManager.getUndoDescriptions().size(), steps);
+}
+
+TEST_F (VoyageMenuTest, TheFolderGoesToTheDesktopsOpener)
+{
+    // A stand-in opener first on the PATH writes down what it was asked to open.
+    const auto bin = orlo::test::testHome().getChildFile ("fake-bin");
+    bin.createDirectory();
+    const auto record = bin.getChildFile ("opened.txt");
+    const auto opener = bin.getChildFile ("xdg-open");
+    opener.replaceWithText ("#!/bin/sh\nprintf '%s' \"$1\" > \"" + record.getFullPathName() + "\"\n", false, false, "\n");
+    opener.setExecutePermission (true);
+    const juce::String oldPath (std::getenv ("PATH"));
+    setenv ("PATH", (bin.getFullPathName() + ":" + oldPath).toRawUTF8(), 1);
+
+    applyVoyageChoice (processor, voyageMenuIds::showFolder, {});
+    for (int i = 0; i < 300 && record.loadFileAsString().isEmpty(); ++i)
+        juce::Thread::sleep (10);
+    setenv ("PATH", oldPath.toRawUTF8(), 1);
+
+    EXPECT_EQ (record.loadFileAsString(), voyagesFolder().getFullPathName());
+    bin.deleteRecursively();
 }
