@@ -403,3 +403,23 @@ TEST_F (StripTest, PicturesOfBothFacesInEverySkin)
         processor = owned.get();
     }
 }
+
+TEST_F (StripTest, ThePadRowsFillWithTheirWeightOnlyWhileVaivenIsOn)
+{
+    const auto& p = currentPalette();
+    store (1, "X1");
+    set (pid::vaivenPad, 1.0f);
+    processor->vaiven.heardPadX.store (1.0f);
+    processor->vaiven.heardPadY.store (0.0f); // all of the weight on X
+    const float rowMiddle = strip::rowPitch + 10.0f;
+
+    auto img = image();
+    EXPECT_LE (colourDistance (colourAt (img, 300.0f, rowMiddle), p[Slot::deep]), 3);
+
+    set (pid::vaivenOn, 1.0f);
+    img = image();
+    EXPECT_LE (colourDistance (colourAt (img, 300.0f, rowMiddle), orlo::test::over (p[Slot::cool].withAlpha (0.45f), p[Slot::deep])), 3);
+    // W weighs nothing: its bar is the 8 % stub.
+    EXPECT_LE (colourDistance (colourAt (img, 300.0f, 10.0f), p[Slot::deep]), 3);
+    EXPECT_GT (colourDistance (colourAt (img, 163.0f, 10.0f), p[Slot::deep]), 3);
+}
