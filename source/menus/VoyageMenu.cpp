@@ -67,6 +67,23 @@ juce::PopupMenu buildVoyageMenu (const juce::String& voyageName, const juce::Arr
     return menu;
 }
 
+std::unique_ptr<juce::FileChooser> launchVoyageSaveChooser (OrloCandelProcessor& processor,
+                                                            std::function<void (const juce::String&)> report)
+{
+    (void) voyagesFolder().createDirectory(); // a folder that cannot be made shows up as a failed save
+    auto chooser = std::make_unique<juce::FileChooser> ("Save this VAIVEN voyage",
+                                                        suggestedVoyageFile (processor.currentVoyageName()),
+                                                        juce::String ("*") + voyageExtension);
+    chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
+                          [&processor, report = std::move (report)] (const juce::FileChooser& fc)
+                          {
+                              const auto line = saveVoyageFile (processor, fc.getResult());
+                              if (line.isNotEmpty() && report)
+                                  report (line);
+                          });
+    return chooser;
+}
+
 VoyageChoice applyVoyageChoice (OrloCandelProcessor& processor, int itemId, const juce::Array<juce::File>& files,
                                 const std::function<void (const juce::File&)>& openFolder)
 {

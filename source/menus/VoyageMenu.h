@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
+#include <memory>
 
 class OrloCandelProcessor;
 
@@ -37,6 +38,12 @@ struct VoyageChoice
     Command command = nothing;
     juce::String status; // a line for the editor to show; the processor reports a built-in voyage itself
 };
+
+// Opens the save chooser on the suggested voyage file (the folder made first); when the player picks a
+// file it is written and the line reported. The chooser must be kept alive by the caller; destroying it
+// drops the answer.
+std::unique_ptr<juce::FileChooser> launchVoyageSaveChooser (OrloCandelProcessor&,
+                                                            std::function<void (const juce::String&)> report);
 
 // Carries out a result of the menu. The folder opener is the desktop's by default.
 VoyageChoice applyVoyageChoice (OrloCandelProcessor&, int itemId, const juce::Array<juce::File>& files,
