@@ -209,7 +209,7 @@ TEST_F (StripTest, AFerryDragIsOneNamedStepFromFarLeftToFarRight)
     set (pid::vaivenOn, 1.0f);
     set (pid::vaivenRoute, 2.0f); // four shores
     set (pid::vaivenPos, 0.4f);
-    (void) processor->apvts.copyState();
+    processor->flushParametersIntoUndo();
     const int before = steps();
 
     press (1.0f, 44.0f);
@@ -233,7 +233,7 @@ TEST_F (StripTest, APuckDragIsOneNamedStepAndAnsweredWhenVaivenIsOff)
 {
     set (pid::vaivenPad, 1.0f);
     set (pid::vaivenPadX, 0.2f);
-    (void) processor->apvts.copyState();
+    processor->flushParametersIntoUndo();
     const int before = steps();
 
     press (0.5f, 131.5f);

@@ -84,7 +84,7 @@ TEST_F (VoyageFileTest, SaveAndLoadGiveBackTheTenKnobsAndTheShoresInOneStep)
     processor.applyShores (other);
     processor.nameVoyage ("Other");
     const auto before = tenValues();
-    (void) processor.apvts.copyState();
+    processor.flushParametersIntoUndo();
     const int stepsBefore = steps();
 
     EXPECT_EQ (loadVoyageFile (processor, file), u8 ("BITÁCORA  |  EVENING  |  MY VOYAGES"));

@@ -158,7 +158,7 @@ TEST_F (VoyageMenuTest, ABuiltInVoyageIsOneStepWithItsStatusLine)
     auto before = processor.getShores();
     before[5] = OrloCandelProcessor::Shore { "MINE", paramDefaults() };
     processor.applyShores (before);
-    (void) processor.apvts.copyState();
+    processor.flushParametersIntoUndo();
     const int steps = processor.undoManager.getUndoDescriptions().size();
 
     const auto choice = applyVoyageChoice (processor, index + 1, {});

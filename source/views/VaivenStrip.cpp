@@ -1,4 +1,5 @@
 #include "views/VaivenStrip.h"
+#include "menus/MidiLearnMenu.h"
 #include "menus/ShoreMenu.h"
 #include "processor/OrloCandelProcessor.h"
 #include "processor/Transactions.h"
@@ -16,6 +17,10 @@ VaivenStrip::VaivenStrip (OrloCandelProcessor& p) : processor (p)
     {
         menu.setLookAndFeel (&getLookAndFeel());
         menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (area), std::move (onResult));
+    };
+    openMidiMenu = [this] (const juce::Array<int>& targets, const juce::String& title)
+    {
+        showMidiMenuFor (processor, targets, title, this, onStatus);
     };
 }
 
@@ -40,7 +45,7 @@ void VaivenStrip::setParam (int index, float plain)
 void VaivenStrip::beginDrag (const juce::String& label, std::initializer_list<int> targets)
 {
     // Knob moves the tree has not recorded yet belong to the step before the drag.
-    (void) processor.apvts.copyState();
+    processor.flushParametersIntoUndo();
     processor.undoManager.beginNewTransaction (stampTransaction (vaivenLabel() + label));
     for (int t : targets)
         processor.params[(size_t) t]->beginChangeGesture();
@@ -120,7 +125,7 @@ void VaivenStrip::mouseUp (const juce::MouseEvent&)
         draggingPuck = false;
         processor.params[(size_t) pid::vaivenPadX]->endChangeGesture();
         processor.params[(size_t) pid::vaivenPadY]->endChangeGesture();
-        (void) processor.apvts.copyState(); // the drag's last values land in its own step
+        processor.flushParametersIntoUndo(); // the drag's last values land in its own step
         if (off)
             report (juce::String::fromUTF8 ("VAIVÉN IS OFF  |  TURN IT ON TO HEAR THE PAD"));
     }
@@ -128,7 +133,7 @@ void VaivenStrip::mouseUp (const juce::MouseEvent&)
     {
         draggingFerry = false;
         processor.params[(size_t) pid::vaivenPos]->endChangeGesture();
-        (void) processor.apvts.copyState();
+        processor.flushParametersIntoUndo();
         if (off)
             report (juce::String::fromUTF8 ("VAIVÉN IS OFF  |  TURN IT ON TO HEAR THE CROSSING"));
     }
