@@ -213,6 +213,7 @@ TEST_F (RandomDockTest, AmountLabelDrawnOnlyWhenWide)
     {
         auto dock = make ({}, 3, false);
         dock->setSize (width, 176);
+        const auto s = dock->getAmountSlider().getBounds();
         dock->getAmountSlider().setVisible (false);
         const auto image = orlo::test::snapshot (*dock);
         int ink = 0;
