@@ -56,6 +56,7 @@ public:
     struct Roll
     {
         ValueArray before {}, targets {}, thresholds {}, applied {};
+        juce::StringArray words;
     };
 
     OrloCandelProcessor();
@@ -113,6 +114,14 @@ public:
 
     // RANDOM, the built-in and saved voyages, and RESET: each one undo step.
     void randomise (const juce::StringArray& words, float amount);
+    // ORIGINAL and BACK TO RANDOM: the sound from before the first roll and the last roll change
+    // places, values and preset name together, as one undo step. Returns whether ORIGINAL is shown.
+    bool swapOriginal();
+    // RANDOM's AMOUNT after a roll: the last roll blended again from what it started from, one undo
+    // step from begin to end. begin says false when no roll is current (nothing will move).
+    bool beginRollBlend (float amount);
+    void blendRoll (float amount);
+    void endRollBlend (float amount);
     void loadVoyage (const orlo::bitacora::Voyage& voyage);
     juce::StringArray applyReset (const juce::StringArray& words);
 
@@ -212,6 +221,10 @@ private:
     // Writes pending parameter changes into the tree now, so the undo manager records them in the
     // transaction that is open rather than whichever is open when the tree's own timer runs.
     void flushParametersIntoUndo();
+    // Moves every parameter whose value differs from the given one, each inside its own gesture,
+    // into whatever undo transaction is open.
+    void moveParameters (const ValueArray& values);
+    bool blendingRoll = false;
 
     Shores shores;
 
