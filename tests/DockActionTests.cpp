@@ -192,10 +192,3 @@ TEST_F (DockActionTest, ResetPanelNamesWhatItResetAndLeavesVaivenAlone)
         EXPECT_NEAR (raw (i), untouched ? movedNow[(size_t) i] : defaults[(size_t) i], 1e-3f * (1.0f + std::abs (defaults[(size_t) i]))) << i;
     }
 }
-
-TEST_F (DockActionTest, DockBoundsKeepTheBottomEdge)
-{
-    EXPECT_EQ (ui::dockBounds (10, true), juce::Rectangle<int> (24, 634, 600, 206));
-    EXPECT_EQ (ui::dockBounds (5, false), juce::Rectangle<int> (24, 694, 600, 146));
-    EXPECT_EQ (ui::dockBounds (10, false).getBottom(), 840);
-}

@@ -118,13 +118,4 @@ std::unique_ptr<RandomDock> makeResetPanel (OrloCandelProcessor& p, std::functio
     };
     return dock;
 }
-
-juce::Rectangle<int> dockBounds (int numChips, bool hasOptions)
-{
-    const int c = juce::jmax (1, numChips);
-    const int k = juce::jmin (c, 7);
-    const int rows = (c + k - 1) / k;
-    const int e = 30 * rows + (hasOptions ? 30 : 0);
-    return { 24, 724 - e, 600, 116 + e };
-}
 } // namespace orlo::candel::ui

@@ -26,7 +26,4 @@ std::unique_ptr<RandomDock> makeResetPanel (OrloCandelProcessor&, std::function<
 
 // The ORIGINAL button as the processor's RANDOM memory says (the editor's tick calls it).
 void followRandomMemory (RandomDock&, const OrloCandelProcessor&);
-
-// Where a dock sits on the 1400 x 864 content: its bottom edge stays at 840 however many rows it has.
-juce::Rectangle<int> dockBounds (int numChips, bool hasOptions);
 } // namespace orlo::candel::ui

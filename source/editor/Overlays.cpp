@@ -1,4 +1,5 @@
 #include "editor/Overlays.h"
+#include "editor/ContentLayout.h"
 #include "editor/Docks.h"
 #include "processor/OrloCandelProcessor.h"
 
@@ -162,11 +163,11 @@ void Overlays::place()
 {
     for (auto kind : { Overlay::random, Overlay::reset })
         if (auto* dock = dynamic_cast<RandomDock*> (get (kind)))
-            dock->setBounds (dockBounds (dock->getNumChips(), dock->hasOptions()));
+            dock->setBounds (randomDockBounds (dock->getNumChips(), dock->hasOptions()));
     if (auto* h = get (Overlay::history))
-        h->setBounds (1056, 64, 320, 400);
+        h->setBounds (historyPanelBounds());
     if (auto* p = get (Overlay::pad))
-        p->setBounds (350, 540, 700, 300);
+        p->setBounds (padPanelBounds());
 }
 
 void Overlays::rebuildPadPanel()
