@@ -1,4 +1,6 @@
+#include "editor/ContentLayout.h"
 #include "editor/Docks.h"
+#include "look/Skin.h"
 #include "params/ParamSpec.h"
 #include "processor/OrloCandelProcessor.h"
 #include "processor/Transactions.h"
@@ -190,5 +192,31 @@ TEST_F (DockActionTest, ResetPanelNamesWhatItResetAndLeavesVaivenAlone)
     {
         const bool untouched = i >= 42 && i <= 53;
         EXPECT_NEAR (raw (i), untouched ? movedNow[(size_t) i] : defaults[(size_t) i], 1e-3f * (1.0f + std::abs (defaults[(size_t) i]))) << i;
+    }
+}
+
+TEST_F (DockActionTest, DocksInEverySkin)
+{
+    auto random = ui::makeRandomDock (*processor);
+    random->setBounds (ui::randomDockBounds (random->getNumChips(), false).withPosition (0, 0));
+    random->tick ({ "ZOV", "VOZ", "LFO" });
+    random->apply();
+    auto reset = ui::makeResetPanel (*processor, {});
+    reset->setBounds (random->getLocalBounds());
+    for (int skin : { 0, 1, 2 })
+    {
+        currentSkin = skin;
+        for (auto* dock : { random.get(), reset.get() })
+        {
+            const auto image = orlo::test::snapshot (*dock);
+            // The bottom line is drawn: some pixel of its area differs from the plate under it.
+            const auto area = dock->bottomLineArea();
+            const auto plate = image.getPixelAt (area.getX() - 8, area.getCentreY());
+            int ink = 0;
+            for (int x = area.getX(); x < area.getX() + 120; ++x)
+                ink += orlo::test::colourDistance (image.getPixelAt (x, area.getCentreY()), plate) > 60 ? 1 : 0;
+            EXPECT_GT (ink, 3) << dock->getWords().title << " skin " << skin;
+            orlo::test::savePng (image, "dock-" + dock->getWords().title.toLowerCase() + "-skin-" + juce::String (skin));
+        }
     }
 }
