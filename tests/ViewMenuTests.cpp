@@ -160,7 +160,7 @@ TEST (FontLicences, TheTextHoldsTheThreeLicencesInOrder)
 }
 
 // Needs a display: the window is a desktop window from the moment it is made.
-TEST (FontLicences, OnDisplayOpenedOnceThenBroughtToFront)
+TEST (OnScreenFontLicences, OpenedOnceThenBroughtToFront)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "no display (the display run of the test script has one)";

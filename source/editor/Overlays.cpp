@@ -55,6 +55,7 @@ void Overlays::close (Overlay kind)
         if (auto* dock = dynamic_cast<RandomDock*> (get (kind)))
         {
             settings->setValue (key, dock->getState());
+            settings->getFile().getParentDirectory().createDirectory(); // JUCE writes the file, not its folder
             settings->saveIfNeeded();
         }
     shown[(size_t) kind].reset();

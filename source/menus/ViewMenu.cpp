@@ -78,6 +78,7 @@ void store (juce::PropertiesFile* settings, const char* key, Value v)
     if (settings == nullptr)
         return;
     settings->setValue (key, v);
+    settings->getFile().getParentDirectory().createDirectory(); // JUCE writes the file, not its folder
     settings->saveIfNeeded();
 }
 } // namespace

@@ -1,0 +1,84 @@
+#include "editor/OrloCandelEditor.h"
+#include "menus/MidiLinksMenu.h"
+#include "menus/PresetMenu.h"
+#include "menus/SampleCommands.h"
+#include "menus/VoyageMenu.h"
+#include "processor/OrloCandelProcessor.h"
+
+using namespace orlo::candel::ui;
+
+// What the header and the section buttons run. The menus and the overlays each live in their own
+// files; the editor only hands them its processor, the button they open at and its status line.
+std::function<void (const juce::String&)> OrloCandelEditor::statusCallback()
+{
+    juce::Component::SafePointer<OrloCandelEditor> self (this);
+    return [self] (const juce::String& text)
+    {
+        if (self != nullptr)
+            self->setStatus (text);
+    };
+}
+
+void OrloCandelEditor::stepPreset (int direction)
+{
+    orlo::candel::ui::stepPreset (processor, direction, statusCallback());
+}
+
+void OrloCandelEditor::showPresetMenu()
+{
+    orlo::candel::ui::showPresetMenu (processor, presetButton, statusCallback());
+}
+
+void OrloCandelEditor::savePreset()
+{
+    orlo::candel::ui::savePreset (processor, controlNamed (control::save), statusCallback());
+}
+
+void OrloCandelEditor::showMidiLinks()
+{
+    cancelMidiLearn (true);
+    orlo::candel::ui::showMidiLinks (processor, controlNamed (control::midi), statusCallback());
+}
+
+void OrloCandelEditor::showVoyageMenu()
+{
+    orlo::candel::ui::showVoyageMenu (processor, bitacoraButton, statusCallback());
+}
+
+void OrloCandelEditor::loadSampleFromChooser()
+{
+    orlo::candel::ui::loadSampleFromChooser (processor, controlNamed (control::load), statusCallback());
+}
+
+void OrloCandelEditor::clearSample()
+{
+    orlo::candel::ui::clearSample (processor, controlNamed (control::empty), statusCallback());
+}
+
+void OrloCandelEditor::keepVaiven()
+{
+    orlo::candel::ui::keepVaiven (processor, controlNamed (control::keep), statusCallback());
+}
+
+void OrloCandelEditor::undo()
+{
+    // A drag the tree has not recorded yet is the step to take back, not the one before it.
+    processor.flushParametersIntoUndo();
+    processor.undoManager.undo();
+    repaint();
+}
+
+void OrloCandelEditor::redo()
+{
+    processor.flushParametersIntoUndo();
+    processor.undoManager.redo();
+    repaint();
+}
+
+void OrloCandelEditor::closeThanks()
+{
+    thanksPage.stopTimer();
+    thanksPage.setVisible (false);
+    if (isShowing())
+        grabKeyboardFocus();
+}
