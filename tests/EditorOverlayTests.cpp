@@ -41,6 +41,10 @@ TEST_F (EditorOverlays, HeaderKeysOpenEachOverlayInEverySkin)
 {
     writeEditorSettings (settings ({ { "descifre", "0" }, { "random", "60|ZOV VOZ LFO|0" } }));
     open();
+    // A history with a step to redo, the current one and one older, for the HISTORY picture.
+    for (int program : { 3, 8, 12 })
+        processor->loadProgram (program);
+    processor->undoManager.undo();
     const std::pair<const char*, Overlay> keys[] = {
         { control::random, Overlay::random }, { control::reset, Overlay::reset },
         { control::history, Overlay::history }, { control::orloPad, Overlay::pad } };

@@ -104,6 +104,7 @@ std::unique_ptr<juce::Component> Overlays::build (Overlay kind)
             auto panel = std::make_unique<HistoryPanel> (processor.undoManager);
             panel->onClose = postedClose (kind);
             panel->onStatus = host.setStatus;
+            panel->beforeMove = [this] { processor.flushParametersIntoUndo(); };
             return panel;
         }
 

@@ -111,6 +111,8 @@ juce::String stepsText (int n)
 
 juce::String HistoryPanel::goToRow (int row)
 {
+    if (beforeMove)
+        beforeMove();
     // The history may have changed since the last refresh: count what really moved.
     const int d = redoNames.size();
     const bool forward = row < d;

@@ -35,6 +35,8 @@ public:
 
     std::function<void()> onClose;
     std::function<void (const juce::String&)> onStatus;
+    // Runs before a click undoes or redoes, so changes not yet recorded join their own step first.
+    std::function<void()> beforeMove;
 
     // Reads the history again; touches the list only when it changed.
     void refresh();
