@@ -243,3 +243,21 @@ TEST_F (OnScreenModuleMenu, APlateOpensItsMenuInTheEditorsLookAndAKnobNever)
     juce::PopupMenu::dismissAllActiveMenus();
     pumpMessages (50);
 }
+
+TEST_F (EditorOverlays, ADocksOwnCloseArrivingAfterTheEditorHasGoneDoesNothing)
+{
+    open();
+    key (control::random).onClick();
+    overlays().randomDock()->tick ({ "VOZ" });
+    overlays().randomDock()->getCloseButton().onClick(); // posted
+    EXPECT_TRUE (overlays().isOpen (Overlay::random));
+    pumpMessages (30);
+    EXPECT_FALSE (overlays().isOpen (Overlay::random));
+    EXPECT_FALSE (key (control::random).getToggleState());
+    EXPECT_EQ (editor->getSettings()->getValue ("random"), "60|VOZ|0");
+
+    key (control::reset).onClick();
+    EXPECT_TRUE (overlays().resetPanel()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    close();
+    pumpMessages (30);
+}
