@@ -180,6 +180,7 @@ TEST (OnScreenFontLicences, OpenedOnceThenBroughtToFront)
         ASSERT_NE (text, nullptr);
         EXPECT_TRUE (text->isReadOnly());
         EXPECT_EQ (text->getText(), fontLicenceText());
+        orlo::test::savePng (first->createComponentSnapshot (first->getLocalBounds()), "font-licences");
 
         EXPECT_EQ (licences.open (editor), first);
         EXPECT_EQ (juce::TopLevelWindow::getNumTopLevelWindows(), 1);
