@@ -226,3 +226,19 @@ TEST_F (RandomDockTest, AmountLabelDrawnOnlyWhenWide)
     EXPECT_EQ (labelInk (539), 0);
     EXPECT_GT (labelInk (540), 10);
 }
+
+TEST_F (RandomDockTest, ClosingInTheMiddleOfADragEndsIt)
+{
+    auto dock = make();
+    std::vector<juce::String> calls;
+    dock->onAmountStart = [&] { calls.push_back ("start"); };
+    dock->onAmountEnd = [&] (float v) { calls.push_back ("end " + juce::String (v, 2)); };
+    auto& slider = dock->getAmountSlider();
+    const auto mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    const juce::Point<float> down (40.0f, slider.getHeight() / 2.0f);
+    slider.mouseDown (orlo::test::mouseAt (slider, down, mods, juce::Time::getCurrentTime(), down));
+    dock.reset();
+    ASSERT_EQ (calls.size(), 2u);
+    EXPECT_EQ (calls[0], "start");
+    EXPECT_TRUE (calls[1].startsWith ("end "));
+}

@@ -100,7 +100,18 @@ RandomDock::RandomDock (std::vector<Chip> chips, std::vector<Quick> quicks, cons
     tick (ticked);
 }
 
-RandomDock::~RandomDock() = default;
+RandomDock::~RandomDock()
+{
+    // Closed in the middle of an AMOUNT drag (Escape with the mouse held): the drag ends here, while
+    // the dock is whole, rather than from inside the slider's own teardown.
+    const bool wasDragging = dragging;
+    dragging = false;
+    amountSlider.onDragStart = nullptr;
+    amountSlider.onDragEnd = nullptr;
+    amountSlider.onValueChange = nullptr;
+    if (wasDragging && onAmountEnd)
+        onAmountEnd ((float) amountSlider.getValue() / 100.0f);
+}
 
 juce::StringArray RandomDock::tickedIds() const
 {
