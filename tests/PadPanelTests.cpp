@@ -982,3 +982,74 @@ TEST_F (PadPanelTest, PicturesOfEverySkinInBothModesWithDriveOn)
         }
     }
 }
+
+//==============================================================================
+namespace juce
+{
+// JUCE's own step of the message loop on this system.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+bool onADisplay() { return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty(); }
+
+template <typename Condition>
+bool pumpUntil (Condition done, int milliseconds = 3000)
+{
+    const auto start = juce::Time::getMillisecondCounter();
+    while (! done() && juce::Time::getMillisecondCounter() - start < (juce::uint32) milliseconds)
+    {
+        while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+        juce::Thread::sleep (5);
+    }
+    return done();
+}
+
+juce::AlertWindow* shownPrompt()
+{
+    return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+}
+} // namespace
+
+// The prompt is a window of its own: run by the "orlo_tests_on_a_display" entry under Xvfb.
+TEST_F (PadPanelTest, OnADisplayTheNamePromptSavesWhatIsTypedAndNothingElse)
+{
+    if (! onADisplay())
+        GTEST_SKIP() << "no display";
+    open();
+
+    panel->templatesMenuHandler ({}) (orlo::pad::saveTemplate);
+    auto* prompt = shownPrompt();
+    ASSERT_NE (prompt, nullptr);
+    EXPECT_EQ (prompt->getName(), "SAVE THE PAD");
+    EXPECT_EQ (prompt->getTextEditorContents ("name"), "MY PAD");
+    EXPECT_EQ (prompt->getNumButtons(), 2);
+    juce::StringArray buttons;
+    for (auto* child : prompt->getChildren())
+        if (auto* b = dynamic_cast<juce::TextButton*> (child))
+            buttons.add (b->getButtonText());
+    EXPECT_EQ (buttons.joinIntoString (","), "SAVE,CANCEL");
+    EXPECT_TRUE (prompt->isOnDesktop());
+    prompt->getTextEditor ("name")->setText (" evening ");
+    static_cast<juce::Component*> (prompt)->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (pumpUntil ([] { return shownPrompt() == nullptr; }));
+    EXPECT_EQ (statuses.joinIntoString ("\n"), "PAD  |  SAVED AS EVENING");
+    EXPECT_EQ (engine.templateName(), "EVENING");
+
+    // Escape cancels.
+    statuses.clear();
+    panel->templatesMenuHandler ({}) (orlo::pad::saveTemplate);
+    ASSERT_NE (shownPrompt(), nullptr);
+    static_cast<juce::Component*> (shownPrompt())->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    ASSERT_TRUE (pumpUntil ([] { return shownPrompt() == nullptr; }));
+    EXPECT_TRUE (statuses.isEmpty());
+
+    // A panel closed while its prompt is open takes the prompt with it, and nothing is saved.
+    panel->templatesMenuHandler ({}) (orlo::pad::saveTemplate);
+    ASSERT_NE (shownPrompt(), nullptr);
+    panel.reset();
+    ASSERT_TRUE (pumpUntil ([] { return shownPrompt() == nullptr; }));
+    EXPECT_TRUE (statuses.isEmpty());
+    EXPECT_EQ (orlo::pad::loadUserTemplates (engine).size(), 1u);
+}
