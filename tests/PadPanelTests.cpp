@@ -963,7 +963,7 @@ TEST_F (PadPanelTest, PicturesOfEverySkinInBothModesWithDriveOn)
             engine.setDrive (false);
             engine.setDrive (true);
             panel = std::make_unique<Panel> (engine, orlo::candel::ui::padStyleForSkin (skin), nullptr, nullptr);
-            panel->setSize (900, 560);
+            panel->setSize (700, 300); // where the editor lays it
             for (int i = 0; i < 12; ++i)
             {
                 tick (120.0);
