@@ -992,7 +992,6 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace
 {
-bool onADisplay() { return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty(); }
 
 template <typename Condition>
 bool pumpUntil (Condition done, int milliseconds = 3000)
@@ -1010,13 +1009,22 @@ juce::AlertWindow* shownPrompt()
 {
     return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
 }
+
+// The prompt is a window of its own: these run on a virtual display (the OnScreen test entries).
+class OnScreenPadPanel : public PadPanelTest
+{
+protected:
+    void SetUp() override
+    {
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+            GTEST_SKIP() << "no X display";
+        PadPanelTest::SetUp();
+    }
+};
 } // namespace
 
-// The prompt is a window of its own: run by the "orlo_tests_on_a_display" entry under Xvfb.
-TEST_F (PadPanelTest, OnADisplayTheNamePromptSavesWhatIsTypedAndNothingElse)
+TEST_F (OnScreenPadPanel, TheNamePromptSavesWhatIsTypedAndNothingElse)
 {
-    if (! onADisplay())
-        GTEST_SKIP() << "no display";
     open();
 
     panel->templatesMenuHandler ({}) (orlo::pad::saveTemplate);
