@@ -155,6 +155,10 @@ void OrloCandelEditor::toggleOrloPad()
                                                  self->toggleOrloPad();
                                          });
     };
+    // The pad and its bars make their own undo steps (the press moves the dot before the editor
+    // would see it).
+    padPanel->onGestureStart = [this] { snapshotValues(); };
+    padPanel->onGestureEnd = [this] { finishGesture(); };
     content.addAndMakeVisible (*padPanel);
     if (orloPadKey != nullptr)
         orloPadKey->setToggleState (true, juce::dontSendNotification);

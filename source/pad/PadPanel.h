@@ -53,6 +53,11 @@ public:
     // Set by the editor after construction; CLOSE and Escape call it.
     std::function<void()> onClose;
 
+    // The player's hand takes the dot (or a bar) and lets go: the editor opens its undo step before
+    // the first move and names it after the release, so that the jump of the dot to the pointer is
+    // part of the step.
+    std::function<void()> onGestureStart, onGestureEnd;
+
     // Brings every control up to date with the engine.
     void refresh();
 

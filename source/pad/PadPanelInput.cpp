@@ -40,6 +40,8 @@ float Panel::barValue (const juce::Rectangle<int>& bar, int y) const
 
 void Panel::takeDot()
 {
+    if (onGestureStart)
+        onGestureStart();
     engine.dragging = true;
     holdsDot = true;
     engine.grab();
@@ -194,7 +196,10 @@ void Panel::mouseUp (const juce::MouseEvent&)
 {
     barDrag = -1;
     modifierAxis = -1;
+    const bool held = holdsDot;
     releaseDot();
+    if (held && onGestureEnd)
+        onGestureEnd();
     repaint();
 }
 
