@@ -1039,6 +1039,7 @@ TEST_F (OnScreenPadPanel, TheNamePromptSavesWhatIsTypedAndNothingElse)
             buttons.add (b->getButtonText());
     EXPECT_EQ (buttons.joinIntoString (","), "SAVE,CANCEL");
     EXPECT_TRUE (prompt->isOnDesktop());
+    orlo::test::savePng (orlo::test::snapshot (*prompt), "pad-name-prompt");
     prompt->getTextEditor ("name")->setText (" evening ");
     static_cast<juce::Component*> (prompt)->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     ASSERT_TRUE (pumpUntil ([] { return shownPrompt() == nullptr; }));
