@@ -169,10 +169,14 @@ TEST (OnScreenFontLicences, OpenedOnceThenBroughtToFront)
     juce::Component editor;
     editor.setLookAndFeel (&look);
     editor.setSize (1400, 864);
+    // Other on-screen tests of this run may leave a window of their own closing behind.
+    const int windowsBefore = juce::TopLevelWindow::getNumTopLevelWindows();
+    juce::Component::SafePointer<juce::Component> shown;
     {
         FontLicenceWindow licences;
         auto* first = licences.open (editor);
         ASSERT_NE (first, nullptr);
+        shown = first;
         EXPECT_EQ (first->getName(), "ORLO CANDEL  |  FONT LICENCES");
         EXPECT_TRUE (first->isOnDesktop());
         EXPECT_TRUE (first->isAlwaysOnTop());
@@ -183,9 +187,9 @@ TEST (OnScreenFontLicences, OpenedOnceThenBroughtToFront)
         orlo::test::savePng (first->createComponentSnapshot (first->getLocalBounds()), "font-licences");
 
         EXPECT_EQ (licences.open (editor), first);
-        EXPECT_EQ (juce::TopLevelWindow::getNumTopLevelWindows(), 1);
+        EXPECT_EQ (juce::TopLevelWindow::getNumTopLevelWindows(), windowsBefore + 1);
         orlo::test::pumpMessages (50);
     }
-    EXPECT_EQ (juce::TopLevelWindow::getNumTopLevelWindows(), 0) << "the owner closes the window";
+    EXPECT_EQ (shown.getComponent(), nullptr) << "the owner closes the window";
     editor.setLookAndFeel (nullptr);
 }

@@ -1,10 +1,13 @@
 #include "editor/OrloCandelEditor.h"
+#include "look/Skin.h"
+#include "menus/MidiLearnMenu.h"
 #include "menus/MidiLinksMenu.h"
 #include "menus/PresetMenu.h"
 #include "menus/SampleCommands.h"
 #include "menus/VoyageMenu.h"
 #include "processor/OrloCandelProcessor.h"
 #include "views/HistoryPanel.h"
+#include "views/PadStyle.h"
 #include "views/RandomDock.h"
 #include "views/VaivenStrip.h"
 

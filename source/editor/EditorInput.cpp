@@ -99,7 +99,7 @@ void OrloCandelEditor::cancelMidiLearn (bool withStatus)
 // Mouse: the editor sees the presses and releases of every control inside it, after the control.
 bool OrloCandelEditor::isOwnGestureView (const juce::Component* c) const
 {
-    if (c == vaivenStrip)
+    if (c == vaivenStrip || (c != nullptr && overlays != nullptr && c == overlays->padPanel()))
         return true;
     for (auto* p = c; p != nullptr; p = p->getParentComponent())
         if (dynamic_cast<const RandomDock*> (p) != nullptr || dynamic_cast<const HistoryPanel*> (p) != nullptr)
@@ -144,8 +144,12 @@ void OrloCandelEditor::mouseDown (const juce::MouseEvent& e)
 
 void OrloCandelEditor::mouseUp (const juce::MouseEvent& e)
 {
-    if (isOwnGestureView (e.eventComponent))
-        return;
+    if (! isOwnGestureView (e.eventComponent))
+        finishGesture();
+}
+
+void OrloCandelEditor::finishGesture()
+{
     reportChange();
 
     // Attachments and the parameter tree pass values on asynchronously: name the step once more

@@ -10,6 +10,7 @@
 #include "pad/PadPanel.h"
 #include "processor/OrloCandelProcessor.h"
 #include "views/FontLicenceWindow.h"
+#include "views/PadStyle.h"
 #include "views/VaivenStrip.h"
 #include "views/WindowView.h"
 
@@ -17,29 +18,6 @@ using namespace orlo::candel::ui;
 
 // The editor's side of its overlays, the module menus and the view menu: what each needs of the
 // editor, and the skin and size operations the view menu drives.
-namespace
-{
-// The pad panel's colours, font and header, copied from the skin in force when it opens.
-orlo::pad::Style padPanelStyle()
-{
-    const auto& p = orlo::candel::currentPalette();
-    orlo::pad::Style s;
-    s.title = "WXYZ";
-    s.panelColour = p[0];
-    s.padColour = p[3];
-    s.textColour = p[8];
-    s.dimColour = orlo::candel::readableColour (p[7], p[1], 5.0f);
-    s.accentColour = p[9];
-    s.lineColour = p[6];
-    s.font = [] (float height) { return orlo::candel::makeFont (juce::jmax (14.0f, height), 0.06f); };
-    s.paintHeader = [] (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& text)
-    {
-        orlo::candel::drawPanelHeader (g, area, text, true);
-    };
-    return s;
-}
-} // namespace
-
 void OrloCandelEditor::makeOverlays()
 {
     fontLicences = std::make_unique<FontLicenceWindow>();
@@ -76,8 +54,13 @@ std::unique_ptr<juce::Component> OrloCandelEditor::makePadPanel (std::function<v
             targets.add (numParams + axis);
         showMidiMenuFor (processor, targets, title, near, statusCallback());
     };
-    auto panel = std::make_unique<orlo::pad::Panel> (*processor.padEngine, padPanelStyle(), learn, statusCallback());
+    auto panel = std::make_unique<orlo::pad::Panel> (*processor.padEngine, padStyleForSkin (orlo::candel::currentSkin),
+                                                     learn, statusCallback());
     panel->onClose = std::move (close);
+    // The pad and its bars make their own undo steps: a press moves the dot before the editor's
+    // own mouse handling would take its snapshot.
+    panel->onGestureStart = [this] { snapshotValues(); };
+    panel->onGestureEnd = [this] { finishGesture(); };
     return panel;
 }
 

@@ -100,6 +100,8 @@ public:
     // transaction, then the transaction named after what changed.
     void snapshotValues();
     void reportChange();
+    // The end of a gesture: the report now and once more when the values have settled.
+    void finishGesture();
 
     // The content's layout and painting (the content component forwards to these).
     void layoutContent();

@@ -4,15 +4,6 @@
 
 using namespace orlo::test;
 
-namespace
-{
-bool haveDisplay()
-{
-    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()
-           && ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
-}
-} // namespace
-
 // The host opens the plug-in's editor in a window of its own, resizes it and closes it, twenty
 // times over: nothing may crash, leak or keep a window. Needs an X display (the test script runs it
 // under Xvfb with a window manager).
@@ -20,9 +11,7 @@ TEST (OnScreenVst3Editor, OpensResizesAndClosesTwentyTimes)
 {
     if (! haveDisplay())
         GTEST_SKIP() << "no X display";
-    juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile ("Hollin Ravivaz/ORLO CANDEL.settings")
-        .deleteFile();
+    forgetEditorSettings();
     auto plugin = loadBuiltVst3();
     ASSERT_NE (plugin, nullptr);
     ASSERT_TRUE (plugin->hasEditor());
