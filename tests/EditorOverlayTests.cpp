@@ -261,3 +261,15 @@ TEST_F (EditorOverlays, ADocksOwnCloseArrivingAfterTheEditorHasGoneDoesNothing)
     close();
     pumpMessages (30);
 }
+
+TEST_F (EditorOverlays, ALearnedRandomRequestOpensTheDockAndRollsAtTheNextTick)
+{
+    writeEditorSettings (settings ({ { "random", "20|VIDRIO|0" } }));
+    open();
+    processor->randomRequest = true;
+    editor->runTimerTick();
+    ASSERT_TRUE (overlays().isOpen (Overlay::random));
+    EXPECT_TRUE (key (control::random).getToggleState());
+    EXPECT_EQ (lastStepName(), "RANDOM  VIDRIO  (SUBTLE)");
+    EXPECT_FALSE (processor->randomRequest);
+}
