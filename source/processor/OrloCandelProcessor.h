@@ -111,6 +111,13 @@ public:
     // RANDOM forgets what it kept (a program, preset, voyage or state was loaded).
     void forgetRandomMemory();
 
+    // Records the change from `before` to the current held preset as an undo action.
+    void addHeldStep (const Held& before);
+
+    // Message-thread work made of several of these steps takes this lock, as the host's state and
+    // program calls do, so that a host call on its own thread never lands between the steps.
+    juce::CriticalSection& hostCalls() noexcept { return hostCallLock; }
+
     // RANDOM, the built-in and saved voyages, and RESET: each one undo step.
     void randomise (const juce::StringArray& words, float amount);
     void loadVoyage (const orlo::bitacora::Voyage& voyage);
@@ -207,8 +214,6 @@ private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
     static NormalisedShores makeShoreTables();
 
-    // Records the change from `before` to the current held preset as an undo action.
-    void addHeldStep (const Held& before);
     // Writes pending parameter changes into the tree now, so the undo manager records them in the
     // transaction that is open rather than whichever is open when the tree's own timer runs.
     void flushParametersIntoUndo();
