@@ -114,10 +114,10 @@ TEST (PresetMenu, FactoryChoicesAndStepsWrapAroundTheList)
     EXPECT_EQ (applyPresetChoice (r.p, n + 1, {}), "");
     EXPECT_EQ (r.p.getCurrentProgram(), 0);
 
-    const auto status = stepPreset (r.p, -1);
+    const auto status = applyPresetStep (r.p, -1);
     EXPECT_EQ (r.p.getCurrentProgram(), n - 1);
     EXPECT_EQ (status, "PRESET  |  " + orlo::toUpper (factory().back().name) + "  |  UNDO BRINGS BACK WHAT YOU HAD");
-    stepPreset (r.p, +1);
+    applyPresetStep (r.p, +1);
     EXPECT_EQ (r.p.getCurrentProgram(), 0);
     EXPECT_EQ (r.p.held.presetName, "INIT");
 
@@ -187,7 +187,7 @@ TEST (PresetFile, SaveThenLoadGivesTheSameValuesAsOneUndoStep)
     EXPECT_EQ (r.undoLabel(), "PRESET  Mine");
 
     // After a user preset ">" goes to factory preset 1.
-    stepPreset (r.p, +1);
+    applyPresetStep (r.p, +1);
     EXPECT_EQ (r.p.getCurrentProgram(), 1);
     ASSERT_TRUE (r.p.undoManager.undo());
     EXPECT_EQ (r.p.held.presetName, "Mine");

@@ -177,7 +177,7 @@ TEST (VaivenKeep, KeepIsOneUndoStepAndNeedsVaivenOn)
     auto set = [&p] (int i, float v) { p.params[(size_t) i]->setValueNotifyingHost (p.params[(size_t) i]->convertTo0to1 (v)); };
     auto plain = [&p] (int i) { return p.rawValues[(size_t) i]->load(); };
 
-    EXPECT_EQ (keepVaiven (p), juce::String::fromUTF8 ("VAIVÉN IS OFF  |  NOTHING TO KEEP"));
+    EXPECT_EQ (applyKeep (p), juce::String::fromUTF8 ("VAIVÉN IS OFF  |  NOTHING TO KEEP"));
 
     // Pad mode with no shore stored: only VAIVÉN itself changes, as one step.
     set (pid::vaivenOn, 1.0f);
@@ -189,7 +189,7 @@ TEST (VaivenKeep, KeepIsOneUndoStepAndNeedsVaivenOn)
     p.vaiven.heardPadX.store (0.4f);
     p.vaiven.heardPadY.store (0.9f);
 
-    EXPECT_EQ (keepVaiven (p), juce::String::fromUTF8 ("VAIVÉN  |  KEPT  |  THE KNOBS ARE THE BLEND NOW (UNDO TAKES IT BACK)"));
+    EXPECT_EQ (applyKeep (p), juce::String::fromUTF8 ("VAIVÉN  |  KEPT  |  THE KNOBS ARE THE BLEND NOW (UNDO TAKES IT BACK)"));
     EXPECT_EQ (plain (pid::vaivenOn), 0.0f);
     EXPECT_NEAR (plain (pid::form), 0.7f, 1e-6f);
     EXPECT_EQ (plain (pid::root), 55.0f);
@@ -207,7 +207,7 @@ TEST (VaivenKeep, KeepIsOneUndoStepAndNeedsVaivenOn)
     set (pid::vaivenPad, 0.0f);
     set (pid::vaivenPos, 0.0f);
     p.vaiven.heardLinePosition.store (1.0f);
-    keepVaiven (p);
+    applyKeep (p);
     EXPECT_NEAR (plain (pid::form), 0.1f, 1e-5f);
     EXPECT_TRUE (p.getShores()[1].has_value()); // the shores are not touched
 }

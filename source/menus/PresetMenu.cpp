@@ -47,13 +47,30 @@ juce::String applyPresetChoice (OrloCandelProcessor& p, int result, const juce::
     return j < userFiles.size() ? loadUserPreset (p, userFiles[j]) : juce::String();
 }
 
-juce::String stepPreset (OrloCandelProcessor& p, int delta)
+juce::String applyPresetStep (OrloCandelProcessor& p, int delta)
 {
     const int n = (int) factoryPresets().size();
     if (n == 0)
         return {};
     // The double modulo keeps any delta, however large or negative, inside the list.
     return loadFactory (p, ((p.getCurrentProgram() + delta) % n + n) % n);
+}
+
+void stepPreset (OrloCandelProcessor& p, int direction, StatusFn status)
+{
+    tell (status, applyPresetStep (p, direction));
+}
+
+void savePreset (OrloCandelProcessor& processor, std::unique_ptr<juce::FileChooser>& chooser, juce::Component* owner, StatusFn status)
+{
+    juce::WeakReference<OrloCandelProcessor> target (&processor);
+    openChooser (chooser, makePresetSaveChooser (processor.held.presetName),
+                 juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles, owner,
+                 [target, status = std::move (status)] (const juce::File& chosen)
+                 {
+                     if (auto* p = target.get())
+                         tell (status, savePresetTo (*p, chosen));
+                 });
 }
 
 void showPresetMenu (OrloCandelProcessor& processor, juce::Component* anchor, StatusFn status)

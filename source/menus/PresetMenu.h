@@ -22,8 +22,15 @@ juce::PopupMenu buildPresetMenu (int currentProgram, const juce::String& presetN
 juce::String applyPresetChoice (OrloCandelProcessor&, int result, const juce::Array<juce::File>& userFiles);
 
 // Loads the factory preset delta places from the current one, wrapping around the whole list.
-juce::String stepPreset (OrloCandelProcessor&, int delta);
+juce::String applyPresetStep (OrloCandelProcessor&, int delta);
+
+// The "<" (-1) and ">" (+1) buttons.
+void stepPreset (OrloCandelProcessor&, int direction, StatusFn);
 
 // Builds the menu from the current state and the files in the folder now, and opens it.
 void showPresetMenu (OrloCandelProcessor&, juce::Component* anchor, StatusFn);
+
+// The SAVE button: opens the save chooser in the owner's chooser slot; the chosen file is written
+// unless the owner (the editor) has gone meanwhile.
+void savePreset (OrloCandelProcessor&, std::unique_ptr<juce::FileChooser>& chooser, juce::Component* owner, StatusFn);
 } // namespace orlo::candel::ui

@@ -104,7 +104,7 @@ ValueArray keptBlend (const ValueArray& home, const OrloCandelProcessor::Shores&
     return out;
 }
 
-juce::String keepVaiven (OrloCandelProcessor& p)
+juce::String applyKeep (OrloCandelProcessor& p)
 {
     if (p.rawValues[(size_t) pid::vaivenOn]->load() < 0.5f)
         return juce::String::fromUTF8 ("VAIVÉN IS OFF  |  NOTHING TO KEEP");
@@ -121,4 +121,22 @@ juce::String keepVaiven (OrloCandelProcessor& p)
     p.forgetRandomMemory();
     return juce::String::fromUTF8 ("VAIVÉN  |  KEPT  |  THE KNOBS ARE THE BLEND NOW (UNDO TAKES IT BACK)");
 }
+
+//==============================================================================
+void loadSampleFromChooser (OrloCandelProcessor& processor, std::unique_ptr<juce::FileChooser>& chooser, juce::Component* owner)
+{
+    juce::WeakReference<OrloCandelProcessor> target (&processor);
+    juce::Component::SafePointer<juce::Component> focus (owner);
+    openChooser (chooser, makeSampleChooser (processor),
+                 juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, owner,
+                 [target, focus] (const juce::File& chosen)
+                 {
+                     if (auto* p = target.get())
+                         loadChosenSample (*p, chosen);
+                     if (focus != nullptr && focus->isShowing())
+                         focus->grabKeyboardFocus();
+                 });
+}
+
+void keepVaiven (OrloCandelProcessor& p, StatusFn status) { tell (status, applyKeep (p)); }
 } // namespace orlo::candel::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "menus/MenuShow.h"
 #include "params/ParamSpec.h"
 #include "processor/OrloCandelProcessor.h"
 
@@ -25,7 +26,7 @@ std::unique_ptr<juce::FileChooser> makeSampleChooser (const OrloCandelProcessor&
 // missing file does nothing. The processor reports the outcome. Returns whether a load was tried.
 bool loadChosenSample (OrloCandelProcessor&, const juce::File& chosen);
 
-// Empties LA VOZ as one undo step that undo brings back; nothing when there is no sample.
+// EMPTY: LA VOZ goes as one undo step that undo brings back; nothing when there is no sample.
 void clearSample (OrloCandelProcessor&);
 
 // Where the engine last stood on VAIVÉN's line or pad.
@@ -44,5 +45,12 @@ ValueArray keptBlend (const ValueArray& home, const OrloCandelProcessor::Shores&
                       const std::vector<int>& crossing, const KeepPoint& at);
 
 // KEEP: the blend heard now becomes the knobs as one undo step. Returns the status line.
-juce::String keepVaiven (OrloCandelProcessor&);
+juce::String applyKeep (OrloCandelProcessor&);
+
+//==============================================================================
+// The buttons. LOAD opens LA VOZ's chooser in the owner's chooser slot; when a choice comes back
+// and the owner (the editor) is still there, the file is loaded and the owner takes the keyboard
+// focus again. The processor reports the load through its own status callback.
+void loadSampleFromChooser (OrloCandelProcessor&, std::unique_ptr<juce::FileChooser>& chooser, juce::Component* owner);
+void keepVaiven (OrloCandelProcessor&, StatusFn);
 } // namespace orlo::candel::ui
