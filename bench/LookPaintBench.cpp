@@ -4,7 +4,7 @@
 #include "look/DecipherText.h"
 #include "look/FeelSlider.h"
 #include "look/LookAndFeel.h"
-#include "look/SampleView.h"
+#include "views/SampleView.h"
 #include "look/ThanksPage.h"
 #include "processor/OrloCandelProcessor.h"
 #include "support/TestEnvironment.cpp"

@@ -2,8 +2,17 @@
 
 namespace orlo::candel::ui
 {
+namespace
+{
+// Without a display (a headless run) there is nowhere to open a menu or a chooser, and JUCE would
+// crash trying.
+bool haveDisplay() { return ! juce::Desktop::getInstance().getDisplays().displays.isEmpty(); }
+} // namespace
+
 void showMenuNextTo (juce::PopupMenu menu, juce::Component* anchor, std::function<void (int)> handler)
 {
+    if (! haveDisplay())
+        return;
     auto options = juce::PopupMenu::Options();
     if (anchor != nullptr)
     {
@@ -25,6 +34,8 @@ void showMenuNextTo (juce::PopupMenu menu, juce::Component* anchor, std::functio
 void openChooser (std::unique_ptr<juce::FileChooser>& slot, std::unique_ptr<juce::FileChooser> chooser, int flags,
                   juce::Component* owner, std::function<void (const juce::File&)> onChosen)
 {
+    if (! haveDisplay())
+        return;
     slot = std::move (chooser);
     juce::Component::SafePointer<juce::Component> guard (owner);
     slot->launchAsync (flags, [guard, onChosen = std::move (onChosen)] (const juce::FileChooser& fc)

@@ -9,7 +9,7 @@
 #include "params/ParamSpec.h"
 #include "params/Voyages.h"
 #include "processor/MidiMap.h"
-#include "processor/Sample.h"
+#include "dsp/Sample.h"
 #include "processor/UiNoteQueue.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -20,12 +20,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-namespace orlo::candel::ui
-{
-class RandomDock;
-}
-class OrloCandelEditor;
 
 // The instrument: the one object every wrapper creates. It owns the parameter tree, the undo
 // history, the voice engine, the pad engine and the MIDI learn map, and reports every outcome
@@ -141,6 +135,11 @@ public:
     // than the message thread are carried over to it.
     void report (const juce::String& line);
 
+    // Writes pending parameter changes into the tree now, so the undo manager records them in the
+    // transaction that is open rather than whichever is open when the tree's own timer runs (JUCE 7
+    // records parameter changes only from that 10 Hz timer).
+    void flushParametersIntoUndo();
+
     // Runs one tick of the 100 ms timer now, as the timer itself would.
     void runTimerTick() { timerCallback(); }
 
@@ -208,15 +207,8 @@ public:
     static juce::String padTargetGroupOfIndex (int tableIndex);
 
 private:
-    friend class OrloCandelEditor;
-    friend class orlo::candel::ui::RandomDock;
-
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
     static NormalisedShores makeShoreTables();
-
-    // Writes pending parameter changes into the tree now, so the undo manager records them in the
-    // transaction that is open rather than whichever is open when the tree's own timer runs.
-    void flushParametersIntoUndo();
 
     Shores shores;
 
