@@ -1,4 +1,5 @@
 #include "vst3/HostedPlugin.h"
+#include "params/ParamSpec.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,73 @@ namespace
 bool haveDisplay() { return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty(); }
 
 int run (const juce::String& command) { return std::system (command.toRawUTF8()); }
+
+// What a command prints.
+juce::String output (const juce::String& command)
+{
+    juce::String out;
+    if (auto* pipe = popen (command.toRawUTF8(), "r"))
+    {
+        char buffer[256];
+        while (fgets (buffer, sizeof (buffer), pipe) != nullptr)
+            out << buffer;
+        pclose (pipe);
+    }
+    return out;
+}
+
+void mouse (juce::Point<int> at, int button)
+{
+    run ("xdotool mousemove " + juce::String (at.x) + " " + juce::String (at.y) + " click " + juce::String (button));
+}
+
+// The screen rectangle of the open popup menu (JUCE names its window "menu"), or empty.
+juce::Rectangle<int> openMenu()
+{
+    const auto shell = output ("xdotool search --onlyvisible --name '^menu$' getwindowgeometry --shell 2>/dev/null");
+    juce::StringPairArray v;
+    for (const auto& line : juce::StringArray::fromLines (shell))
+        if (line.contains ("="))
+            v.set (line.upToFirstOccurrenceOf ("=", false, false), line.fromFirstOccurrenceOf ("=", false, false));
+    return { v["X"].getIntValue(), v["Y"].getIntValue(), v["WIDTH"].getIntValue(), v["HEIGHT"].getIntValue() };
+}
+
+juce::MidiBuffer controller (int channel, int number, int value)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (channel, number, value), 3);
+    return midi;
+}
+
+// The plug-in's own stored form of a parameter and of its MIDI map, read from its state.
+std::unique_ptr<juce::XmlElement> ownXml (juce::AudioPluginInstance& plugin)
+{
+    const auto own = ownStateOf (plugin);
+    return juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
+}
+
+float ownValue (juce::AudioPluginInstance& plugin, const juce::String& id)
+{
+    if (auto xml = ownXml (plugin))
+        for (auto* e : xml->getChildWithTagNameIterator ("PARAM"))
+            if (e->getStringAttribute ("id") == id)
+                return (float) e->getDoubleAttribute ("value");
+    return -1.0f;
+}
+
+// How far two pictures differ inside a rectangle: the largest channel difference of any pixel.
+int largestDifference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int most = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            most = juce::jmax (most, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                               std::abs (p.getBlue() - q.getBlue()));
+        }
+    return most;
+}
 
 // The hosted editor in a host window of its own at the top left of the screen.
 struct ShownEditor
@@ -63,4 +131,72 @@ TEST (HostedEditor, OpensOnTheDisplay)
     const auto shot = screenshot ("hosted-editor");
     ASSERT_TRUE (shot.isValid());
     EXPECT_GE (shot.getWidth(), 1400);
+}
+
+TEST (HostedEditor, ALearnArmedFromTheKnobsMenuTakesTheControllerTheHostSends)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "needs a display";
+    const auto mapFile = productFolder().getChildFile ("MIDI Map.xml");
+    mapFile.deleteFile();
+
+    auto plugin = loadBuiltVst3();
+    ASSERT_NE (plugin, nullptr);
+    ShownEditor shown (*plugin);
+    ASSERT_NE (shown.editor, nullptr);
+
+    // LA ZOV's FORM knob on the screen: its place on the 1400 x 864 content, scaled as the editor
+    // draws it, from wherever the window manager has put the window now.
+    auto knobArea = [&shown]
+    {
+        const float scale = (float) shown.editor->getWidth() / 1400.0f;
+        const auto centre = shown.editor->getScreenPosition() + (juce::Point<float> (853.0f, 108.0f) * scale).roundToInt();
+        return juce::Rectangle<int> (34, 34).withCentre (centre);
+    };
+
+    // A right click opens the knob's MIDI menu: its header, then MIDI LEARN as the last item.
+    mouse (knobArea().getCentre(), 3);
+    pumpMessages (800);
+    const auto menu = openMenu();
+    ASSERT_FALSE (menu.isEmpty()) << "no menu opened";
+    screenshot ("hosted-midi-menu");
+    mouse ({ menu.getCentreX(), menu.getBottom() - 14 }, 1);
+    pumpMessages (600);
+    EXPECT_TRUE (openMenu().isEmpty());
+    screenshot ("hosted-midi-learn-armed");
+
+    // The host sends controller 20 on channel 1: the learn binds it to FORM and the map file is written.
+    renderHosted (*plugin, 512, 512, controller (1, 20, 64));
+    pumpMessages (600);
+    ASSERT_TRUE (mapFile.existsAsFile()) << "no MIDI Map.xml";
+    auto stored = juce::parseXML (mapFile);
+    ASSERT_NE (stored, nullptr);
+    auto* link = stored->getChildByName ("LINK");
+    ASSERT_NE (link, nullptr) << mapFile.loadFileAsString();
+    EXPECT_EQ (link->getIntAttribute ("channel"), 1);
+    EXPECT_EQ (link->getIntAttribute ("cc"), 20);
+    EXPECT_EQ (link->getStringAttribute ("param"), "form");
+
+    // The knob follows the controller: the parameter, and what the window draws.
+    renderHosted (*plugin, 512, 512, controller (1, 20, 0));
+    pumpMessages (600);
+    EXPECT_NEAR (ownValue (*plugin, "form"), 0.0f, 1e-6f);
+    const auto low = screenshot ("hosted-midi-knob-low");
+    renderHosted (*plugin, 512, 512, controller (1, 20, 127));
+    pumpMessages (600);
+    EXPECT_NEAR (ownValue (*plugin, "form"), 1.0f, 1e-6f);
+    EXPECT_NEAR (plugin->getParameters()[pid::form]->getValue(), 1.0f, 1e-3f);
+    const auto high = screenshot ("hosted-midi-knob-high");
+    EXPECT_GT (largestDifference (low, high, knobArea()), 60);
+
+    // The link travels with the project.
+    auto own = ownXml (*plugin);
+    ASSERT_NE (own, nullptr);
+    auto* savedMap = own->getChildByName ("MIDI_MAP");
+    ASSERT_NE (savedMap, nullptr);
+    auto* savedLink = savedMap->getChildByName ("LINK");
+    ASSERT_NE (savedLink, nullptr);
+    EXPECT_EQ (savedLink->getIntAttribute ("cc"), 20);
+    EXPECT_EQ (savedLink->getStringAttribute ("param"), "form");
+    mapFile.deleteFile();
 }
