@@ -203,6 +203,27 @@ TEST_F (EditorFrame, AClickWithoutAMoveNamesNothing)
     EXPECT_EQ (before, 0);
 }
 
+// Attachments pass values on after the release: the step is named once more 300 ms later, unless a
+// new gesture has begun by then.
+TEST_F (EditorFrame, NamesAStepWhoseValuesArriveAfterTheRelease)
+{
+    open();
+    auto& tint = controlFor<OrloCandelEditor::Knob> (pid::tint);
+    press (tint);
+    release (tint);
+    setFromHost (pid::tint, 1000.0f);
+    pumpMessages (400);
+    EXPECT_TRUE (lastStepName().startsWith ("TINT  ")) << lastStepName();
+
+    press (tint);
+    release (tint);
+    setFromHost (pid::tint, 2000.0f);
+    auto& depth = controlFor<OrloCandelEditor::Knob> (pid::depth);
+    press (depth); // a new gesture within the 300 ms
+    pumpMessages (400);
+    EXPECT_EQ (lastStepName(), "CHANGE");
+}
+
 TEST_F (EditorFrame, ControlsFollowTheHostAndADoubleClickGoesBackToTheDefault)
 {
     open();

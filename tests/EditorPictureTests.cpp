@@ -15,6 +15,8 @@ class EditorPictures : public EditorTest
 // person to look at.
 TEST_F (EditorPictures, OfTheWholeEditorInEverySkinAndAtBothEndsOfTheScale)
 {
+    // The title settled, as it stands a second after the window opens.
+    writeEditorSettings ([] { juce::StringPairArray v; v.set ("descifre", "0"); return v; }());
     open();
     const char* names[] = { "orlo", "noche", "azabache" };
     for (int skin = 0; skin < 3; ++skin)

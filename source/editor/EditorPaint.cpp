@@ -46,8 +46,7 @@ void paintBackground (juce::Graphics& g, const SkinPalette& p, int w, int h)
 void OrloCandelEditor::paintContent (juce::Graphics& g)
 {
     const auto& p = currentPalette();
-    const auto L = labelColour (p);
-    paintBackground (g, p, content.getWidth(), content.getHeight());
+    paintBackdrop (g);
     paintTitle (g);
 
     if (statusText.isNotEmpty())
@@ -57,27 +56,6 @@ void OrloCandelEditor::paintContent (juce::Graphics& g)
         g.drawFittedText (statusText, { 200, 49, 600, 13 }, juce::Justification::centred, 1, 0.7f);
     }
 
-    if (presetButton != nullptr)
-    {
-        const auto b = presetButton->getBounds();
-        const juce::Rectangle<float> plate ((float) b.getX() - 26.0f, (float) b.getY(), (float) juce::jmax (0, b.getWidth() + 52),
-                                            (float) juce::jmax (0, b.getHeight()));
-        g.setColour (p[SkinPalette::deep]);
-        g.fillRoundedRectangle (plate, 3.0f);
-        g.setColour (p[SkinPalette::plateEdge]);
-        g.drawRoundedRectangle (plate, 3.0f, 1.0f);
-    }
-
-    paintPlates (g);
-
-    const auto& m = plates.mixerArea;
-    g.setColour (p[SkinPalette::rule]);
-    g.fillRect (m.getX(), m.getY(), m.getWidth(), 1);
-    g.setFont (skinFont (11.0f));
-    g.setColour (L);
-    g.drawText ("07  THE MIXER", juce::Rectangle<int> (m.getX(), m.getY() + 18, 110, 16), juce::Justification::centredLeft, true);
-
-    paintDividers (g);
     paintInputMeter (g);
 
     if (dropHighlight)
@@ -104,6 +82,74 @@ void OrloCandelEditor::paintContent (juce::Graphics& g)
             g.setColour (p.at (SkinPalette::cool, 0x59));
             g.drawRoundedRectangle (hold->getBounds().expanded (3).toFloat(), 5.0f, 2.0f);
         }
+}
+
+// What changes only with the skin, the scale and which plates are lit: the sky, the plates, the
+// mixer's rule and the dividers. The software renderer takes several milliseconds to fill these, so
+// they are drawn once into an image at the device's pixel scale and copied at every paint.
+void OrloCandelEditor::paintBackdrop (juce::Graphics& g)
+{
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int skin = currentSkin;
+    const int lit = litPlates();
+    const auto presetBounds = presetButton != nullptr ? presetButton->getBounds() : juce::Rectangle<int>();
+    const int w = juce::roundToInt ((float) content.getWidth() * scale), h = juce::roundToInt ((float) content.getHeight() * scale);
+    if (backdrop.isNull() || backdrop.getWidth() != w || backdrop.getHeight() != h || backdropSkin != skin
+        || backdropLit != lit || backdropPreset != presetBounds)
+    {
+        backdrop = juce::Image (juce::Image::RGB, juce::jmax (1, w), juce::jmax (1, h), false);
+        juce::Graphics b (backdrop);
+        b.addTransform (juce::AffineTransform::scale ((float) backdrop.getWidth() / (float) juce::jmax (1, content.getWidth()),
+                                                      (float) backdrop.getHeight() / (float) juce::jmax (1, content.getHeight())));
+        paintSky (b);
+        backdropSkin = skin;
+        backdropLit = lit;
+        backdropPreset = presetBounds;
+    }
+    g.drawImageTransformed (backdrop, juce::AffineTransform::scale ((float) content.getWidth() / (float) backdrop.getWidth(),
+                                                                    (float) content.getHeight() / (float) backdrop.getHeight()));
+}
+
+int OrloCandelEditor::litPlates() const
+{
+    const auto& pr = processor;
+    const bool lit[] = {
+        isOn (pr, pid::zovOn), isOn (pr, pid::vozOn), isOn (pr, pid::glassOn), isOn (pr, pid::spaceOn), isOn (pr, pid::vaivenOn),
+        isOn (pr, pid::celosiaOn), anyOn (pr, { 69, 73, 77, 81, 86, 90, 94, 98, 102, 106 }),
+        anyOn (pr, { pid::lfo1On, pid::lfo2On, pid::lfo3On }),
+    };
+    int mask = 0;
+    for (size_t i = 0; i < std::size (lit); ++i)
+        mask |= lit[i] ? 1 << i : 0;
+    return mask;
+}
+
+void OrloCandelEditor::paintSky (juce::Graphics& g)
+{
+    const auto& p = currentPalette();
+    paintBackground (g, p, content.getWidth(), content.getHeight());
+
+    if (presetButton != nullptr)
+    {
+        const auto b = presetButton->getBounds();
+        const juce::Rectangle<float> plate ((float) b.getX() - 26.0f, (float) b.getY(), (float) juce::jmax (0, b.getWidth() + 52),
+                                            (float) juce::jmax (0, b.getHeight()));
+        g.setColour (p[SkinPalette::deep]);
+        g.fillRoundedRectangle (plate, 3.0f);
+        g.setColour (p[SkinPalette::plateEdge]);
+        g.drawRoundedRectangle (plate, 3.0f, 1.0f);
+    }
+
+    paintPlates (g);
+
+    const auto& m = plates.mixerArea;
+    g.setColour (p[SkinPalette::rule]);
+    g.fillRect (m.getX(), m.getY(), m.getWidth(), 1);
+    g.setFont (skinFont (11.0f));
+    g.setColour (labelColour (p));
+    g.drawText ("07  THE MIXER", juce::Rectangle<int> (m.getX(), m.getY() + 18, 110, 16), juce::Justification::centredLeft, true);
+
+    paintDividers (g);
 }
 
 // The two title words in the program's lettering; the second deciphers when it arrives.
@@ -154,18 +200,13 @@ void OrloCandelEditor::paintTitle (juce::Graphics& g)
 
 void OrloCandelEditor::paintPlates (juce::Graphics& g)
 {
-    const auto& pr = processor;
+    const int mask = litPlates();
+    const auto on = [mask] (int bit) { return (mask & (1 << bit)) != 0; };
     const std::pair<juce::Rectangle<int>, bool> lit[] = {
-        { plates.windowArea, true },
-        { plates.zovArea, isOn (pr, pid::zovOn) },
-        { plates.vozArea, isOn (pr, pid::vozOn) },
-        { plates.vidrioArea, isOn (pr, pid::glassOn) },
-        { plates.alientoArea, true },
-        { plates.espacioArea, isOn (pr, pid::spaceOn) },
-        { plates.vaivenArea, isOn (pr, pid::vaivenOn) },
-        { plates.celosiaArea, isOn (pr, pid::celosiaOn) },
-        { plates.claustroArea, anyOn (pr, { 69, 73, 77, 81, 86, 90, 94, 98, 102, 106 }) },
-        { plates.lfoArea, anyOn (pr, { pid::lfo1On, pid::lfo2On, pid::lfo3On }) },
+        { plates.windowArea, true }, { plates.zovArea, on (0) },      { plates.vozArea, on (1) },
+        { plates.vidrioArea, on (2) }, { plates.alientoArea, true },  { plates.espacioArea, on (3) },
+        { plates.vaivenArea, on (4) }, { plates.celosiaArea, on (5) }, { plates.claustroArea, on (6) },
+        { plates.lfoArea, on (7) },
     };
     for (const auto& [area, active] : lit)
         for (const auto& plate : titledPlates())

@@ -5,6 +5,13 @@ using namespace orlo::candel::ui;
 
 void OrloCandelEditor::timerCallback()
 {
+    // The title's second word deciphers: repaint it until it has settled, once more after.
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    const bool deciphering = ! titleDecipher.getRuns().empty() && titleDecipher.getEndTime() > now;
+    if (deciphering || titleWasDeciphering)
+        content.repaint (20, 12, titleWidth + 16, 32);
+    titleWasDeciphering = deciphering;
+
     if (processor.held.presetName != shownPresetName)
     {
         shownPresetName = processor.held.presetName;

@@ -173,6 +173,9 @@ private:
     void cancelMidiLearn (bool withStatus);
 
     // The content's painting, step by step (EditorPaint.cpp).
+    void paintBackdrop (juce::Graphics&);
+    void paintSky (juce::Graphics&);
+    int litPlates() const;
     void paintTitle (juce::Graphics&);
     void paintPlates (juce::Graphics&);
     void paintDividers (juce::Graphics&);
@@ -225,6 +228,7 @@ private:
     float contentScale = 1.0f;
 
     orlo::candel::DecipherText titleDecipher, presetDecipher;
+    bool titleWasDeciphering = true;
     juce::String shownPresetName;
 
     ValueArray gestureSnapshot {};
@@ -238,6 +242,9 @@ private:
     orlo::candel::ui::ContentPlates plates;
     int titleWidth = 0;
     bool padModeLaidOut = false;
+    juce::Image backdrop;
+    int backdropSkin = -1, backdropLit = -1;
+    juce::Rectangle<int> backdropPreset;
     bool dropHighlight = false;
 
     // The one file chooser (save a preset, load a sample); last, so it goes first, with its callback.
