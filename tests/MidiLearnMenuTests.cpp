@@ -144,3 +144,18 @@ TEST (MidiLearnMenu, ListOfTargetsNumbersItsItemsByPosition)
     EXPECT_EQ (applyMidiMenuForChoice (r.m, targets, 3), "MIDI LEARN  |  CANCELLED");
     EXPECT_EQ (r.m.learnTarget.load(), -1);
 }
+
+TEST (MidiLearnMenu, AResultAfterTheAnchorHasGoneDoesNothing)
+{
+    std::vector<int> handled;
+    auto record = [&handled] (int id) { handled.push_back (id); };
+
+    auto anchor = std::make_unique<juce::Component>();
+    auto kept = guardedResult (anchor.get(), record);
+    kept (1);
+    auto late = guardedResult (anchor.get(), record);
+    anchor.reset();
+    late (1);
+    guardedResult (nullptr, record) (2); // opened at the mouse: nothing to lose
+    EXPECT_EQ (handled, (std::vector<int> { 1, 2 }));
+}

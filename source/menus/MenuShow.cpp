@@ -20,15 +20,20 @@ void showMenuNextTo (juce::PopupMenu menu, juce::Component* anchor, std::functio
         options = options.withTargetComponent (anchor);
     }
 
+    menu.showMenuAsync (options, guardedResult (anchor, std::move (handler)));
+}
+
+std::function<void (int)> guardedResult (juce::Component* anchor, std::function<void (int)> handler)
+{
     const bool anchored = anchor != nullptr;
     juce::Component::SafePointer<juce::Component> guard (anchor);
-    menu.showMenuAsync (options, [guard, anchored, handler = std::move (handler)] (int result)
+    return [guard, anchored, handler = std::move (handler)] (int result)
     {
         if (anchored && guard == nullptr)
             return;
         if (handler)
             handler (result);
-    });
+    };
 }
 
 void openChooser (std::unique_ptr<juce::FileChooser>& slot, std::unique_ptr<juce::FileChooser> chooser, int flags,

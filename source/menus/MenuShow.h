@@ -15,6 +15,10 @@ using StatusFn = std::function<void (const juce::String&)>;
 // opens and the handler is never called.
 void showMenuNextTo (juce::PopupMenu menu, juce::Component* anchor, std::function<void (int)> handler);
 
+// The result handler showMenuNextTo gives the menu: it drops a result that arrives after the
+// anchor has gone.
+std::function<void (int)> guardedResult (juce::Component* anchor, std::function<void (int)> handler);
+
 // Opens a file chooser in place of the one the slot held (which is deleted, cancelling it) and hands
 // the chosen file (an empty one when cancelled) to onChosen, unless the owner has gone meanwhile.
 // Without a display nothing opens.

@@ -7,11 +7,15 @@
 
 using namespace orlo::test;
 
-// The hosted editor on a real display: these run from ctest under tests/support/with-display.sh
-// and skip when there is no display.
+// MIDI learn through the hosted editor on a real display: ctest runs these under
+// scripts/with-display.sh (OnScreen.vst3); they skip when there is no display.
 namespace
 {
-bool haveDisplay() { return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty(); }
+bool haveDisplay()
+{
+    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()
+           && ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
+}
 
 int run (const juce::String& command) { return std::system (command.toRawUTF8()); }
 
@@ -120,20 +124,7 @@ juce::Image screenshot (const juce::String& name)
 }
 } // namespace
 
-TEST (HostedEditor, OpensOnTheDisplay)
-{
-    if (! haveDisplay())
-        GTEST_SKIP() << "needs a display";
-    auto plugin = loadBuiltVst3();
-    ASSERT_NE (plugin, nullptr);
-    ShownEditor shown (*plugin);
-    ASSERT_NE (shown.editor, nullptr);
-    const auto shot = screenshot ("hosted-editor");
-    ASSERT_TRUE (shot.isValid());
-    EXPECT_GE (shot.getWidth(), 1400);
-}
-
-TEST (HostedEditor, ALearnArmedFromTheKnobsMenuTakesTheControllerTheHostSends)
+TEST (OnScreenMidiLearn, ALearnArmedFromTheKnobsMenuTakesTheControllerTheHostSends)
 {
     if (! haveDisplay())
         GTEST_SKIP() << "needs a display";
