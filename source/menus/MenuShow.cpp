@@ -7,6 +7,30 @@ namespace
 // Without a display (a headless run) there is nowhere to open a menu or a chooser, and JUCE would
 // crash trying.
 bool haveDisplay() { return ! juce::Desktop::getInstance().getDisplays().displays.isEmpty(); }
+
+// Closes the open menu when its anchor is deleted (the host closes the editor while the menu is
+// up), so no menu outlives the window it belongs to. JUCE's own deletion check only empties the
+// result and leaves the menu on the screen.
+class AnchorWatch : private juce::ComponentListener
+{
+public:
+    explicit AnchorWatch (juce::Component& c) : anchor (&c) { c.addComponentListener (this); }
+    ~AnchorWatch() override
+    {
+        if (anchor != nullptr)
+            anchor->removeComponentListener (this);
+    }
+
+private:
+    void componentBeingDeleted (juce::Component& c) override
+    {
+        c.removeComponentListener (this);
+        anchor = nullptr;
+        juce::PopupMenu::dismissAllActiveMenus();
+    }
+
+    juce::Component* anchor;
+};
 } // namespace
 
 void showMenuNextTo (juce::PopupMenu menu, juce::Component* anchor, std::function<void (int)> handler)
@@ -20,7 +44,8 @@ void showMenuNextTo (juce::PopupMenu menu, juce::Component* anchor, std::functio
         options = options.withTargetComponent (anchor);
     }
 
-    menu.showMenuAsync (options, guardedResult (anchor, std::move (handler)));
+    auto watch = anchor != nullptr ? std::make_shared<AnchorWatch> (*anchor) : nullptr;
+    menu.showMenuAsync (options, [watch, result = guardedResult (anchor, std::move (handler))] (int id) { result (id); });
 }
 
 std::function<void (int)> guardedResult (juce::Component* anchor, std::function<void (int)> handler)
