@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <functional>
 
 using namespace orlo::test;
 
@@ -33,9 +34,13 @@ juce::String output (const juce::String& command)
     return out;
 }
 
+// Moves the mouse, lets the windows see it there (a menu item lights up only once its window's
+// timer has seen the mouse over it), then clicks.
 void mouse (juce::Point<int> at, int button)
 {
-    run ("xdotool mousemove " + juce::String (at.x) + " " + juce::String (at.y) + " click " + juce::String (button));
+    run ("xdotool mousemove " + juce::String (at.x) + " " + juce::String (at.y));
+    pumpMessages (300);
+    run ("xdotool click " + juce::String (button));
 }
 
 // The screen rectangle of the open popup menu (JUCE names its window "menu"), or empty.
@@ -47,6 +52,19 @@ juce::Rectangle<int> openMenu()
         if (line.contains ("="))
             v.set (line.upToFirstOccurrenceOf ("=", false, false), line.fromFirstOccurrenceOf ("=", false, false));
     return { v["X"].getIntValue(), v["Y"].getIntValue(), v["WIDTH"].getIntValue(), v["HEIGHT"].getIntValue() };
+}
+
+// Runs the message loop until the condition holds or the time is up; a loaded machine may be slow.
+bool waitFor (const std::function<bool()>& condition, int milliseconds = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        pumpMessages (50);
+    }
+    return true;
 }
 
 juce::MidiBuffer controller (int channel, int number, int value)
@@ -99,6 +117,8 @@ struct ShownEditor
         window.setTopLeftPosition (0, 0);
         window.setVisible (true);
         pumpMessages (1500);
+        window.toFront (true);
+        pumpMessages (300);
     }
     ~ShownEditor()
     {
@@ -110,17 +130,19 @@ struct ShownEditor
     juce::AudioProcessorEditor* editor = nullptr;
 };
 
-// The whole screen as a PNG in build/look (xwd does not disturb the host's X connection).
+// The whole screen as a PNG in build/look (xwd does not disturb the host's X connection). The
+// picture is made beside its place and then moved there, so a reader never sees half a file.
 juce::Image screenshot (const juce::String& name)
 {
     const auto look = juce::File (ORLO_LOOK_DIR);
     look.createDirectory();
-    const auto png = look.getChildFile (name + ".png");
-    const auto xwd = look.getChildFile (name + ".xwd");
-    run ("xwd -root -silent > '" + xwd.getFullPathName() + "' && convert 'xwd:" + xwd.getFullPathName() + "' '"
-         + png.getFullPathName() + "'");
-    xwd.deleteFile();
-    return juce::ImageFileFormat::loadFrom (png);
+    juce::TemporaryFile png (look.getChildFile (name + ".png"));
+    juce::TemporaryFile xwd (look.getChildFile (name + ".xwd"));
+    run ("xwd -root -silent > '" + xwd.getFile().getFullPathName() + "' && convert 'xwd:"
+         + xwd.getFile().getFullPathName() + "' 'png:" + png.getFile().getFullPathName() + "'");
+    auto image = juce::ImageFileFormat::loadFrom (png.getFile());
+    png.overwriteTargetFileWithTemporary();
+    return image;
 }
 } // namespace
 
@@ -147,19 +169,29 @@ TEST (OnScreenMidiLearn, ALearnArmedFromTheKnobsMenuTakesTheControllerTheHostSen
 
     // A right click opens the knob's MIDI menu: its header, then MIDI LEARN as the last item.
     mouse (knobArea().getCentre(), 3);
-    pumpMessages (800);
+    ASSERT_TRUE (waitFor ([] { return ! openMenu().isEmpty(); })) << "no menu opened";
+    pumpMessages (200);
     const auto menu = openMenu();
-    ASSERT_FALSE (menu.isEmpty()) << "no menu opened";
     screenshot ("hosted-midi-menu");
-    mouse ({ menu.getCentreX(), menu.getBottom() - 14 }, 1);
-    pumpMessages (600);
-    EXPECT_TRUE (openMenu().isEmpty());
+    // The last quarter of the menu lies inside its last item at any scale. On a loaded machine the
+    // menu may not have seen the mouse over the item yet: then click again.
+    for (int attempt = 0; attempt < 3 && ! openMenu().isEmpty(); ++attempt)
+    {
+        mouse ({ menu.getCentreX() + attempt, menu.getBottom() - menu.getHeight() / 4 }, 1);
+        waitFor ([] { return openMenu().isEmpty(); }, 2000);
+    }
+    ASSERT_TRUE (openMenu().isEmpty()) << "the menu stayed open at " << menu.toString();
+    pumpMessages (300);
     screenshot ("hosted-midi-learn-armed");
 
-    // The host sends controller 20 on channel 1: the learn binds it to FORM and the map file is written.
-    renderHosted (*plugin, 512, 512, controller (1, 20, 64));
-    pumpMessages (600);
-    ASSERT_TRUE (mapFile.existsAsFile()) << "no MIDI Map.xml";
+    // The host sends controller 20 on channel 1 (again, until the plug-in's message thread has
+    // taken the choice): the learn binds it to FORM and the map file is written.
+    ASSERT_TRUE (waitFor ([&]
+    {
+        renderHosted (*plugin, 512, 512, controller (1, 20, 64));
+        pumpMessages (150);
+        return mapFile.existsAsFile();
+    })) << "no MIDI Map.xml";
     auto stored = juce::parseXML (mapFile);
     ASSERT_NE (stored, nullptr);
     auto* link = stored->getChildByName ("LINK");
@@ -170,13 +202,13 @@ TEST (OnScreenMidiLearn, ALearnArmedFromTheKnobsMenuTakesTheControllerTheHostSen
 
     // The knob follows the controller: the parameter, and what the window draws.
     renderHosted (*plugin, 512, 512, controller (1, 20, 0));
-    pumpMessages (600);
-    EXPECT_NEAR (ownValue (*plugin, "form"), 0.0f, 1e-6f);
+    EXPECT_TRUE (waitFor ([&] { return std::abs (ownValue (*plugin, "form")) < 1e-6f; }));
+    pumpMessages (300);
     const auto low = screenshot ("hosted-midi-knob-low");
     renderHosted (*plugin, 512, 512, controller (1, 20, 127));
-    pumpMessages (600);
-    EXPECT_NEAR (ownValue (*plugin, "form"), 1.0f, 1e-6f);
-    EXPECT_NEAR (plugin->getParameters()[pid::form]->getValue(), 1.0f, 1e-3f);
+    EXPECT_TRUE (waitFor ([&] { return std::abs (ownValue (*plugin, "form") - 1.0f) < 1e-6f; }));
+    EXPECT_TRUE (waitFor ([&] { return std::abs (plugin->getParameters()[pid::form]->getValue() - 1.0f) < 1e-3f; }));
+    pumpMessages (300);
     const auto high = screenshot ("hosted-midi-knob-high");
     EXPECT_GT (largestDifference (low, high, knobArea()), 60);
 
