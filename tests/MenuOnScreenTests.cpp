@@ -94,3 +94,62 @@ TEST_F (OnScreenMenus, AMenuLeftOpenWhenTheEditorCloses)
     EXPECT_EQ (openMenu(), nullptr);
     EXPECT_EQ (processor->midiMap->learnTarget.load(), -1);
 }
+
+namespace
+{
+// The file chooser's own dialog on the screen (this system has no native one), if one is open.
+juce::FileChooserDialogBox* openChooserDialog()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i)))
+            return box;
+    return nullptr;
+}
+
+juce::TextButton* buttonLabelled (juce::Component& parent, const juce::String& text)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->getButtonText() == text)
+            return b;
+        if (auto* inner = buttonLabelled (*child, text))
+            return inner;
+    }
+    return nullptr;
+}
+} // namespace
+
+TEST_F (OnScreenMenus, SaveOpensTheChooserOnTheSuggestedFileAndWritesWhatIsChosen)
+{
+    presetsFolder().deleteRecursively();
+    control<juce::Button> (control::save).onClick();
+    pumpMessages (400);
+    auto* box = openChooserDialog();
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->getName(), "Save these settings");
+    EXPECT_TRUE (presetsFolder().isDirectory()); // made before the chooser opens
+    savePng (box->createComponentSnapshot (box->getLocalBounds()), "chooser-save-preset");
+
+    auto* save = buttonLabelled (*box, "Save");
+    ASSERT_NE (save, nullptr);
+    save->triggerClick();
+    pumpMessages (400);
+    EXPECT_EQ (openChooserDialog(), nullptr);
+    EXPECT_TRUE (presetsFolder().getChildFile ("INIT.candel").existsAsFile());
+    EXPECT_EQ (editor->getStatusText(), "SAVED  |  INIT  |  MY PRESETS");
+    presetsFolder().deleteRecursively();
+}
+
+TEST_F (OnScreenMenus, ClosingTheEditorCancelsItsChooser)
+{
+    control<juce::Button> (control::load).onClick();
+    pumpMessages (400);
+    ASSERT_NE (openChooserDialog(), nullptr);
+    EXPECT_EQ (openChooserDialog()->getName(), "LA VOZ: a recording");
+
+    editor.reset();
+    pumpMessages (400);
+    EXPECT_EQ (openChooserDialog(), nullptr);
+    EXPECT_EQ (processor->sample, nullptr);
+}
