@@ -1,5 +1,6 @@
 #include "editor/OrloCandelEditor.h"
 #include "processor/OrloCandelProcessor.h"
+#include "views/VaivenStrip.h"
 
 using namespace orlo::candel::ui;
 
@@ -31,6 +32,9 @@ void OrloCandelEditor::timerCallback()
     }
     if ((processor.rawValues[pid::vaivenPad]->load() > 0.5f) != padModeLaidOut)
         layoutContent();
+    // The strip follows the tide the engine plays.
+    if (vaivenStrip != nullptr)
+        vaivenStrip->repaint();
 }
 
 juce::String OrloCandelEditor::windowCaption() const
