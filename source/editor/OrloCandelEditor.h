@@ -252,9 +252,6 @@ private:
     juce::Rectangle<int> backdropPreset;
     bool dropHighlight = false;
 
-    // The one file chooser (save a preset, load a sample); last, so it goes first, with its callback.
-    std::unique_ptr<juce::FileChooser> chooser;
-
     JUCE_DECLARE_WEAK_REFERENCEABLE (OrloCandelEditor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrloCandelEditor)
 };
