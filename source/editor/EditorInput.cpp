@@ -1,8 +1,8 @@
 #include "editor/OrloCandelEditor.h"
+#include "editor/Overlays.h"
 #include "look/Skin.h"
 #include "menus/MidiLearnMenu.h"
 #include "menus/SampleCommands.h"
-#include "pad/PadPanel.h"
 #include "processor/OrloCandelProcessor.h"
 #include "views/HistoryPanel.h"
 #include "views/RandomDock.h"
@@ -55,14 +55,9 @@ bool OrloCandelEditor::escape()
         setStatus ("MIDI LEARN CANCELLED");
         return true;
     }
-    if (randomDock != nullptr)
-        return toggleRandomDock(), true;
-    if (resetPanel != nullptr)
-        return toggleResetPanel(), true;
-    if (padPanel != nullptr)
-        return toggleOrloPad(), true;
-    if (historyPanel != nullptr)
-        return toggleHistory(), true;
+    for (auto kind : { Overlay::random, Overlay::reset, Overlay::pad, Overlay::history })
+        if (overlays->isOpen (kind))
+            return overlays->toggle (kind), true;
     if (thanksPage.isVisible())
     {
         if (thanksPage.onClose)
@@ -108,7 +103,7 @@ bool OrloCandelEditor::isOwnGestureView (const juce::Component* c) const
     if (c == vaivenStrip)
         return true;
     for (auto* p = c; p != nullptr; p = p->getParentComponent())
-        if (dynamic_cast<const RandomDock*> (p) != nullptr)
+        if (dynamic_cast<const RandomDock*> (p) != nullptr || dynamic_cast<const HistoryPanel*> (p) != nullptr)
             return true;
     return false;
 }

@@ -1,4 +1,5 @@
 #include "editor/OrloCandelEditor.h"
+#include "editor/Overlays.h"
 #include "processor/OrloCandelProcessor.h"
 #include "views/VaivenStrip.h"
 
@@ -35,6 +36,7 @@ void OrloCandelEditor::timerCallback()
     // The strip follows the tide the engine plays.
     if (vaivenStrip != nullptr)
         vaivenStrip->repaint();
+    overlays->tick();
 }
 
 juce::String OrloCandelEditor::windowCaption() const

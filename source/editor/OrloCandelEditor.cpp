@@ -3,7 +3,9 @@
 #include "editor/EditorSettings.h"
 #include "look/Skin.h"
 #include "look/StrokeLettering.h"
+#include "editor/Overlays.h"
 #include "pad/PadPanel.h"
+#include "views/FontLicenceWindow.h"
 #include "processor/OrloCandelProcessor.h"
 #include "views/HistoryPanel.h"
 #include "views/LfoScope.h"
@@ -33,6 +35,7 @@ OrloCandelEditor::OrloCandelEditor (OrloCandelProcessor& p)
 
     wireHeader();
     openSettings();
+    makeOverlays();
     orlo::candel::currentSkin = skinFromSetting (editorSettings->getIntValue ("skin", 1));
     lookAndFeel.applySkinColours();
 
@@ -72,8 +75,8 @@ OrloCandelEditor::OrloCandelEditor (OrloCandelProcessor& p)
 OrloCandelEditor::~OrloCandelEditor()
 {
     stopTimer();
-    if (auto* dialog = fontLicenceDialog.getComponent())
-        delete dialog;
+    fontLicences.reset();
+    overlays.reset();
     processor.onStatus = nullptr;
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     setLookAndFeel (nullptr);

@@ -27,11 +27,9 @@ namespace orlo::candel::ui
 class VaivenStrip;
 class RandomDock;
 class HistoryPanel;
+class Overlays;
+class FontLicenceWindow;
 } // namespace orlo::candel::ui
-namespace orlo::pad
-{
-class Panel;
-}
 
 // The instrument's window. The wrapper (standalone holder, VST3 or CLAP) makes it through the
 // processor's createEditor and deletes it when its window closes; the processor lives on without
@@ -67,6 +65,8 @@ public:
 
     // The one status line every part of the program reports into.
     void setStatus (const juce::String& text);
+    // A status callback for menus and views that may outlive the editor: it does nothing then.
+    std::function<void (const juce::String&)> statusCallback();
     const juce::String& getStatusText() const noexcept { return statusText; }
     juce::uint32 getStatusTime() const noexcept { return statusTime; }
 
@@ -89,6 +89,9 @@ public:
     void toggleResetPanel();
     void toggleHistory();
     void toggleOrloPad();
+    // The view menu's operations: the skin (0 ORLO, 1 NOCHE, 2 AZABACHE) and the size, stored.
+    void applySkin (int skin);
+    void applyScale (float scale);
     void showThanks();
     void closeThanks();
     juce::String windowCaption() const;
@@ -116,6 +119,12 @@ public:
     const orlo::candel::ui::ContentPlates& getPlates() const noexcept { return plates; }
     bool isPadModeLaidOut() const noexcept { return padModeLaidOut; }
     bool isDropHighlighted() const noexcept { return dropHighlight; }
+    // The overlays (ORLO PAD, HISTORY, RANDOM, RESET) and the font licence window.
+    orlo::candel::ui::Overlays& getOverlays() noexcept { return *overlays; }
+    orlo::candel::ui::FontLicenceWindow& getFontLicences() noexcept { return *fontLicences; }
+    // The view menu as it would open now.
+    juce::PopupMenu buildViewMenu() const;
+    void applyViewChoice (int result);
 
     struct HeardLink
     {
@@ -174,6 +183,8 @@ private:
     bool showModuleMenuAt (juce::Point<int>);
     bool escape();
     void cancelMidiLearn (bool withStatus);
+    void makeOverlays();
+    std::unique_ptr<juce::Component> makePadPanel (std::function<void()> close);
 
     // The content's painting, step by step (EditorPaint.cpp).
     void paintBackdrop (juce::Graphics&);
@@ -210,23 +221,20 @@ private:
     juce::Button* recInButton = nullptr;
     juce::Button* orloPadKey = nullptr;
 
-    std::unique_ptr<orlo::pad::Panel> padPanel;
-
     std::vector<HeardLink> heardKnobs, heardSwitches, heardChoices;
     std::vector<KnobLabel> knobLabels;
     std::vector<std::unique_ptr<juce::SliderParameterAttachment>> knobAttachments;
     std::vector<std::unique_ptr<juce::ButtonParameterAttachment>> buttonAttachments;
     std::vector<std::unique_ptr<juce::ComboBoxParameterAttachment>> choiceAttachments;
 
-    std::unique_ptr<orlo::candel::ui::RandomDock> randomDock, resetPanel;
-    std::unique_ptr<orlo::candel::ui::HistoryPanel> historyPanel;
+    std::unique_ptr<orlo::candel::ui::Overlays> overlays;
 
     juce::TooltipWindow tooltipWindow { nullptr, 650 };
     orlo::thanks::Page thanksPage { "ORLO CANDEL" };
     std::unique_ptr<juce::PropertiesFile> editorSettings;
     // The editor's one file chooser: opening another replaces it, and closing the editor drops its answer.
     std::unique_ptr<juce::FileChooser> chooser;
-    juce::Component::SafePointer<juce::DialogWindow> fontLicenceDialog;
+    std::unique_ptr<orlo::candel::ui::FontLicenceWindow> fontLicences;
 
     bool settingsReady = false;
     bool applyingScale = false;

@@ -50,6 +50,7 @@ public:
     struct Roll
     {
         ValueArray before {}, targets {}, thresholds {}, applied {};
+        juce::StringArray words;
     };
 
     OrloCandelProcessor();
@@ -114,6 +115,14 @@ public:
 
     // RANDOM, the built-in and saved voyages, and RESET: each one undo step.
     void randomise (const juce::StringArray& words, float amount);
+    // ORIGINAL and BACK TO RANDOM: the sound from before the first roll and the last roll change
+    // places, values and preset name together, as one undo step. Returns whether ORIGINAL is shown.
+    bool swapOriginal();
+    // RANDOM's AMOUNT after a roll: the last roll blended again from what it started from, one undo
+    // step from begin to end. begin says false when no roll is current (nothing will move).
+    bool beginRollBlend (float amount);
+    void blendRoll (float amount);
+    void endRollBlend (float amount);
     void loadVoyage (const orlo::bitacora::Voyage& voyage);
     // A voyage's values and shores as one undo step named after it; it becomes the current voyage.
     void applyVoyage (const ValueArray& values, const Shores& next, const juce::String& name);
@@ -214,6 +223,11 @@ public:
 private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
     static NormalisedShores makeShoreTables();
+
+    // Moves every parameter whose value differs from the given one, each inside its own gesture,
+    // into whatever undo transaction is open.
+    void moveParameters (const ValueArray& values);
+    bool blendingRoll = false;
 
     Shores shores;
 
