@@ -37,12 +37,12 @@ void OrloCandelEditor::showPresetMenu()
 
 void OrloCandelEditor::savePreset()
 {
-    orlo::candel::ui::savePreset (processor, controlNamed (control::save), statusCallback());
+    orlo::candel::ui::savePreset (processor, chooser, this, statusCallback());
 }
 
 void OrloCandelEditor::showMidiLinks()
 {
-    cancelMidiLearn (true);
+    // While a learn is armed the click only cancels it; the menu opens on the next click.
     orlo::candel::ui::showMidiLinks (processor, controlNamed (control::midi), statusCallback());
 }
 
@@ -82,17 +82,17 @@ void OrloCandelEditor::saveVoyage()
 
 void OrloCandelEditor::loadSampleFromChooser()
 {
-    orlo::candel::ui::loadSampleFromChooser (processor, controlNamed (control::load), statusCallback());
+    orlo::candel::ui::loadSampleFromChooser (processor, chooser, this);
 }
 
 void OrloCandelEditor::clearSample()
 {
-    orlo::candel::ui::clearSample (processor, controlNamed (control::empty), statusCallback());
+    orlo::candel::ui::clearSample (processor);
 }
 
 void OrloCandelEditor::keepVaiven()
 {
-    orlo::candel::ui::keepVaiven (processor, controlNamed (control::keep), statusCallback());
+    orlo::candel::ui::keepVaiven (processor, statusCallback());
 }
 
 void OrloCandelEditor::undo()

@@ -2,6 +2,7 @@
 #include "editor/Overlays.h"
 #include "look/Skin.h"
 #include "menus/MidiLearnMenu.h"
+#include "menus/SampleCommands.h"
 #include "processor/OrloCandelProcessor.h"
 #include "views/HistoryPanel.h"
 #include "views/RandomDock.h"
@@ -190,7 +191,7 @@ void OrloCandelEditor::paint (juce::Graphics& g)
 // Sample files dropped on the window become LA VOZ.
 bool OrloCandelEditor::isSampleFile (const juce::String& path)
 {
-    return juce::File (path).hasFileExtension (juce::String (sampleFilePattern).removeCharacters ("*"));
+    return juce::File (path).hasFileExtension (juce::String (orlo::candel::ui::sampleFilePatterns).removeCharacters ("*"));
 }
 
 bool OrloCandelEditor::isInterestedInFileDrag (const juce::StringArray& files)

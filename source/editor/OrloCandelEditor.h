@@ -148,8 +148,7 @@ public:
     // Runs one tick of the 33 ms timer now, as the timer would.
     void runTimerTick() { timerCallback(); }
 
-    // The sample files the editor accepts, as the file chooser's pattern.
-    static constexpr const char* sampleFilePattern = "*.wav;*.aif;*.aiff;*.flac;*.mp3;*.ogg;*.caf";
+    // A file the editor accepts as LA VOZ when dropped: one of the sample chooser's patterns.
     static bool isSampleFile (const juce::String& path);
 
 private:

@@ -106,6 +106,13 @@ public:
     // RANDOM forgets what it kept (a program, preset, voyage or state was loaded).
     void forgetRandomMemory();
 
+    // Records the change from `before` to the current held preset as an undo action.
+    void addHeldStep (const Held& before);
+
+    // Message-thread work made of several of these steps takes this lock, as the host's state and
+    // program calls do, so that a host call on its own thread never lands between the steps.
+    juce::CriticalSection& hostCalls() noexcept { return hostCallLock; }
+
     // RANDOM, the built-in and saved voyages, and RESET: each one undo step.
     void randomise (const juce::StringArray& words, float amount);
     // ORIGINAL and BACK TO RANDOM: the sound from before the first roll and the last roll change
@@ -217,8 +224,6 @@ private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
     static NormalisedShores makeShoreTables();
 
-    // Records the change from `before` to the current held preset as an undo action.
-    void addHeldStep (const Held& before);
     // Moves every parameter whose value differs from the given one, each inside its own gesture,
     // into whatever undo transaction is open.
     void moveParameters (const ValueArray& values);

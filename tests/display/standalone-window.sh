@@ -2,13 +2,8 @@
 # The built standalone program starts on a virtual display (run under scripts/with-display.sh) with
 # its whole window: the editor at 1400 x 864 inside JUCE's window. Saves a picture of the screen.
 set -euo pipefail
-program="$1"
 picture="$2"
-home=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$home"' EXIT
-HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_MUSIC_DIR="$home/Music" \
-  "$program" >"$home/out.log" 2>&1 &
-pid=$!
+source "$(dirname "$0")/start-standalone.sh" "$1"
 
 window=""
 for _ in $(seq 100); do
