@@ -1,6 +1,7 @@
 #include "editor/OrloCandelEditor.h"
 #include "editor/DisplayArea.h"
 #include "editor/EditorSettings.h"
+#include "editor/StandaloneWindow.h"
 #include "look/Skin.h"
 #include "look/StrokeLettering.h"
 #include "pad/PadPanel.h"
@@ -66,6 +67,8 @@ OrloCandelEditor::OrloCandelEditor (OrloCandelProcessor& p)
         presetButton->setButtonText (presetDecipher.textAt (0.0));
     titleDecipher.start ("CANDEL", juce::Time::getMillisecondCounterHiRes());
 
+    if (isStandalone())
+        standaloneWindow = std::make_unique<StandaloneWindow> (*this);
     startTimer (33);
 }
 

@@ -2,7 +2,7 @@
 
 #include "editor/ContentLayout.h"
 #include "editor/ControlTable.h"
-#include "editor/MeterSnapshot.h"
+#include "views/MeterSnapshot.h"
 #include "look/DecipherText.h"
 #include "look/FeelSlider.h"
 #include "look/Learnable.h"
@@ -27,6 +27,8 @@ namespace orlo::candel::ui
 class VaivenStrip;
 class RandomDock;
 class HistoryPanel;
+class StandaloneWindow;
+struct TickReading;
 } // namespace orlo::candel::ui
 namespace orlo::pad
 {
@@ -134,6 +136,11 @@ public:
     // Runs one tick of the 33 ms timer now, as the timer would.
     void runTimerTick() { timerCallback(); }
 
+    // The reader every tick reads through; tests give it their own clock.
+    orlo::candel::ui::EngineReader& getEngineReader() noexcept { return engine; }
+    const orlo::candel::ui::MeterSnapshot& getMeters() const noexcept { return meters; }
+    const juce::String& getHintText() const noexcept { return hintText; }
+
     // The sample files the editor accepts, as the file chooser's pattern.
     static constexpr const char* sampleFilePattern = "*.wav;*.aif;*.aiff;*.flac;*.mp3;*.ogg;*.caf";
     static bool isSampleFile (const juce::String& path);
@@ -184,7 +191,26 @@ private:
     void paintKnobLabels (juce::Graphics&);
     void paintVaivenHint (juce::Graphics&);
 
+    // The tick's steps, in their order (EditorTimer.cpp).
     void timerCallback() override;
+    orlo::candel::ui::TickReading readPublished() const;
+    void showPadLit();
+    void showVoyageName();
+    void showPresetName (double now);
+    void repaintTitleWhileDeciphering (double now);
+    void passRandomRequests();
+    void showMidiArmed (bool armed);
+    void stepWindow (double now);
+    void showSamplePosition();
+    void showRecIn();
+    void repaintOnModelChange (const orlo::candel::ui::TickReading&);
+    void relayoutOnPadModeChange (const orlo::candel::ui::TickReading&);
+    void repaintHold();
+    void showHint (const orlo::candel::ui::TickReading&);
+    void showHeard (const orlo::candel::ui::TickReading&);
+    void feedScopes (const orlo::candel::ui::TickReading&);
+    void repaintOnModuleChange (const orlo::candel::ui::TickReading&);
+    void expireStatus (const orlo::candel::ui::TickReading&);
 
     //==============================================================================
     OrloCandelProcessor& processor;
@@ -239,6 +265,9 @@ private:
     juce::uint32 statusTime = 0;
     juce::String hintText;
     orlo::candel::ui::MeterSnapshot meters;
+    int moduleFlags = 0;
+    int lastZovModel = -1;
+    std::unique_ptr<orlo::candel::ui::StandaloneWindow> standaloneWindow;
 
     orlo::candel::ui::ContentPlates plates;
     int titleWidth = 0;

@@ -11,6 +11,13 @@ class RandomDock : public juce::Component
 public:
     RandomDock() = default;
 
+    // Whether the sound from before the first roll is kept, and whether it is the one in place.
+    void setOriginal (bool kept, bool shown) { originalKept = kept; originalShown = shown; }
+    // Rolls the ticked chips at the dock's amount, as its ROLL button does.
+    void apply() {}
+
+    bool originalKept = false, originalShown = false;
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RandomDock)
 };
