@@ -24,6 +24,10 @@ OrloCandelEditor::OrloCandelEditor (OrloCandelProcessor& p)
     setLookAndFeel (&lookAndFeel);
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 
+    // The editor fills its margins and the backdrop covers the content: nothing shows through, so
+    // the window need not be cleared before a paint, nor the editor painted under an unscaled content.
+    setOpaque (true);
+    content.setOpaque (true);
     addAndMakeVisible (content);
     addAndMakeVisible (tooltipWindow);
     if (thanksSpot != nullptr)
