@@ -8,6 +8,7 @@
 #include "processor/OrloCandelProcessor.h"
 #include "views/HistoryPanel.h"
 #include "views/RandomDock.h"
+#include "views/VaivenStrip.h"
 
 using namespace orlo::candel::ui;
 
@@ -54,7 +55,36 @@ void OrloCandelEditor::showViewMenu()
 
 void OrloCandelEditor::showVoyageMenu()
 {
-    orlo::candel::ui::showVoyageMenu (processor, bitacoraButton, statusOf (*this));
+    // The result refers to the files listed now, not to the folder when the answer comes.
+    const auto files = userVoyageFiles();
+    auto menu = buildVoyageMenu (processor.currentVoyageName(), files);
+    menu.setLookAndFeel (&lookAndFeel);
+    juce::Component::SafePointer<OrloCandelEditor> self (this);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (bitacoraButton), [self, files] (int result)
+                        {
+                            if (self != nullptr && result > 0)
+                                self->carryOutVoyageChoice (result, files);
+                        });
+}
+
+void OrloCandelEditor::carryOutVoyageChoice (int result, const juce::Array<juce::File>& files)
+{
+    const auto choice = applyVoyageChoice (processor, result, files);
+    if (choice.status.isNotEmpty())
+        setStatus (choice.status);
+    if (choice.command == VoyageChoice::openSaveChooser)
+        saveVoyage();
+    // The BITÁCORA button and the strip show the new voyage and shores at once.
+    if (bitacoraButton != nullptr)
+        bitacoraButton->setButtonText (bitacoraButtonText (processor.currentVoyageName()));
+    if (vaivenStrip != nullptr)
+        vaivenStrip->repaint();
+    layoutContent();
+}
+
+void OrloCandelEditor::saveVoyage()
+{
+    chooser = launchVoyageSaveChooser (processor, statusOf (*this));
 }
 
 void OrloCandelEditor::loadSampleFromChooser()

@@ -79,6 +79,9 @@ public:
     void showMidiLinks();
     void showViewMenu();
     void showVoyageMenu();
+    // A BITÁCORA menu result, with the voyage files the menu listed.
+    void carryOutVoyageChoice (int result, const juce::Array<juce::File>& files);
+    void saveVoyage();
     void loadSampleFromChooser();
     void clearSample();
     void keepVaiven();
@@ -248,6 +251,8 @@ private:
     juce::TooltipWindow tooltipWindow { nullptr, 650 };
     orlo::thanks::Page thanksPage { "ORLO CANDEL" };
     std::unique_ptr<juce::PropertiesFile> editorSettings;
+    // The editor's one file chooser: opening another replaces it, and closing the editor drops its answer.
+    std::unique_ptr<juce::FileChooser> chooser;
     juce::Component::SafePointer<juce::DialogWindow> fontLicenceDialog;
 
     bool settingsReady = false;

@@ -108,6 +108,11 @@ public:
     // RANDOM, the built-in and saved voyages, and RESET: each one undo step.
     void randomise (const juce::StringArray& words, float amount);
     void loadVoyage (const orlo::bitacora::Voyage& voyage);
+    // A voyage's values and shores as one undo step named after it; it becomes the current voyage.
+    void applyVoyage (const ValueArray& values, const Shores& next, const juce::String& name);
+    // The current voyage's name, set and read under the lock the host's state calls take.
+    void nameVoyage (const juce::String& name);
+    juce::String currentVoyageName() const;
     juce::StringArray applyReset (const juce::StringArray& words);
 
     //==============================================================================
