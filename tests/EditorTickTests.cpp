@@ -350,3 +350,14 @@ TEST_F (EditorAtWork, ShowsItsHintAndFeedsTheScopes)
     editor->runTimerTick();
     EXPECT_FLOAT_EQ (scope.getRing()[(size_t) ((scope.getHead() + LfoScope::ringSize - 1) % LfoScope::ringSize)], 0.75f);
 }
+
+// A MIDI-learned RANDOM waits for the editor's next tick and is taken once, however many arrived
+// (the dock that rolls it opens with its own work; until then the request is dropped).
+TEST_F (EditorAtWork, TakesAMidiRandomRequestAtItsNextTick)
+{
+    openAt (100000);
+    processor->randomRequest = true;
+    processor->randomRequest = true;
+    editor->runTimerTick();
+    EXPECT_FALSE (processor->randomRequest);
+}
