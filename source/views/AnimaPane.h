@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/MeterSnapshot.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
 
@@ -20,6 +22,22 @@ public:
     int animaRate = 0; // 0 .. 2, 2 the still picture
 
     void setupZones() {}
+
+    // The editor's tick hands the pane the meters and steps its animation; true while anything in
+    // the window still moves. Painting reads the frame clock and never changes it.
+    bool advance (const MeterSnapshot& m)
+    {
+        meters = m;
+        return false;
+    }
+    // A zone is being dragged, or the names of its parameters still decipher.
+    bool isBusy() const { return false; }
+
+    MeterSnapshot meters;
+    double lastFrameMs = 0.0;
+    double frameClock = 0.0;
+    float frameDt = 0.0f;
+    int frameCount = 0;
 
 private:
     OrloCandelProcessor& processor;

@@ -3,8 +3,9 @@
 #include <array>
 
 // The editor's copy of what the audio thread last published: meters, the sample's play position,
-// the HOLD state and the take state. The editor's tick refreshes it in one read; the painter and
-// the views read the copy, never the atomics. Message thread; a member of the editor.
+// HOLD, whether a sample plays, the REC IN state and the module levels. The editor's tick refreshes
+// it in one read; the painter and the views read the copy, never the atomics. Message thread; a
+// member of the editor, copied whole into the window pane.
 namespace orlo::candel::ui
 {
 struct MeterSnapshot
@@ -15,8 +16,9 @@ struct MeterSnapshot
     float outputLevel = 0.0f, inputLevel = 0.0f;
     float samplePosition = -1.0f;
     bool holdState = false;
+    bool hasSample = false;
+    int takeState = 0;          // 0 idle, 1 waiting, 2 recording, 3 done
+    float takeSeconds = 0.0f;   // what REC IN has recorded so far
     std::array<float, 20> moduleLevels {};
-    int takeState = 0;
-    int takeWritePosition = 0;
 };
 } // namespace orlo::candel::ui
