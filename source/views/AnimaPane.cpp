@@ -183,14 +183,25 @@ void AnimaPane::setupZones()
         touch.zones.push_back (makeZone (row));
 }
 
-juce::String AnimaPane::textLine (double nowMs) const
+juce::String AnimaPane::readoutBadgeText (double nowMs) const
 {
     if (touch.active != nullptr && lastAxisName.isNotEmpty())
         return decipher.textAt (nowMs) + "  " + valueText;
+    return {};
+}
+
+juce::String AnimaPane::hintBadgeText() const
+{
     if (touch.readout.isNotEmpty())
         return touch.readout;
     if (touch.hovered != nullptr)
         return touch.hovered->hint;
     return {};
+}
+
+juce::String AnimaPane::textLine (double nowMs) const
+{
+    const auto readout = readoutBadgeText (nowMs);
+    return readout.isNotEmpty() ? readout : hintBadgeText();
 }
 } // namespace orlo::candel::ui

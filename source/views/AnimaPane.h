@@ -2,9 +2,10 @@
 
 #include "anima/Touch.h"
 #include "look/DecipherText.h"
+#include "look/GlassCache.h"
+#include "look/WindowColours.h"
 #include "params/ParamSpec.h"
 #include "views/AnimaPaneGeometry.h"
-#include "views/GlassCache.h"
 #include "views/MeterSnapshot.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -47,6 +48,22 @@ public:
     // The window's text line: the drag readout, else the last readout, else the hovered hint.
     juce::String textLine (double nowMs) const;
 
+    // The animation step, once per editor tick: takes the tick's meters, smooths the glows, moves
+    // the scene and regenerates its geometry. True while something in the window still moves.
+    bool advance (const MeterSnapshot&);
+    bool advanceAt (const MeterSnapshot&, double nowMs);
+
+    // Paints the picture and its badges into the owner's graphics context.
+    void paint (juce::Graphics&);
+    // The zone pictures over the scene, in area coordinates.
+    void drawZones (juce::Graphics&, juce::Rectangle<float>);
+    // The value the engine last used for a parameter while it runs, else the parameter's own.
+    float liveValue (int index) const;
+    juce::Colour petalColour (int pitchClass, float brightness) const;
+    // The badges' texts as the painting shows them.
+    juce::String readoutBadgeText (double nowMs) const;
+    juce::String hintBadgeText() const;
+
     // The petals and the module pictures, as the window's mouse handling uses them. Each returns
     // true when it took the press (the Touch then sees none).
     bool pressPetal (juce::Point<float> areaPoint);
@@ -69,6 +86,7 @@ public:
     MeterSnapshot meters;
     GlassCache glass;
     orlo::anima::Touch touch;
+    WindowColours colours;
     orlo::candel::DecipherText decipher;
     juce::String lastAxisName, valueText;
 
@@ -89,6 +107,8 @@ public:
     std::array<float, 12> petalGlow {};
 
 private:
+    bool windowBusy (bool glowMoved) const;
+    void moveScene (float dt);
     float plainValue (int index) const;
     void readSharedStarts();
     orlo::anima::Zone makeZone (int row);

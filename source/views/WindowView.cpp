@@ -95,7 +95,10 @@ void WindowView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
         repaint();
 }
 
-void WindowView::paint (juce::Graphics&) {}
+void WindowView::paint (juce::Graphics& g)
+{
+    pane.paint (g);
+}
 
 void WindowView::resized()
 {
