@@ -5,6 +5,7 @@
 #include "look/LookAndFeel.h"
 #include "processor/OrloCandelProcessor.h"
 #include "support/TestEnvironment.cpp"
+#include "views/AnimaPanePictures.h"
 #include "views/WindowView.h"
 
 #include <algorithm>
@@ -101,9 +102,7 @@ int main()
         juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
         {
             OrloCandelProcessor processor;
-            for (int index : { pid::glassOn, pid::spaceOn, pid::eolicaOn, pid::cortejoOn, pid::ascensionOn, pid::peregrinoOn,
-                               pid::mantoOn, pid::susurroOn, pid::campanarioOn, pid::respiroOn, pid::bocaOn, pid::veladoraOn,
-                               pid::celosiaOn })
+            for (int index : orlo::candel::ui::pictures::pictureSwitches())
                 processor.params[(size_t) index]->setValueNotifyingHost (1.0f);
             frames (processor, 1.0f, 300);
             frames (processor, 2.0f, 200);

@@ -64,6 +64,15 @@ public:
     juce::String readoutBadgeText (double nowMs) const;
     juce::String hintBadgeText() const;
 
+    // The badges a paint lays over the picture, in order, relative to the picture's top left.
+    struct Badge
+    {
+        juce::String text;
+        float x, baseline;
+        bool large, alignRight, contrastTest;
+    };
+    std::vector<Badge> badges (double nowMs) const;
+
     // The petals and the module pictures, as the window's mouse handling uses them. Each returns
     // true when it took the press (the Touch then sees none).
     bool pressPetal (juce::Point<float> areaPoint);

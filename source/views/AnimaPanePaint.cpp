@@ -5,6 +5,27 @@
 // The window's picture and the badges laid over it.
 namespace orlo::candel::ui
 {
+std::vector<AnimaPane::Badge> AnimaPane::badges (double nowMs) const
+{
+    const float w = area.getWidth(), h = area.getHeight();
+    std::vector<Badge> out;
+    auto add = [&out] (const juce::String& text, float x, float baseline, bool large, bool right, bool contrast)
+    {
+        if (text.isNotEmpty())
+            out.push_back ({ text, x, baseline, large, right, contrast });
+    };
+    add (caption ? caption() : juce::String(), 12.0f, 18.0f, false, false, false);
+    add (windowClockText (frameClock), 12.0f, h - 8.0f, false, false, true);
+    const auto readout = readoutBadgeText (nowMs);
+    if (readout.isNotEmpty())
+        add (readout, w - 12.0f, h - 8.0f, true, true, false);
+    else
+        add (hintBadgeText(), w - 12.0f, h - 8.0f, false, true, true);
+    if (meters.hold)
+        add ("HOLD", w - 12.0f, 20.0f, true, true, false);
+    return out;
+}
+
 void AnimaPane::paint (juce::Graphics& g)
 {
     const float w = area.getWidth(), h = area.getHeight();
@@ -18,16 +39,7 @@ void AnimaPane::paint (juce::Graphics& g)
     g.setOrigin (area.getPosition().toInt());
     const auto small = orlo::candel::makeMonoFont (10.0f, 0.04f);
     const auto large = orlo::candel::skinFont (13.0f);
-    const double now = juce::Time::getMillisecondCounterHiRes();
-    const auto readout = readoutBadgeText (now);
-
-    drawBadge (g, caption ? caption() : juce::String(), 12.0f, 18.0f, small, colours, false, false, true);
-    drawBadge (g, windowClockText (frameClock), 12.0f, h - 8.0f, small, colours, false, true, true);
-    if (readout.isNotEmpty())
-        drawBadge (g, readout, w - 12.0f, h - 8.0f, large, colours, true, false, false);
-    else
-        drawBadge (g, hintBadgeText(), w - 12.0f, h - 8.0f, small, colours, true, true, true);
-    if (meters.hold)
-        drawBadge (g, "HOLD", w - 12.0f, 20.0f, large, colours, true, false, false);
+    for (const auto& b : badges (juce::Time::getMillisecondCounterHiRes()))
+        drawBadge (g, b.text, b.x, b.baseline, b.large ? large : small, colours, b.alignRight, b.contrastTest, ! b.large);
 }
 } // namespace orlo::candel::ui

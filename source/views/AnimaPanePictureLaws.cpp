@@ -1,5 +1,7 @@
 #include "views/AnimaPanePictures.h"
 
+#include "params/ParamSpec.h"
+
 #include <cmath>
 
 namespace orlo::candel::ui::pictures
@@ -9,6 +11,14 @@ namespace
 float clamp01 (float v) noexcept { return juce::jlimit (0.0f, 1.0f, v); }
 float fraction (float v) noexcept { return v - std::floor (v); }
 } // namespace
+
+const std::vector<int>& pictureSwitches()
+{
+    static const std::vector<int> switches { pid::glassOn, pid::spaceOn, pid::eolicaOn, pid::cortejoOn, pid::ascensionOn,
+                                             pid::peregrinoOn, pid::mantoOn, pid::susurroOn, pid::campanarioOn, pid::respiroOn,
+                                             pid::bocaOn, pid::veladoraOn, pid::celosiaOn };
+    return switches;
+}
 
 juce::Colour at (juce::Colour c, float a) noexcept
 {

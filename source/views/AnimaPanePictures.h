@@ -46,6 +46,9 @@ float breath (bool on, float breathLevel, float depth) noexcept;
 // Where along a petal (0 the heart side, 1 the tip) the mark of a held note stands: -1 for none.
 float heldMarkFraction (int note) noexcept;
 
+// The on switches of the modules the window pictures.
+const std::vector<int>& pictureSwitches();
+
 // Colour c at alpha a (0..1, rounded to a byte).
 juce::Colour at (juce::Colour c, float a) noexcept;
 } // namespace orlo::candel::ui::pictures
