@@ -1,7 +1,7 @@
 // Cost of one frame of the rose window in the software renderer at its layout size, 576 × 282, at
 // device scale 1 and 2, with every module on and the engine's meters moving: the animation step
 // (glows, scene, strands and terrain) and the paint (scene, zone pictures, badges) timed apart.
-// Prints the best, the median and the 90th percentile in milliseconds.
+// Prints the best, the median and the 90th percentile in milliseconds of the thread's CPU time.
 #include "look/LookAndFeel.h"
 #include "processor/OrloCandelProcessor.h"
 #include "support/TestEnvironment.cpp"
@@ -9,6 +9,7 @@
 #include "views/WindowView.h"
 
 #include <algorithm>
+#include <ctime>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +17,22 @@
 
 namespace
 {
+// CPU time of this thread: the machine may be busy with other work, which wall time would count.
+struct ThreadClock
+{
+    using duration = std::chrono::nanoseconds;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<ThreadClock>;
+    static constexpr bool is_steady = true;
+    static time_point now() noexcept
+    {
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return time_point (duration ((rep) t.tv_sec * 1000000000 + t.tv_nsec));
+    }
+};
+
 MeterSnapshot moving (int frame)
 {
     const float t = (float) frame / 30.0f;
@@ -49,7 +66,7 @@ void frames (OrloCandelProcessor& processor, float scale, int count)
     view.pane.caption = [] { return juce::String ("ORLO CANDEL  |  INIT"); };
     juce::Image image (juce::Image::ARGB, (int) (576 * scale), (int) (282 * scale), true);
     std::vector<double> stepMs, paintMs, sceneMs, zonesMs;
-    using clock = std::chrono::steady_clock;
+    using clock = ThreadClock;
     for (int i = 0; i < count; ++i)
     {
         const auto t0 = clock::now();

@@ -91,7 +91,7 @@ TEST (LineCanvas, ARowDrawnInTheLastConversionAndNotInThisOneBecomesTransparent)
     c.convertInto (image, false, nullptr);
     EXPECT_EQ (image.getPixelAt (5, 3).getAlpha(), 255);
     EXPECT_EQ (c.shownTop, 3);
-    EXPECT_EQ (c.shownBottom, 4);
+    EXPECT_EQ (c.shownBottom, 3) << "a line on a whole row leaves the row below untouched";
 
     c.clearDirtyRows();
     c.addLine (0, 6, 12, 6, white);

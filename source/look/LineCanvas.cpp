@@ -30,7 +30,7 @@ void LineCanvas::clearDirtyRows() noexcept
 
 void LineCanvas::plot (int x, int y, const Pixel& c, float weight) noexcept
 {
-    if (x < 0 || x >= width || y < 0 || y >= height)
+    if (x < 0 || x >= width || y < 0 || y >= height || ! (weight > 0.0f))
         return;
     if (limit != nullptr && ! ((float) y < limit[x]))
         return;

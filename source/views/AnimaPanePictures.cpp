@@ -170,8 +170,15 @@ void AnimaPane::drawZones (juce::Graphics& g, juce::Rectangle<float>)
             if (ex - rho > 0.86f * w)
                 break;
             circle (g, ex, ey, rho, at (lineColour, 1.3f * f / (float) (n + 1)), 0.6f);
+            // The outer rings share one colour, so they are one path.
+            juce::Path rings;
             for (int r = 1; r <= n; ++r)
-                circle (g, ex, ey, rho + 2.0f * (float) r, at (lineColour, 0.8f * f / (float) (n + 1)), 0.6f);
+            {
+                const float radius = rho + 2.0f * (float) r;
+                rings.addEllipse (ex - radius, ey - radius, 2.0f * radius, 2.0f * radius);
+            }
+            if (n > 0)
+                stroke (g, rings, at (lineColour, 0.8f * f / (float) (n + 1)), 0.6f);
         }
     }
 
@@ -389,23 +396,24 @@ void AnimaPane::drawZones (juce::Graphics& g, juce::Rectangle<float>)
         circle (g, cx, cy, 0.36f * R, lineColour.withAlpha ((juce::uint8) 0x99), 0.8f);
         const float glassFactor = on (pid::glassOn) ? 1.0f : 0.45f;
         dot (g, cx, cy, 2.0f * 0.216f * R, at (petalColour (0, largestGlow), (0.06f + 0.4f * largestGlow) * glassFactor));
+        juce::Path straight, bent;
         for (int m = 0; m < 8; ++m)
         {
             const float angle = (float) m * pi / 4.0f - 0.5f * pi;
             if (m % 2 == 0)
             {
-                const auto end = polar (cx, cy, 0.98f * 0.36f * R, angle);
-                line (g, cx, cy, end.x, end.y, lineColour.withAlpha ((juce::uint8) 0x6B), 0.75f);
+                straight.startNewSubPath (cx, cy);
+                straight.lineTo (polar (cx, cy, 0.98f * 0.36f * R, angle));
             }
             else
             {
                 const float length = 0.7f * 0.36f * R;
-                juce::Path spoke;
-                spoke.startNewSubPath (cx, cy);
-                spoke.quadraticTo (polar (cx, cy, 0.5f * length, angle + 0.12f), polar (cx, cy, length, angle));
-                stroke (g, spoke, lineColour.withAlpha ((juce::uint8) 0x38), 0.5f);
+                bent.startNewSubPath (cx, cy);
+                bent.quadraticTo (polar (cx, cy, 0.5f * length, angle + 0.12f), polar (cx, cy, length, angle));
             }
         }
+        stroke (g, straight, lineColour.withAlpha ((juce::uint8) 0x6B), 0.75f);
+        stroke (g, bent, lineColour.withAlpha ((juce::uint8) 0x38), 0.5f);
     }
 
     // 12. The arch breathing.
