@@ -33,17 +33,17 @@ struct ThreadClock
     }
 };
 
-MeterSnapshot moving (int frame)
+orlo::candel::ui::MeterSnapshot moving (int frame)
 {
     const float t = (float) frame / 30.0f;
-    MeterSnapshot m;
+    orlo::candel::ui::MeterSnapshot m;
     for (size_t i = 0; i < 12; ++i)
-        m.pitchLevels[i] = 0.5f + 0.5f * std::sin (t + (float) i);
-    m.outputPeak = 0.5f + 0.3f * std::sin (3.0f * t);
-    m.voicePeaks = { 0.3f, 0.3f };
+        m.pitchClassLevels[i] = 0.5f + 0.5f * std::sin (t + (float) i);
+    m.outputLevel = 0.5f + 0.3f * std::sin (3.0f * t);
+    m.voiceZovLevel = m.voiceVozLevel = 0.3f;
     for (size_t i = 0; i < 20; ++i)
         m.moduleLevels[i] = 0.4f + 0.3f * std::sin (2.0f * t + (float) i);
-    m.hold = true;
+    m.holdState = true;
     return m;
 }
 

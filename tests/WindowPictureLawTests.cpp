@@ -1,18 +1,9 @@
 #include "support/WindowFixture.h"
-#include "platform/Clock.h"
 #include "views/AnimaPanePictures.h"
 
 #include <gtest/gtest.h>
 
 using namespace orlo::candel::ui::pictures;
-
-TEST (WindowPictureLaws, TheEngineCountsAsPlayingForUpTo399Milliseconds)
-{
-    EXPECT_TRUE (heardIsFresh (10000u, 10000u));
-    EXPECT_TRUE (heardIsFresh (10399u, 10000u));
-    EXPECT_FALSE (heardIsFresh (10400u, 10000u));
-    EXPECT_FALSE (heardIsFresh (10000u, 10001u)) << "a heartbeat from the future counts as old";
-}
 
 TEST (WindowPictureLaws, PetalColoursTurnWithTintAndSaturateWithDepth)
 {
@@ -80,12 +71,20 @@ TEST (WindowPictureLaws, AHeldNoteIsMarkedByItsOctave)
 
 struct WindowLiveValueTest : orlo::test::WindowFixture {};
 
-TEST_F (WindowLiveValueTest, ThePicturesFollowTheEngineWhileItPlaysAndTheKnobsWhenItDoesNot)
+TEST_F (WindowLiveValueTest, ThePicturesAndTheSunFollowTheEngineFor399MillisecondsAfterItsLastBlock)
 {
+    std::uint32_t now = 50000;
+    pane().reader.clock = [&now] { return now; };
     set (pid::tint, 900.0f);
+    set (pid::light, 300.0f);
     processor->heardValues[pid::tint].store (1500.0f);
-    processor->heartbeat.store (orlo::platform::millisecondCounter() - 10000u);
-    EXPECT_FLOAT_EQ (pane().liveValue (pid::tint), 900.0f);
-    processor->heartbeat.store (orlo::platform::millisecondCounter());
+    processor->heardValues[pid::light].store (18000.0f);
+    processor->heartbeat.store (now - 399u);
     EXPECT_FLOAT_EQ (pane().liveValue (pid::tint), 1500.0f);
+    EXPECT_FLOAT_EQ (pane().sunPosition().y, 0.58f * h - 4.0f - 0.62f * 0.58f * h) << "the sun at the top of its track";
+    now += 1;
+    EXPECT_FLOAT_EQ (pane().liveValue (pid::tint), 900.0f) << "400 ms after the last block: the knob";
+    EXPECT_FLOAT_EQ (pane().sunPosition().y, 0.58f * h - 4.0f);
+    processor->heartbeat.store (now + 5u);
+    EXPECT_FLOAT_EQ (pane().liveValue (pid::tint), 900.0f) << "a heartbeat from the future counts as old";
 }

@@ -40,11 +40,11 @@ struct WindowPictureTest : orlo::test::WindowFixture
     {
         MeterSnapshot m;
         for (size_t i = 0; i < 12; ++i)
-            m.pitchLevels[i] = (i == 0 || i == 4 || i == 7) ? 0.6f + 0.3f * std::sin (t + (float) i) : 0.05f;
-        m.outputPeak = 0.5f + 0.2f * std::sin (3.0f * t);
-        m.voicePeaks = { 0.2f, 0.2f };
+            m.pitchClassLevels[i] = (i == 0 || i == 4 || i == 7) ? 0.6f + 0.3f * std::sin (t + (float) i) : 0.05f;
+        m.outputLevel = 0.5f + 0.2f * std::sin (3.0f * t);
+        m.voiceZovLevel = m.voiceVozLevel = 0.2f;
         for (size_t i = 0; i < 12; ++i)
-            m.moduleLevels[i] = m.pitchLevels[i] * 0.5f;
+            m.moduleLevels[i] = m.pitchClassLevels[i] * 0.5f;
         m.moduleLevels[12] = 0.4f;
         m.moduleLevels[14] = 0.3f;
         m.moduleLevels[15] = std::fmod (0.1f * t, 1.0f);
@@ -151,7 +151,7 @@ TEST_F (WindowPictureTest, TheBadgesFollowTheWindowsState)
     EXPECT_EQ (texts(), juce::StringArray (juce::String ("small 01:01:15"))) << "no caption, no readout, no hint, no HOLD";
 
     pane().caption = [] { return juce::String ("INIT"); };
-    pane().meters.hold = true;
+    pane().meters.holdState = true;
     set (pid::bocaOn, 1.0f);
     const juce::Point<float> lips { 0.83f * w, 0.13f * h };
     view->mouseMove (at (lips, lips, 0));

@@ -1,6 +1,5 @@
 #include "views/AnimaPane.h"
 #include "menus/MidiLearnMenu.h"
-#include "platform/Clock.h"
 #include "processor/OrloCandelProcessor.h"
 #include "processor/Transactions.h"
 #include "views/AnimaPaneZones.h"
@@ -8,7 +7,7 @@
 namespace orlo::candel::ui
 {
 AnimaPane::AnimaPane (OrloCandelProcessor& p, juce::Component& ownerComponent)
-    : processor (p), owner (&ownerComponent)
+    : processor (p), reader (p), owner (&ownerComponent)
 {
     heldNotes.fill (-1);
     touch.fineFactor = 0.25f;
@@ -26,17 +25,10 @@ float AnimaPane::plainValue (int index) const
     return processor.rawValues[(size_t) index]->load();
 }
 
-bool AnimaPane::engineRunning() const
-{
-    const auto beat = processor.heartbeat.load (std::memory_order_relaxed);
-    return beat != 0 && orlo::platform::millisecondCounter() - beat < 400u;
-}
-
 juce::Point<float> AnimaPane::sunPosition() const
 {
-    const float light = engineRunning() ? processor.heardValues[pid::light].load (std::memory_order_relaxed)
-                                        : plainValue (pid::light);
-    return sunPositionFor (light, area.getWidth(), area.getHeight(), glass.horizonFraction);
+    // The sun follows LIGHT as the engine plays it, and the knob while it is silent.
+    return sunPositionFor (reader.shown (pid::light), area.getWidth(), area.getHeight(), glass.horizonFraction);
 }
 
 WindowGeometry AnimaPane::geometry() const

@@ -6,6 +6,7 @@
 #include "look/WindowColours.h"
 #include "params/ParamSpec.h"
 #include "views/AnimaPaneGeometry.h"
+#include "views/EngineReader.h"
 #include "views/MeterSnapshot.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -37,9 +38,6 @@ public:
 
     // The size and scene values the zones are tested against.
     WindowGeometry geometry() const;
-
-    // The engine played a block less than 400 ms ago.
-    bool engineRunning() const;
 
     // Lets every petal go and says how many went. A petal whose note-off the full queue refused
     // stays held.
@@ -90,6 +88,7 @@ public:
     int frameCount = 0;
 
     OrloCandelProcessor& processor;
+    EngineReader reader;
     juce::Component* owner = nullptr;
     juce::Rectangle<float> area;
     MeterSnapshot meters;

@@ -21,7 +21,7 @@ std::vector<AnimaPane::Badge> AnimaPane::badges (double nowMs) const
         add (readout, w - 12.0f, h - 8.0f, true, true, false);
     else
         add (hintBadgeText(), w - 12.0f, h - 8.0f, false, true, true);
-    if (meters.hold)
+    if (meters.holdState)
         add ("HOLD", w - 12.0f, 20.0f, true, true, false);
     return out;
 }

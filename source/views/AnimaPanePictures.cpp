@@ -1,6 +1,5 @@
 #include "views/AnimaPanePictures.h"
 #include "look/Skin.h"
-#include "platform/Clock.h"
 #include "processor/OrloCandelProcessor.h"
 #include "views/AnimaPane.h"
 
@@ -51,10 +50,7 @@ juce::Point<float> polar (float cx, float cy, float r, float angle)
 
 float AnimaPane::liveValue (int index) const
 {
-    const auto beat = processor.heartbeat.load (std::memory_order_relaxed);
-    if (heardIsFresh (orlo::platform::millisecondCounter(), beat))
-        return processor.heardValues[(size_t) index].load (std::memory_order_relaxed);
-    return processor.rawValues[(size_t) index]->load();
+    return reader.shown (index);
 }
 
 juce::Colour AnimaPane::petalColour (int pitchClass, float brightness) const
@@ -88,7 +84,7 @@ void AnimaPane::drawZones (juce::Graphics& g, juce::Rectangle<float>)
         const float s = shaftStrength (on (pid::spaceOn), live (pid::spaceMix));
         const float L = shaftLength (live (pid::spaceDecay));
         const auto colour = brightest >= 0 ? petalColour (brightest, 1.0f) : petalColour (0, 0.6f);
-        const float A = s * (0.25f + 0.75f * std::min (1.0f, largestGlow + meters.outputPeak));
+        const float A = s * (0.25f + 0.75f * std::min (1.0f, largestGlow + meters.outputLevel));
         for (int j = 0; j < 6; ++j)
         {
             const float u = (float) j / 5.0f;

@@ -9,10 +9,6 @@
 // marked. The drawing reads these, and tests check them without looking at pixels. Any thread.
 namespace orlo::candel::ui::pictures
 {
-// The engine's published value counts while its heartbeat is at most 399 ms old (a heartbeat
-// stamped after `now` counts as old).
-constexpr bool heardIsFresh (std::uint32_t now, std::uint32_t heartbeat) noexcept { return now - heartbeat <= 399u; }
-
 // A petal's colour for a pitch class and a brightness 0..1: TINT turns the hue, DEPTH saturates.
 juce::Colour petalColour (int pitchClass, float brightness, float tint, float depth);
 

@@ -22,14 +22,14 @@ bool AnimaPane::advanceAt (const MeterSnapshot& m, double nowMs)
     bool glowMoved = false;
     for (size_t i = 0; i < 12; ++i)
     {
-        const float target = juce::jlimit (0.0f, 1.0f, meters.pitchLevels[i]);
+        const float target = juce::jlimit (0.0f, 1.0f, meters.pitchClassLevels[i]);
         const float rate = target > pitchGlow[i] ? 6.0f : 3.0f;
         const float step = std::min (1.0f, rate * dt) * (target - pitchGlow[i]);
         pitchGlow[i] += step;
         glowMoved = glowMoved || std::abs (step) > 0.001f;
     }
-    voiceGlow += std::min (1.0f, 5.0f * dt) * (juce::jlimit (0.0f, 1.0f, 3.0f * meters.voicePeaks[1]) - voiceGlow);
-    holdGlow += std::min (1.0f, 5.0f * dt) * ((meters.hold ? 1.0f : 0.0f) - holdGlow);
+    voiceGlow += std::min (1.0f, 5.0f * dt) * (juce::jlimit (0.0f, 1.0f, 3.0f * meters.voiceVozLevel) - voiceGlow);
+    holdGlow += std::min (1.0f, 5.0f * dt) * ((meters.holdState ? 1.0f : 0.0f) - holdGlow);
     sceneClock += dt;
     for (auto& p : petalGlow)
         p = std::max (0.0f, p - 2.5f * dt);
@@ -72,8 +72,8 @@ void AnimaPane::moveScene (float dt)
     c.sunFraction = 0.09f;
     c.glitch = 0.03f;
     c.sceneTime += d;
-    float p = std::min (1.0f, 1.2f * meters.outputPeak);
-    c.loudness += std::min (1.0f, 4.0f * d) * (juce::jlimit (0.0f, 1.0f, 0.5f * meters.outputPeak + 0.12f) - c.loudness);
+    float p = std::min (1.0f, 1.2f * meters.outputLevel);
+    c.loudness += std::min (1.0f, 4.0f * d) * (juce::jlimit (0.0f, 1.0f, 0.5f * meters.outputLevel + 0.12f) - c.loudness);
     c.sceneHeight = h;
     c.horizonY = std::round (0.86f * h);
     c.frameCounter += 1;

@@ -4,22 +4,26 @@
 
 class OrloCandelProcessor;
 
-// One plain copy of what the engine published for the window: the editor's timer reads it once per
-// tick and hands it to the views, which then read no atomics of their own for it. Message thread.
+// The editor's copy of what the audio thread last published: meters, the sample's play position,
+// the HOLD state and the take state. The editor's tick refreshes it in one read; the painter and
+// the views (the rose window takes a copy at every step) read the copy, never the atomics. Message
+// thread; a member of the editor and of the window's pane.
+namespace orlo::candel::ui
+{
 struct MeterSnapshot
 {
-    std::array<float, 12> pitchLevels {};
+    std::array<float, 12> pitchClassLevels {};
     int activeVoices = 0;
-    std::array<float, 2> voicePeaks {};
-    float outputPeak = 0.0f;
-    float inputPeak = 0.0f;
+    float voiceZovLevel = 0.0f, voiceVozLevel = 0.0f;
+    float outputLevel = 0.0f, inputLevel = 0.0f;
     float samplePosition = -1.0f;
-    bool hold = false;
+    bool holdState = false;
     bool hasSample = false;
-    int recState = 0;
-    float recSeconds = 0.0f;
     std::array<float, 20> moduleLevels {};
+    int takeState = 0;
+    int takeWritePosition = 0;
 
-    // Reads the processor's published meters now.
+    // Reads what the processor published, now.
     static MeterSnapshot read (const OrloCandelProcessor&);
 };
+} // namespace orlo::candel::ui

@@ -1,25 +1,19 @@
-#include "look/SampleView.h"
+#include "views/SampleView.h"
 #include "look/Fonts.h"
 #include "look/Skin.h"
-#include "platform/Clock.h"
 #include "processor/OrloCandelProcessor.h"
 #include "processor/Transactions.h"
 
 using orlo::candel::SkinPalette;
 
-SampleView::SampleView (OrloCandelProcessor& p) : processor (p)
+SampleView::SampleView (OrloCandelProcessor& p) : processor (p), engine (p)
 {
     setRepaintsOnMouseActivity (true);
 }
 
 std::pair<float, float> SampleView::shownLoop() const
 {
-    const auto beat = processor.heartbeat.load (std::memory_order_acquire);
-    const bool engineRuns = beat != 0 && orlo::platform::millisecondCounter() - beat < 400u;
-    if (engineRuns)
-        return { processor.heardValues[pid::start].load (std::memory_order_relaxed),
-                 processor.heardValues[pid::length].load (std::memory_order_relaxed) };
-    return { processor.rawValues[pid::start]->load(), processor.rawValues[pid::length]->load() };
+    return { engine.shown (pid::start), engine.shown (pid::length) };
 }
 
 void SampleView::paint (juce::Graphics& g)
@@ -98,12 +92,6 @@ juce::String SampleView::captionText() const
     return sample->name + "   " + juce::String (seconds, 1) + " S";
 }
 
-void SampleView::setParameter (int index, float value)
-{
-    auto* param = processor.params[(size_t) index];
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
-
 void SampleView::mouseDown (const juce::MouseEvent& e)
 {
     if (processor.sample == nullptr || e.mods.isRightButtonDown())
@@ -128,12 +116,12 @@ void SampleView::mouseDrag (const juce::MouseEvent& e)
     if (e.mods.isShiftDown())
     {
         const float v = (float) juce::roundToInt (e.position.x - xAtDown) / w + lengthAtDown;
-        setParameter (pid::length, juce::jlimit (0.02f, 1.0f, v));
+        engine.setInGesture (pid::length, juce::jlimit (0.02f, 1.0f, v));
     }
     else
     {
         const float v = (float) (e.x - 6) / w;
-        setParameter (pid::start, juce::jlimit (0.0f, 0.98f, v));
+        engine.setInGesture (pid::start, juce::jlimit (0.0f, 0.98f, v));
     }
     repaint();
 }

@@ -1,0 +1,4 @@
+#pragma once
+
+// The snapshot lives with the views, which take it from the editor's tick.
+#include "views/MeterSnapshot.h"

@@ -1,0 +1,6 @@
+#include "menus/MidiLinksMenu.h"
+
+namespace orlo::candel::ui
+{
+void showMidiLinks (OrloCandelProcessor&, juce::Component*, StatusFn) {}
+} // namespace orlo::candel::ui

@@ -1,0 +1,6 @@
+#include "menus/ViewMenu.h"
+
+namespace orlo::candel::ui
+{
+void showViewMenu (OrloCandelProcessor&, juce::Component*, StatusFn) {}
+} // namespace orlo::candel::ui

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The built standalone program starts on a virtual display (run under scripts/with-display.sh) with
+# its whole window: the editor at 1400 x 864 inside JUCE's window. Saves a picture of the screen.
+set -euo pipefail
+program="$1"
+picture="$2"
+home=$(mktemp -d)
+trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$home"' EXIT
+HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_MUSIC_DIR="$home/Music" \
+  "$program" >"$home/out.log" 2>&1 &
+pid=$!
+
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --onlyvisible --name "^ORLO CANDEL$" 2>/dev/null | head -1 || true)
+  [ -n "$window" ] && break
+  kill -0 "$pid" 2>/dev/null || { echo "the program stopped"; cat "$home/out.log"; exit 1; }
+  sleep 0.1
+done
+[ -n "$window" ] || { echo "no window"; cat "$home/out.log"; exit 1; }
+sleep 1.5
+
+eval "$(xdotool getwindowgeometry --shell "$window")"
+echo "window ${WIDTH} x ${HEIGHT}"
+# The editor fills the window below JUCE's title bar: 1400 wide, at least 864 high.
+if [ "$WIDTH" -lt 1400 ] || [ "$WIDTH" -gt 1420 ] || [ "$HEIGHT" -lt 864 ] || [ "$HEIGHT" -gt 940 ]; then
+  echo "the window is not the whole editor"
+  status=1
+fi
+kill -0 "$pid" || { echo "the program stopped"; exit 1; }
+
+mkdir -p "$(dirname "$picture")"
+xwd -root -silent > "$home/screen.xwd"
+convert "xwd:$home/screen.xwd" "$picture"
+echo "saved $picture"
+exit "${status:-0}"
