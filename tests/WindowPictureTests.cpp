@@ -111,6 +111,9 @@ TEST_F (WindowPictureTest, PicturesForPeople)
                 allModules (modules);
                 click (juce::Point<float> (cx, cy - 0.5f * R));
                 runTo (t);
+                // One picture of each set with the longest hint, over the petals.
+                if (t > 3.0f && t < 5.0f)
+                    view->mouseMove (at ({ cx, cy - 0.7f * R }, { cx, cy - 0.7f * R }, 0));
                 orlo::test::savePng (orlo::test::snapshot (*view),
                                      juce::String ("window-") + skins[skin] + (modules ? "-on-" : "-off-") + juce::String ((int) t) + "s");
             }
@@ -293,4 +296,35 @@ TEST_F (WindowPictureTest, TheWholeWindowWithEveryModuleOnIsDrawnAndTheSameForTh
     EXPECT_GT (distinct.size(), 100u) << "a picture, not a plain fill";
     const auto colours = WindowColours::fromPalette (orlo::candel::currentPalette());
     EXPECT_GT (orlo::test::colourDistance (pixel (image, cx, cy), colours.deep), 20) << "the heart glows";
+}
+
+TEST_F (WindowPictureTest, TheFrameClockRepaintsByTheAnimationRate)
+{
+    allModules (false);
+    struct Case { int rate; bool showing; const char* repaints; };
+    const Case cases[] = {
+        { 0, true, "yyyyyy" },
+        { 1, true, "ynynyn" },   // 15 frames a second while nothing moves: the odd ticks
+        { 2, true, "nnnnnn" },   // still
+        { 0, false, "nnnnnn" },  // hidden: no repaint and the clock stands
+    };
+    for (const auto& c : cases)
+    {
+        view = std::make_unique<WindowView> (*processor);
+        view->setSize ((int) w, (int) h);
+        pane().animaRate = c.rate;
+        juce::String got;
+        double t = 1000.0;
+        pane().frameStep ({}, c.showing, t); // the first step settles the glows
+        for (int i = 0; i < 6; ++i)
+            got << (pane().frameStep ({}, c.showing, t += 1000.0 / 30.0) ? "y" : "n");
+        EXPECT_EQ (got, c.repaints) << c.rate << " " << c.showing;
+        EXPECT_NEAR (pane().frameClock, c.showing ? 7.0 / 30.0 : 0.0, 1e-6);
+        EXPECT_EQ (pane().glass.sunCentre, pane().sunPosition());
+    }
+
+    // Still, a held petal keeps the window moving.
+    pane().animaRate = 2;
+    click ({ cx, cy - 0.5f * R });
+    EXPECT_TRUE (pane().frameStep ({}, true, 5000.0));
 }

@@ -1,6 +1,7 @@
 #include "editor/OrloCandelEditor.h"
 #include "processor/OrloCandelProcessor.h"
 #include "views/VaivenStrip.h"
+#include "views/WindowView.h"
 
 using namespace orlo::candel::ui;
 
@@ -32,6 +33,10 @@ void OrloCandelEditor::timerCallback()
     }
     if ((processor.rawValues[pid::vaivenPad]->load() > 0.5f) != padModeLaidOut)
         layoutContent();
+    // The rose window: what the engine plays moves it, at the rate the view menu chose.
+    meters = MeterSnapshot::read (processor);
+    if (windowView != nullptr && windowView->pane.frameStep (meters, windowView->isShowing(), now))
+        windowView->repaint();
     // The strip follows the tide the engine plays.
     if (vaivenStrip != nullptr)
         vaivenStrip->repaint();

@@ -29,13 +29,20 @@ juce::Colour badgeTextColour (const WindowColours& c, bool contrastTest)
 }
 
 juce::Rectangle<float> drawBadge (juce::Graphics& g, const juce::String& text, float x, float baseline, juce::Font font,
-                                  const WindowColours& c, bool alignRight, bool contrastTest, bool small)
+                                  const WindowColours& c, bool alignRight, bool contrastTest, bool small, float maxWidth)
 {
     if (text.isEmpty())
         return {};
     font.setHeight (std::max (small ? 10.0f : 14.0f, font.getHeight()));
+    float tw = font.getStringWidthFloat (text);
+    if (maxWidth > 0.0f && tw > maxWidth)
+    {
+        const float squeeze = std::max (0.6f, maxWidth / tw);
+        font.setHorizontalScale (font.getHorizontalScale() * squeeze);
+        tw = font.getStringWidthFloat (text);
+    }
     g.setFont (font);
-    const float tw = font.getStringWidthFloat (text), th = font.getHeight();
+    const float th = font.getHeight();
     if (alignRight)
         x -= tw;
     const juce::Rectangle<float> plate (x - 4.0f, baseline - th + 1.0f, tw + 8.0f, th + 3.0f);

@@ -17,9 +17,12 @@ struct WindowColours
 };
 
 // The badges laid over the picture: a dim plate with one line of text. Message thread.
-// Returns the plate it filled; an empty text draws nothing and returns an empty rectangle.
+// Returns the plate it filled; an empty text draws nothing and returns an empty rectangle. A text
+// wider than maxWidth (when above 0) is narrowed to fit, down to 0.6 of its width, so that a long
+// hint does not run over the clock beside it.
 juce::Rectangle<float> drawBadge (juce::Graphics&, const juce::String& text, float x, float baseline, juce::Font font,
-                                  const WindowColours&, bool alignRight, bool contrastTest, bool small);
+                                  const WindowColours&, bool alignRight, bool contrastTest, bool small,
+                                  float maxWidth = 0.0f);
 
 // The colour a badge's text takes: readable ink, or (for the quieter badges) ink dimmed toward
 // the plate as long as it keeps a contrast of 3.

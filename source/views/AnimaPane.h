@@ -51,6 +51,10 @@ public:
     bool advance (const MeterSnapshot&);
     bool advanceAt (const MeterSnapshot&, double nowMs);
 
+    // The window's share of the editor's tick: the animation step, the sun's place, the frame
+    // clock and, by the animation rate, whether the window repaints now.
+    bool frameStep (const MeterSnapshot&, bool showing, double nowMs);
+
     // Paints the picture and its badges into the owner's graphics context.
     void paint (juce::Graphics&);
     // The zone pictures over the scene, in area coordinates.
@@ -65,6 +69,8 @@ public:
     // The badges a paint lays over the picture, in order, relative to the picture's top left.
     struct Badge
     {
+        enum Kind { caption, clock, readout, hint, hold };
+        Kind kind;
         juce::String text;
         float x, baseline;
         bool large, alignRight, contrastTest;

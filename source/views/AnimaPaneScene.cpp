@@ -39,6 +39,39 @@ bool AnimaPane::advanceAt (const MeterSnapshot& m, double nowMs)
     return busy;
 }
 
+bool AnimaPane::frameStep (const MeterSnapshot& m, bool showing, double nowMs)
+{
+    const bool moving = advanceAt (m, nowMs);
+    glass.sunCentre = sunPosition();
+    const bool deciphering = ! decipher.getRuns().empty() && nowMs < decipher.getEndTime();
+    const bool busy = moving || touch.active != nullptr || deciphering;
+
+    frameDt = lastFrameMs == 0.0 ? 1.0f / 30.0f : (float) juce::jlimit (0.0, 0.2, (nowMs - lastFrameMs) * 0.001);
+    lastFrameMs = nowMs;
+    if (! showing)
+    {
+        frameDt = 0.0f;
+        return false;
+    }
+    const int before = frameCount++;
+    frameClock += frameDt;
+    switch (animaRate)
+    {
+        case 1:
+            // 15 frames a second: every other tick, the clock taking both ticks' time.
+            if (before % 2 != 0)
+            {
+                frameDt *= 2.0f;
+                return true;
+            }
+            return busy;
+        case 2:
+            return busy; // still: only what moves
+        default:
+            return true;
+    }
+}
+
 bool AnimaPane::windowBusy (bool glowMoved) const
 {
     auto on = [this] (int index) { return processor.rawValues[(size_t) index]->load() >= 0.5f; };
