@@ -41,11 +41,6 @@ WindowGeometry AnimaPane::geometry() const
     return g;
 }
 
-void AnimaPane::flushIntoUndo()
-{
-    (void) processor.apvts.copyState();
-}
-
 void AnimaPane::touchParameter (orlo::anima::Touch& t, const juce::String& name, int index, float value)
 {
     auto* p = processor.params[(size_t) index];
@@ -157,7 +152,7 @@ void AnimaPane::setupZones()
     touch.onGesture = [this] (const juce::String& label)
     {
         // What an earlier control moved belongs to the step before this one.
-        flushIntoUndo();
+        processor.flushParametersIntoUndo();
         processor.undoManager.beginNewTransaction (stampTransaction (label));
     };
     touch.onDoubleClick = [this] { processor.toggleHold(); };

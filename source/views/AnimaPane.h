@@ -127,8 +127,6 @@ private:
     void readSharedStarts();
     orlo::anima::Zone makeZone (int row);
     void applyLaw (int row, const orlo::anima::Drag&, orlo::anima::Touch&);
-    // Records pending parameter changes into the open undo step now, not on the tree's timer.
-    void flushIntoUndo();
     // Queues one note event; false when the full queue refused it.
     bool queue (int note, bool on);
     // Switches a petal's pitch class to a note, first ending the note it held. False when a

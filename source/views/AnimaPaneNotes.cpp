@@ -87,14 +87,14 @@ bool AnimaPane::switchModuleAt (juce::Point<float> p)
         if (plainValue (picture.onParameter) >= 0.5f)
             return false;
         const auto name = juce::String::fromUTF8 (picture.moduleName);
-        flushIntoUndo();
+        processor.flushParametersIntoUndo();
         processor.undoManager.beginNewTransaction (stampTransaction (name + " ON"));
         auto* on = processor.params[(size_t) picture.onParameter];
         on->beginChangeGesture();
         on->setValueNotifyingHost (1.0f);
         on->endChangeGesture();
         // Recorded now, in its own step, before the next press can open another.
-        flushIntoUndo();
+        processor.flushParametersIntoUndo();
         if (onStatus)
             onStatus (name + "  |  ON  (FROM THE WINDOW; UNDO TAKES IT BACK)");
         return true;

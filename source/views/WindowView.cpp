@@ -64,7 +64,7 @@ void WindowView::mouseUp (const juce::MouseEvent& e)
     }
     pane.touch.mouseUp (e);
     // The zone's step is recorded now, before the next press can open another.
-    (void) pane.processor.apvts.copyState();
+    pane.processor.flushParametersIntoUndo();
     pane.lastAxisName = {};
     if (pane.heartArmed && inArea (e).getDistanceFrom (pane.pressPosition) < 4.0f)
         if (pane.releaseAll() > 0 && pane.onStatus)
@@ -89,7 +89,7 @@ void WindowView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
 {
     const bool changed = pane.touch.mouseWheelMove (e, wheel);
     if (changed)
-        (void) pane.processor.apvts.copyState();
+        pane.processor.flushParametersIntoUndo();
     pane.lastAxisName = {};
     if (changed)
         repaint();
