@@ -3,6 +3,7 @@
 #include "anima/Touch.h"
 #include "look/DecipherText.h"
 #include "look/GlassCache.h"
+#include "look/StrokeCache.h"
 #include "look/WindowColours.h"
 #include "params/ParamSpec.h"
 #include "views/AnimaPaneGeometry.h"
@@ -99,6 +100,7 @@ public:
     juce::Rectangle<float> area;
     MeterSnapshot meters;
     GlassCache glass;
+    StrokeCache strokes; // the zone pictures' line art between paints
     orlo::anima::Touch touch;
     WindowColours colours;
     orlo::candel::DecipherText decipher;

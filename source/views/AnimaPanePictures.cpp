@@ -17,6 +17,21 @@ constexpr float pi = juce::MathConstants<float>::pi;
 
 float fraction (float v) noexcept { return v - std::floor (v); }
 
+// Slots of the stroke cache: each piece of line art that keeps its shape between frames.
+enum Slot : int
+{
+    harpNeckSlot, latticeSlot, domeSlot, towerSlot, ringSlot, outerRingSlot, holdRingSlot, heartRingSlot, straightSpokeSlot,
+    bentSpokeSlot, cortejoSlot, archSlot, archGlowSlot, echoSlot, echoRingsSlot = echoSlot + 6, petalFillSlot = echoRingsSlot + 6,
+    petalGlowSlot = petalFillSlot + 12, petalLineSlot = petalGlowSlot + 12
+};
+
+juce::Path ellipseAt (float x, float y, float rx, float ry)
+{
+    juce::Path p;
+    p.addEllipse (x - rx, y - ry, 2.0f * rx, 2.0f * ry);
+    return p;
+}
+
 void stroke (juce::Graphics& g, const juce::Path& p, juce::Colour c, float width, bool rounded = false)
 {
     g.setColour (c);
@@ -69,6 +84,16 @@ void AnimaPane::drawZones (juce::Graphics& g, juce::Rectangle<float>)
     auto level = [this] (int i) { return meters.moduleLevels[(size_t) i]; };
     auto byte = [&lineColour] (int offByte, int onByte, bool isOn) { return lineColour.withAlpha ((juce::uint8) (isOn ? onByte : offByte)); };
     const float clock = sceneClock;
+    const float accuracy = GlassCache::deviceScale (g);
+    const juce::PathStrokeType thin (1.0f), rounded (1.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+    auto widthOf = [] (juce::PathStrokeType t, float width) { t.setStrokeThickness (width); return t; };
+    // Fills the kept outline of a stroke, built by `make` when its key changes.
+    auto cachedStroke = [&] (int slot, std::initializer_list<float> key, juce::Colour colour, float width, auto&& make,
+                             juce::AffineTransform t = {}, bool curved = false)
+    {
+        g.setColour (colour);
+        g.fillPath (strokes.stroked (slot, key, widthOf (curved ? rounded : thin, width), accuracy, make), t);
+    };
 
     int brightest = -1;
     float largestGlow = 0.0f;
@@ -123,7 +148,7 @@ void AnimaPane::drawZones (juce::Graphics& g, juce::Rectangle<float>)
         juce::Path neck;
         neck.startNewSubPath (x0, y0 + 0.1f * H);
         neck.quadraticTo (x0 + 0.5f * W, y0 - 0.06f * H, x0 + W, y0 + 0.42f * H);
-        stroke (g, neck, at (lineColour, 0.8f * a), 0.8f);
+        cachedStroke (harpNeckSlot, { x0, y0, W, H }, at (lineColour, 0.8f * a), 0.8f, [&neck] { return neck; });
         line (g, x0, y0 + H, x0 + W, y0 + H, at (lineColour, 0.8f * a), 0.8f);
         const float ring = juce::jlimit (0.0f, 1.0f, std::log (2.0f * std::max (live (pid::eolicaRing), 0.5f)) / std::log (40.0f));
         a *= 0.5f + 0.5f * ring;
@@ -165,16 +190,20 @@ void AnimaPane::drawZones (juce::Graphics& g, juce::Rectangle<float>)
             const float ex = cx + c * d, ey = cy + 3.0f * walk * std::sin (0.4f * clock + c);
             if (ex - rho > 0.86f * w)
                 break;
-            circle (g, ex, ey, rho, at (lineColour, 1.3f * f / (float) (n + 1)), 0.6f);
+            // Kept about the origin: the echoes sway, their rings keep their shape.
+            const auto moved = juce::AffineTransform::translation (ex, ey);
+            cachedStroke (echoSlot + (int) i, { rho }, at (lineColour, 1.3f * f / (float) (n + 1)), 0.6f,
+                          [rho] { return ellipseAt (0.0f, 0.0f, rho, rho); }, moved);
             // The outer rings share one colour, so they are one path.
-            juce::Path rings;
-            for (int r = 1; r <= n; ++r)
-            {
-                const float radius = rho + 2.0f * (float) r;
-                rings.addEllipse (ex - radius, ey - radius, 2.0f * radius, 2.0f * radius);
-            }
             if (n > 0)
-                stroke (g, rings, at (lineColour, 0.8f * f / (float) (n + 1)), 0.6f);
+                cachedStroke (echoRingsSlot + (int) i, { rho, (float) n }, at (lineColour, 0.8f * f / (float) (n + 1)), 0.6f, [rho, n]
+                {
+                    juce::Path rings;
+                    for (int r = 1; r <= n; ++r)
+                        rings.addEllipse (-(rho + 2.0f * (float) r), -(rho + 2.0f * (float) r), 2.0f * (rho + 2.0f * (float) r),
+                                          2.0f * (rho + 2.0f * (float) r));
+                    return rings;
+                }, moved);
         }
     }
 
@@ -188,15 +217,18 @@ void AnimaPane::drawZones (juce::Graphics& g, juce::Rectangle<float>)
             g.reduceClipRegion (juce::Rectangle<float> (left, top, right - left, D).toNearestInt());
             const float cutoff = std::log (std::max (live (pid::celosiaCutoff), 20.0f) / 20.0f) / std::log (1000.0f);
             const float s = 4.0f + 16.0f * juce::jlimit (0.0f, 1.0f, cutoff);
-            juce::Path diagonals;
-            for (float x = left - D; x < right; x += s)
+            cachedStroke (latticeSlot, { left, right, top, bottom, s }, byte (20, 82, latticeOn), 0.5f, [=]
             {
-                diagonals.startNewSubPath (x, bottom);
-                diagonals.lineTo (x + D, top);
-                diagonals.startNewSubPath (x, top);
-                diagonals.lineTo (x + D, bottom);
-            }
-            stroke (g, diagonals, byte (20, 82, latticeOn), 0.5f);
+                juce::Path diagonals;
+                for (float x = left - D; x < right; x += s)
+                {
+                    diagonals.startNewSubPath (x, bottom);
+                    diagonals.lineTo (x + D, top);
+                    diagonals.startNewSubPath (x, top);
+                    diagonals.lineTo (x + D, bottom);
+                }
+                return diagonals;
+            });
         }
         const float res = live (pid::celosiaRes);
         if (latticeOn)
@@ -211,12 +243,15 @@ void AnimaPane::drawZones (juce::Graphics& g, juce::Rectangle<float>)
         const bool domeOn = on (pid::susurroOn);
         if (rx > 0.0f && ry > 0.0f)
         {
-            juce::Path arc;
-            arc.startNewSubPath (ex - rx, ey);
-            for (float t = pi + 0.05f; t < 2.0f * pi; t += 0.05f)
-                arc.lineTo (ex + rx * std::cos (t), ey + ry * std::sin (t));
-            arc.lineTo (ex + rx, ey);
-            stroke (g, arc, byte (18, 56, domeOn), 0.6f);
+            cachedStroke (domeSlot, { ex, ey, rx, ry }, byte (18, 56, domeOn), 0.6f, [=]
+            {
+                juce::Path arc;
+                arc.startNewSubPath (ex - rx, ey);
+                for (float t = pi + 0.05f; t < 2.0f * pi; t += 0.05f)
+                    arc.lineTo (ex + rx * std::cos (t), ey + ry * std::sin (t));
+                arc.lineTo (ex + rx, ey);
+                return arc;
+            });
             if (domeOn)
             {
                 const float mix = live (pid::susurroMix);
@@ -258,13 +293,16 @@ void AnimaPane::drawZones (juce::Graphics& g, juce::Rectangle<float>)
         const float X = 0.948f * w, B = 0.04f * w, T = G - 0.44f * h;
         const bool towerOn = on (pid::campanarioOn);
         const auto outline = byte (38, 128, towerOn);
-        juce::Path tower;
-        tower.startNewSubPath (X, G);
-        tower.lineTo (X, T + 0.11f * h);
-        tower.lineTo (X + 0.5f * B, T);
-        tower.lineTo (X + B, T + 0.11f * h);
-        tower.lineTo (X + B, G);
-        stroke (g, tower, outline, 0.7f);
+        cachedStroke (towerSlot, { X, B, T, G }, outline, 0.7f, [=]
+        {
+            juce::Path tower;
+            tower.startNewSubPath (X, G);
+            tower.lineTo (X, T + 0.11f * h);
+            tower.lineTo (X + 0.5f * B, T);
+            tower.lineTo (X + B, T + 0.11f * h);
+            tower.lineTo (X + B, G);
+            return tower;
+        });
         g.setColour (outline);
         g.drawRect (juce::Rectangle<float> (X + 2.0f, T + 0.1232f * h, B - 4.0f, 0.088f * h), 0.5f);
 
@@ -332,25 +370,29 @@ void AnimaPane::drawZones (juce::Graphics& g, juce::Rectangle<float>)
         for (int i = 0; i < 12; ++i)
         {
             const float phi = (float) ((7 * i) % 12) * 2.0f * pi / 12.0f - 0.5f * pi;
-            juce::Path petal;
-            for (int s = 0; s < 15; ++s)
+            auto outline = [=]
             {
-                const auto p = polar (cx, cy, 0.93f * R, phi - 0.07f * pi + 0.14f * pi * (float) s / 14.0f);
-                if (s == 0)
-                    petal.startNewSubPath (p);
-                else
-                    petal.lineTo (p);
-            }
-            const float shoulder = inner + 0.35f * length;
-            petal.quadraticTo (polar (cx, cy, shoulder, phi + 0.063f * pi), polar (cx, cy, inner, phi));
-            petal.quadraticTo (polar (cx, cy, shoulder, phi - 0.063f * pi), polar (cx, cy, 0.93f * R, phi - 0.07f * pi));
-            petal.closeSubPath();
+                juce::Path petal;
+                for (int s = 0; s < 15; ++s)
+                {
+                    const auto p = polar (cx, cy, 0.93f * R, phi - 0.07f * pi + 0.14f * pi * (float) s / 14.0f);
+                    if (s == 0)
+                        petal.startNewSubPath (p);
+                    else
+                        petal.lineTo (p);
+                }
+                const float shoulder = inner + 0.35f * length;
+                petal.quadraticTo (polar (cx, cy, shoulder, phi + 0.063f * pi), polar (cx, cy, inner, phi));
+                petal.quadraticTo (polar (cx, cy, shoulder, phi - 0.063f * pi), polar (cx, cy, 0.93f * R, phi - 0.07f * pi));
+                petal.closeSubPath();
+                return petal;
+            };
             const float glow = pitchGlow[(size_t) i];
             g.setColour (at (petalColour (i, glow), (0.05f + 0.62f * glow) * glassFactor));
-            g.fillPath (petal);
+            g.fillPath (strokes.path (petalFillSlot + i, { cx, cy, R }, outline));
             if (glow > 0.02f)
-                stroke (g, petal, at (petalColour (i, 1.0f), 0.12f * glow), 5.0f, true);
-            stroke (g, petal, at (lineColour, 0.55f + 0.3f * glow), 0.8f, true);
+                cachedStroke (petalGlowSlot + i, { cx, cy, R }, at (petalColour (i, 1.0f), 0.12f * glow), 5.0f, outline, {}, true);
+            cachedStroke (petalLineSlot + i, { cx, cy, R }, at (lineColour, 0.55f + 0.3f * glow), 0.8f, outline, {}, true);
         }
         for (int i = 0; i < 12; ++i)
         {
@@ -381,50 +423,61 @@ void AnimaPane::drawZones (juce::Graphics& g, juce::Rectangle<float>)
             {
                 const float alpha = 2.0f * pi * f1 * clock + 2.0f * pi * (float) k / 3.0f;
                 const float beta = 2.0f * pi * f2 * clock + (float) k;
-                circle (g, cx + 7.0f * a * std::cos (alpha) + 1.2f * r * std::sin (beta), cy + 4.0f * a * std::sin (alpha),
-                        1.05f * R, at (lineColour, 0.12f + 0.3f * mix), 0.6f);
+                cachedStroke (cortejoSlot, { R }, at (lineColour, 0.12f + 0.3f * mix), 0.6f,
+                              [R] { return ellipseAt (0.0f, 0.0f, 1.05f * R, 1.05f * R); },
+                              juce::AffineTransform::translation (cx + 7.0f * a * std::cos (alpha) + 1.2f * r * std::sin (beta),
+                                                                  cy + 4.0f * a * std::sin (alpha)));
             }
         }
-        circle (g, cx, cy, R, lineColour.withAlpha ((juce::uint8) 0xCC), 1.0f);
-        circle (g, cx, cy, 1.045f * R, lineColour.withAlpha ((juce::uint8) 0x4C), 0.6f);
+        const auto ring = [cx, cy] (float r) { return [=] { return ellipseAt (cx, cy, r, r); }; };
+        cachedStroke (ringSlot, { cx, cy, R }, lineColour.withAlpha ((juce::uint8) 0xCC), 1.0f, ring (R));
+        cachedStroke (outerRingSlot, { cx, cy, R }, lineColour.withAlpha ((juce::uint8) 0x4C), 0.6f, ring (1.045f * R));
         if (0.6f * holdGlow > 0.005f)
-            circle (g, cx, cy, 1.09f * R, at (colours.cool, 0.6f * holdGlow), 0.6f);
-        circle (g, cx, cy, 0.36f * R, lineColour.withAlpha ((juce::uint8) 0x99), 0.8f);
+            cachedStroke (holdRingSlot, { cx, cy, R }, at (colours.cool, 0.6f * holdGlow), 0.6f, ring (1.09f * R));
+        cachedStroke (heartRingSlot, { cx, cy, R }, lineColour.withAlpha ((juce::uint8) 0x99), 0.8f, ring (0.36f * R));
         const float glassFactor = on (pid::glassOn) ? 1.0f : 0.45f;
         dot (g, cx, cy, 2.0f * 0.216f * R, at (petalColour (0, largestGlow), (0.06f + 0.4f * largestGlow) * glassFactor));
-        juce::Path straight, bent;
-        for (int m = 0; m < 8; ++m)
+        auto spokes = [=] (bool even)
         {
-            const float angle = (float) m * pi / 4.0f - 0.5f * pi;
-            if (m % 2 == 0)
+            juce::Path p;
+            for (int m = even ? 0 : 1; m < 8; m += 2)
             {
-                straight.startNewSubPath (cx, cy);
-                straight.lineTo (polar (cx, cy, 0.98f * 0.36f * R, angle));
+                const float angle = (float) m * pi / 4.0f - 0.5f * pi;
+                p.startNewSubPath (cx, cy);
+                if (even)
+                {
+                    p.lineTo (polar (cx, cy, 0.98f * 0.36f * R, angle));
+                }
+                else
+                {
+                    const float length = 0.7f * 0.36f * R;
+                    p.quadraticTo (polar (cx, cy, 0.5f * length, angle + 0.12f), polar (cx, cy, length, angle));
+                }
             }
-            else
-            {
-                const float length = 0.7f * 0.36f * R;
-                bent.startNewSubPath (cx, cy);
-                bent.quadraticTo (polar (cx, cy, 0.5f * length, angle + 0.12f), polar (cx, cy, length, angle));
-            }
-        }
-        stroke (g, straight, lineColour.withAlpha ((juce::uint8) 0x6B), 0.75f);
-        stroke (g, bent, lineColour.withAlpha ((juce::uint8) 0x38), 0.5f);
+            return p;
+        };
+        cachedStroke (straightSpokeSlot, { cx, cy, R }, lineColour.withAlpha ((juce::uint8) 0x6B), 0.75f, [&] { return spokes (true); });
+        cachedStroke (bentSpokeSlot, { cx, cy, R }, lineColour.withAlpha ((juce::uint8) 0x38), 0.5f, [&] { return spokes (false); });
     }
 
     // 12. The arch breathing.
     {
         const float b = breath (on (pid::respiroOn), level (17), live (pid::respiroDepth));
         const float s = (1.32f + 0.05f * b) * R, A = cy - (1.42f + 0.05f * b) * R;
-        juce::Path arch;
-        arch.startNewSubPath (cx - s, cy + 1.18f * R);
-        arch.lineTo (cx - s, cy - 0.2f * R);
-        arch.quadraticTo (cx - s, A + 0.35f * R, cx, A);
-        arch.quadraticTo (cx + s, A + 0.35f * R, cx + s, cy - 0.2f * R);
-        arch.lineTo (cx + s, cy + 1.18f * R);
-        stroke (g, arch, at (lineColour, on (pid::respiroOn) ? 0.4f + 0.3f * b : 0.28f), 0.7f + 0.5f * b);
+        auto arch = [=]
+        {
+            juce::Path p;
+            p.startNewSubPath (cx - s, cy + 1.18f * R);
+            p.lineTo (cx - s, cy - 0.2f * R);
+            p.quadraticTo (cx - s, A + 0.35f * R, cx, A);
+            p.quadraticTo (cx + s, A + 0.35f * R, cx + s, cy - 0.2f * R);
+            p.lineTo (cx + s, cy + 1.18f * R);
+            return p;
+        };
+        // While it breathes the arch changes every frame; at rest it keeps its outline.
+        cachedStroke (archSlot, { cx, cy, R, b }, at (lineColour, on (pid::respiroOn) ? 0.4f + 0.3f * b : 0.28f), 0.7f + 0.5f * b, arch);
         if (b > 0.02f)
-            stroke (g, arch, at (lineColour, 0.12f * b), 3.0f + 4.0f * b);
+            cachedStroke (archGlowSlot, { cx, cy, R, b }, at (lineColour, 0.12f * b), 3.0f + 4.0f * b, arch);
     }
 
     // 13. The motes rising (or falling).
