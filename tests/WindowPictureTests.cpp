@@ -221,8 +221,10 @@ TEST_F (WindowPictureTest, TheCachedImagesAreReusedUntilTheirKeyChanges)
     orlo::test::snapshot (*view);
     const auto builds = std::make_pair (glass.skyBuilds, glass.ridgeBuilds);
     const auto* skyPixels = glass.skyImage.getPixelData();
+    const int strokeBuilds = pane().strokes.builds;
     orlo::test::snapshot (*view);
     EXPECT_EQ (std::make_pair (glass.skyBuilds, glass.ridgeBuilds), builds);
+    EXPECT_EQ (pane().strokes.builds, strokeBuilds) << "the pictures' line art kept its outlines";
     EXPECT_EQ (glass.skyImage.getPixelData(), skyPixels) << "the same image, not a copy";
     EXPECT_EQ (glass.canvas.getWidth(), 576);
 
