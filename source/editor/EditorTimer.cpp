@@ -57,24 +57,8 @@ TickReading OrloCandelEditor::readPublished() const
         r.heard[(size_t) i] = engine.heard (i);
     }
 
-    const auto& m = processor.engine.meters;
-    auto& s = r.meters;
-    for (int i = 0; i < 12; ++i)
-        s.pitchClassLevels[(size_t) i] = m.pitchClassLevels[i].load (std::memory_order_relaxed);
-    s.activeVoices = m.activeVoices.load (std::memory_order_relaxed);
-    s.voiceZovLevel = m.voiceZovLevel.load (std::memory_order_relaxed);
-    s.voiceVozLevel = m.voiceVozLevel.load (std::memory_order_relaxed);
-    s.outputLevel = m.outputLevel.load (std::memory_order_relaxed);
-    s.inputLevel = m.inputLevel.load (std::memory_order_relaxed);
-    s.samplePosition = m.samplePosition.load (std::memory_order_relaxed);
-    s.holdState = m.holdState.load (std::memory_order_relaxed);
-    const auto* sample = processor.engine.sample.load();
-    s.hasSample = sample != nullptr && sample->buffer.getNumSamples() > 0;
-    s.takeState = processor.engine.recorder.state.load (std::memory_order_relaxed);
-    s.takeSeconds = (float) (processor.engine.recorder.writePosition.load (std::memory_order_relaxed)
-                             / juce::jmax (1.0, processor.engine.sampleRate));
-    for (int i = 0; i < 20; ++i)
-        s.moduleLevels[(size_t) i] = m.heardModuleLevels[i].load (std::memory_order_relaxed);
+    r.meters = MeterSnapshot::read (processor);
+    r.meters.takeSeconds = (float) (r.meters.takeWritePosition / juce::jmax (1.0, processor.engine.sampleRate));
 
     r.learnArmed = processor.midiMap->learnTarget.load() >= 0;
     const auto& shores = processor.getShores();
@@ -134,19 +118,10 @@ void OrloCandelEditor::showMidiArmed (bool armed)
         midi->setToggleState (armed, juce::dontSendNotification);
 }
 
-// The rose window's animation and frame clock, throttled by the animation rate.
+// The rose window: what the engine plays moves it, at the rate the view menu chose.
 void OrloCandelEditor::stepWindow (double now)
 {
-    auto& pane = windowView->pane;
-    const bool busy = pane.advance (meters) || pane.isBusy();
-    const auto step = frameStepFor (pane.animaRate, pane.frameCount, busy, pane.lastFrameMs, now, windowView->isShowing());
-    pane.lastFrameMs = now;
-    pane.frameDt = step.dt;
-    if (! windowView->isShowing())
-        return;
-    pane.frameClock += step.dt;
-    ++pane.frameCount;
-    if (step.repaint)
+    if (windowView != nullptr && windowView->pane.frameStep (meters, windowView->isShowing(), now))
         windowView->repaint();
 }
 
