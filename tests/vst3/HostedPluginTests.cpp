@@ -49,6 +49,16 @@ TEST (HostedVst3, LoadsWithItsNameAndParametersInTableOrder)
     EXPECT_EQ (params[numHostParams]->getName (1024), "Bypass");
 }
 
+TEST (HostedVst3, ReportsItsCategoriesAndNothingElse)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, ORLO_VST3_PATH);
+    ASSERT_EQ (types.size(), 1);
+    EXPECT_EQ (types[0]->category, "Instrument|Synth|Sampler");
+    EXPECT_TRUE (types[0]->isInstrument);
+}
+
 TEST (HostedVst3, StateSurvivesARoundTripByteForByte)
 {
     auto first = loadBuiltVst3();
