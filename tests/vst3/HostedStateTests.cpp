@@ -1,4 +1,5 @@
 #include "vst3/HostedPlugin.h"
+#include "params/ParamSpec.h"
 
 #include <gtest/gtest.h>
 
@@ -53,4 +54,32 @@ TEST (HostedVst3State, AHostProgramChangeLoadsThePresetAndTheStateKeepsIt)
     juce::MemoryBlock junk ("VC2!\x05\x00\x00\x00<<<<<", 13);
     setOwnState (*second, junk);
     EXPECT_EQ (ownStateOf (*second), saved);
+}
+
+TEST (HostedVst3State, ARestoreSetsEveryParameterToItsStoredValueExactly)
+{
+    // As a validator does: every parameter moved to a random normalised value, then a saved state
+    // restored. A switch at 0.226 reads "Off" like the stored 0, yet must come back as 0 itself.
+    auto plugin = loadBuiltVst3();
+    ASSERT_NE (plugin, nullptr);
+    const auto& params = plugin->getParameters();
+    renderHosted (*plugin, 512, 512);
+    const auto saved = ownStateOf (*plugin);
+    // The instrument's own parameters and the wrapper's Bypass; the MIDI CC stand-ins are no state.
+    const int count = numHostParams + 1;
+    std::vector<float> stored;
+    for (int i = 0; i < count; ++i)
+        stored.push_back (params[i]->getValue());
+
+    juce::Random random (25);
+    for (int round = 0; round < 3; ++round)
+    {
+        for (int i = 0; i < count; ++i)
+            params[i]->setValueNotifyingHost (random.nextFloat());
+        renderHosted (*plugin, 512, 512);
+        setOwnState (*plugin, saved);
+        renderHosted (*plugin, 512, 512);
+        for (int i = 0; i < count; ++i)
+            EXPECT_NEAR (params[i]->getValue(), stored[(size_t) i], 1.0e-4f) << params[i]->getName (64) << " round " << round;
+    }
 }
