@@ -2,6 +2,8 @@
 #include "params/ParamSpec.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
+#include <cstring>
 
 using namespace orlo::test;
 
@@ -82,4 +84,60 @@ TEST (HostedVst3State, ARestoreSetsEveryParameterToItsStoredValueExactly)
         for (int i = 0; i < count; ++i)
             EXPECT_NEAR (params[i]->getValue(), stored[(size_t) i], 1.0e-4f) << params[i]->getName (64) << " round " << round;
     }
+}
+
+TEST (HostedVst3State, ADamagedWrapperTrailerRestoresNothingAndCrashesNothing)
+{
+    // The wrapper ends its block with eight zeros, its private data, that data's size (eight bytes)
+    // and "JUCEPrivateData". A project damaged on disk may carry any size there.
+    auto source = loadBuiltVst3();
+    ASSERT_NE (source, nullptr);
+    source->setCurrentProgram (62);
+    renderHosted (*source, 512, 512);
+    const auto other = ownStateOf (*source);
+    const juce::String identifier ("JUCEPrivateData");
+    const auto idSize = (size_t) identifier.length();
+    ASSERT_GT (other.getSize(), idSize + 16);
+    ASSERT_EQ (juce::String::fromUTF8 ((const char*) other.getData() + other.getSize() - idSize, (int) idSize), identifier);
+
+    auto plugin = loadBuiltVst3();
+    ASSERT_NE (plugin, nullptr);
+    plugin->setCurrentProgram (3);
+    renderHosted (*plugin, 512, 512);
+    const auto before = ownStateOf (*plugin);
+
+    std::vector<juce::uint64> sizes { 0, (juce::uint64) other.getSize() + 1, 1ull << 63, ~0ull };
+    juce::Random random (7);
+    for (int k = 0; k < 40; ++k)
+        sizes.push_back ((juce::uint64) random.nextInt64());
+    for (int k = 0; k < 20; ++k) // small sizes, near the real one
+        sizes.push_back ((juce::uint64) random.nextInt ((int) other.getSize() + 64));
+
+    const auto realSize = juce::ByteOrder::littleEndianInt64 ((const char*) other.getData() + other.getSize() - idSize - 8);
+    for (auto size : sizes)
+    {
+        if (size == (juce::uint64) realSize)
+            continue;
+        auto damaged = other;
+        size = juce::ByteOrder::swapIfBigEndian (size);
+        std::memcpy ((char*) damaged.getData() + damaged.getSize() - idSize - 8, &size, 8);
+        setOwnState (*plugin, damaged);
+        EXPECT_EQ (ownStateOf (*plugin), before) << "size field " << size;
+    }
+
+    juce::MidiBuffer chord;
+    for (int note : { 60, 64, 67 })
+        chord.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+    const auto out = renderHosted (*plugin, 24000, 512, chord);
+    float energy = 0.0f;
+    for (int i = 0; i < out.getNumSamples(); ++i)
+    {
+        ASSERT_TRUE (std::isfinite (out.getSample (0, i)));
+        energy += out.getSample (0, i) * out.getSample (0, i);
+    }
+    EXPECT_GT (energy, 0.0f);
+
+    // The same block with its trailer whole still restores.
+    setOwnState (*plugin, other);
+    EXPECT_EQ (ownStateOf (*plugin), other);
 }
