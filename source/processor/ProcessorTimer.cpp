@@ -8,6 +8,10 @@ void OrloCandelProcessor::timerCallback()
 {
     if (! juce::MessageManager::existsAndIsCurrentThread())
         return;
+    // A host restoring a state on its own thread holds the lock; this tick's work waits for the next.
+    const juce::ScopedTryLock held (hostCallLock);
+    if (! held.isLocked())
+        return;
     // A finished take is written before any MIDI action of this tick, so that a REC IN from MIDI
     // re-arming the recorder can never throw away the take that waits here.
     finishTake();

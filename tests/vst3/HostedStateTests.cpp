@@ -141,3 +141,49 @@ TEST (HostedVst3State, ADamagedWrapperTrailerRestoresNothingAndCrashesNothing)
     setOwnState (*plugin, other);
     EXPECT_EQ (ownStateOf (*plugin), other);
 }
+
+TEST (HostedVst3State, RestoresOnTheHostsThreadDoNotRaceThePluginsTimers)
+{
+    // Inside this host the plug-in's timers run on its own message thread, not on this one. States
+    // without PAD settings make the pad engine seed them on its next tick, into the very tree a
+    // restore replaces; damaged states come in between.
+    auto plugin = loadBuiltVst3();
+    ASSERT_NE (plugin, nullptr);
+    std::vector<juce::MemoryBlock> states;
+    for (int program : { 0, 62, 101 })
+    {
+        plugin->setCurrentProgram (program);
+        renderHosted (*plugin, 512, 512);
+        const auto own = ownStateOf (*plugin);
+        states.push_back (own);
+        auto xml = ownXml (own);
+        ASSERT_NE (xml, nullptr);
+        xml->deleteAllChildElementsWithTagName ("PAD");
+        juce::MemoryBlock withoutPad;
+        juce::AudioProcessor::copyXmlToBinary (*xml, withoutPad);
+        states.push_back (withoutPad);
+    }
+
+    juce::Random random (8);
+    for (int k = 0; k < 2000; ++k)
+    {
+        auto state = states[(size_t) random.nextInt ((int) states.size())];
+        if (k % 3 == 2)
+            for (int flips = 0; flips < 4; ++flips)
+                static_cast<char*> (state.getData())[8 + random.nextInt ((int) state.getSize() - 9)] ^= (char) (1 << random.nextInt (8));
+        setOwnState (*plugin, state);
+        if (k % 64 == 0)
+            juce::Thread::sleep (1);
+    }
+
+    setOwnState (*plugin, states[1]);
+    pumpMessages (100);
+    juce::MidiBuffer chord;
+    chord.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    const auto out = renderHosted (*plugin, 12000, 512, chord);
+    float energy = 0.0f;
+    for (int i = 0; i < out.getNumSamples(); ++i)
+        energy += out.getSample (0, i) * out.getSample (0, i);
+    EXPECT_TRUE (std::isfinite (energy));
+    EXPECT_GT (energy, 0.0f);
+}
