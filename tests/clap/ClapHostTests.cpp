@@ -558,6 +558,37 @@ TEST (ClapState, SaveAndLoadThroughPartialStreamsGiveTheSameBytes)
     EXPECT_FALSE (b->load ({}));
 }
 
+TEST (ClapState, ALoadAndAProgramChangeAskTheHostToRescanValuesAndTexts)
+{
+    // A host keeps its own copy of each value for its sliders: after a load or a program change
+    // only a rescan brings that copy up to date.
+    auto a = makeInstance();
+    a->setParams (someSettings (*a));
+    std::vector<std::uint8_t> saved;
+    ASSERT_TRUE (a->save (saved));
+
+    auto b = makeInstance();
+    ASSERT_TRUE (b->activate (48000.0, 512));
+    b->pump (50);
+    b->rescans = 0;
+    b->rescanFlags = 0;
+    ASSERT_TRUE (b->load (saved));
+    b->pump (50);
+    EXPECT_GE (b->rescans, 1);
+    EXPECT_EQ (b->rescanFlags & (rescanValues | rescanText), (std::uint32_t) (rescanValues | rescanText));
+
+    b->rescans = 0;
+    b->rescanFlags = 0;
+    const auto lightBefore = b->value (idOfName (*b, "LIGHT"));
+    EventList events;
+    events.add (midi (0, 0xc0, 62, 0)); // "Nevada"
+    b->render (512, 512, events);
+    b->pump (400); // the processor carries the program change out on its next tick
+    EXPECT_NE (b->value (idOfName (*b, "LIGHT")), lightBefore);
+    EXPECT_GE (b->rescans, 1);
+    EXPECT_EQ (b->rescanFlags & (rescanValues | rescanText), (std::uint32_t) (rescanValues | rescanText));
+}
+
 TEST (ClapState, TruncatedAndRandomStreamsDoNoHarm)
 {
     auto a = makeInstance();

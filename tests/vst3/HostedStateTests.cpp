@@ -187,3 +187,22 @@ TEST (HostedVst3State, RestoresOnTheHostsThreadDoNotRaceThePluginsTimers)
     EXPECT_TRUE (std::isfinite (energy));
     EXPECT_GT (energy, 0.0f);
 }
+
+TEST (HostedVst3State, AProgramChangeFromMidiReachesTheHostsView)
+{
+    // A program change the instrument makes by itself (from MIDI) tells the host, which then reads
+    // every value again: its sliders follow the preset.
+    auto plugin = loadBuiltVst3();
+    ASSERT_NE (plugin, nullptr);
+    auto* light = plugin->getParameters()[pid::light];
+    const float before = light->getValue();
+    juce::MidiBuffer change;
+    change.addEvent (juce::MidiMessage::programChange (1, 62), 0); // "Nevada"
+    renderHosted (*plugin, 512, 512, change);
+    for (int k = 0; k < 40 && plugin->getCurrentProgram() != 62; ++k)
+        pumpMessages (25);
+    pumpMessages (100);
+    ASSERT_EQ (plugin->getCurrentProgram(), 62);
+    EXPECT_NE (light->getValue(), before);
+    EXPECT_EQ (light->getText (light->getValue(), 64), "16.0 kHz");
+}
