@@ -1,6 +1,7 @@
 #include "processor/OrloCandelProcessor.h"
 #include "dsp/SineTable.h"
 #include "editor/OrloCandelEditor.h"
+#include "platform/QuitSignal.h"
 #include "processor/FactoryPadTemplates.h"
 #include "processor/UserFolder.h"
 
@@ -60,6 +61,8 @@ OrloCandelProcessor::OrloCandelProcessor()
     midiMap = std::make_unique<MidiMap> (std::move (learnable), "ORLO CANDEL");
     midiMap->loadFile();
 
+    if (wrapperType == wrapperType_Standalone)
+        orlo::platform::catchTerminateSignal();
     startTimer (100);
 }
 
