@@ -550,6 +550,31 @@ TEST (ClapState, SaveAndLoadThroughPartialStreamsGiveTheSameBytes)
     EXPECT_EQ (again, saved);
     EXPECT_EQ (allValues (*b), allValues (*a));
 
+    // A state larger than the plug-in's 16 KiB reads, through a stream that gives as many bytes as
+    // asked for each time: every full read counts whole. The extra child travels with the state.
+    const std::string text (saved.begin() + 8, saved.end() - 1);
+    const auto at = text.find ("<MIDI_MAP");
+    ASSERT_NE (at, std::string::npos);
+    std::string extra = "<EXTRA v=\"";
+    for (int i = 0; i < 40000; ++i)
+        extra += (char) ('a' + i % 26);
+    extra += "\"/>";
+    const std::string bigText = text.substr (0, at) + extra + text.substr (at);
+    std::vector<std::uint8_t> big (saved.begin(), saved.begin() + 8);
+    std::uint32_t length = 0;
+    for (int i = 0; i < 4; ++i)
+        length |= (std::uint32_t) saved[4 + (size_t) i] << (8 * i);
+    length += (std::uint32_t) extra.size();
+    for (int i = 0; i < 4; ++i)
+        big[4 + (size_t) i] = (std::uint8_t) (length >> (8 * i));
+    big.insert (big.end(), bigText.begin(), bigText.end());
+    big.push_back (0);
+    ASSERT_GT (big.size(), 2u * 16384u);
+    ASSERT_TRUE (b->load (big, 1 << 20));
+    std::vector<std::uint8_t> bigAgain;
+    ASSERT_TRUE (b->save (bigAgain, 1 << 20));
+    EXPECT_EQ (bigAgain, big);
+
     // A stream that fails is reported as failing.
     OutputStream broken {};
     broken.write = [] (const OutputStream*, const void*, std::uint64_t) -> std::int64_t { return -1; };
