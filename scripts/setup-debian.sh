@@ -12,4 +12,4 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev \
   libcurl4-openssl-dev libgtk-3-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
-  xvfb lame python3 python3-fonttools python3-brotli >/dev/null
+  xvfb xauth openbox x11-utils x11-apps xdotool imagemagick lame python3 python3-fonttools python3-brotli >/dev/null

@@ -1,4 +1,5 @@
 #include "processor/OrloCandelProcessor.h"
+#include "processor/SampleReader.h"
 #include "params/FactoryPresets.h"
 #include "processor/BoundedXml.h"
 #include "processor/UpperCase.h"
