@@ -1,3 +1,4 @@
+#include "menus/PresetFile.h"
 #include "menus/ShoreMenu.h"
 #include "params/FactoryPresets.h"
 #include "processor/OrloCandelProcessor.h"

@@ -1,12 +1,13 @@
 #include "editor/OrloCandelEditor.h"
+#include "look/Skin.h"
+#include "menus/MidiLearnMenu.h"
 #include "menus/MidiLinksMenu.h"
 #include "menus/PresetMenu.h"
 #include "menus/SampleCommands.h"
-#include "menus/ViewMenu.h"
 #include "menus/VoyageMenu.h"
-#include "pad/PadPanel.h"
 #include "processor/OrloCandelProcessor.h"
 #include "views/HistoryPanel.h"
+#include "views/PadStyle.h"
 #include "views/RandomDock.h"
 #include "views/VaivenStrip.h"
 
@@ -14,43 +15,35 @@ using namespace orlo::candel::ui;
 
 // What the header and the section buttons run. The menus and the overlays each live in their own
 // files; the editor only hands them its processor, the button they open at and its status line.
-namespace
+std::function<void (const juce::String&)> OrloCandelEditor::statusCallback()
 {
-StatusFn statusOf (OrloCandelEditor& editor)
-{
-    juce::Component::SafePointer<OrloCandelEditor> self (&editor);
+    juce::Component::SafePointer<OrloCandelEditor> self (this);
     return [self] (const juce::String& text)
     {
         if (self != nullptr)
             self->setStatus (text);
     };
 }
-} // namespace
 
 void OrloCandelEditor::stepPreset (int direction)
 {
-    orlo::candel::ui::stepPreset (processor, direction, statusOf (*this));
+    orlo::candel::ui::stepPreset (processor, direction, statusCallback());
 }
 
 void OrloCandelEditor::showPresetMenu()
 {
-    orlo::candel::ui::showPresetMenu (processor, presetButton, statusOf (*this));
+    orlo::candel::ui::showPresetMenu (processor, presetButton, statusCallback());
 }
 
 void OrloCandelEditor::savePreset()
 {
-    orlo::candel::ui::savePreset (processor, controlNamed (control::save), statusOf (*this));
+    orlo::candel::ui::savePreset (processor, chooser, this, statusCallback());
 }
 
 void OrloCandelEditor::showMidiLinks()
 {
-    cancelMidiLearn (true);
-    orlo::candel::ui::showMidiLinks (processor, controlNamed (control::midi), statusOf (*this));
-}
-
-void OrloCandelEditor::showViewMenu()
-{
-    orlo::candel::ui::showViewMenu (processor, controlNamed (control::skin), statusOf (*this));
+    // While a learn is armed the click only cancels it; the menu opens on the next click.
+    orlo::candel::ui::showMidiLinks (processor, controlNamed (control::midi), statusCallback());
 }
 
 void OrloCandelEditor::showVoyageMenu()
@@ -84,22 +77,22 @@ void OrloCandelEditor::carryOutVoyageChoice (int result, const juce::Array<juce:
 
 void OrloCandelEditor::saveVoyage()
 {
-    chooser = launchVoyageSaveChooser (processor, statusOf (*this));
+    chooser = launchVoyageSaveChooser (processor, statusCallback());
 }
 
 void OrloCandelEditor::loadSampleFromChooser()
 {
-    orlo::candel::ui::loadSampleFromChooser (processor, controlNamed (control::load), statusOf (*this));
+    orlo::candel::ui::loadSampleFromChooser (processor, chooser, this);
 }
 
 void OrloCandelEditor::clearSample()
 {
-    orlo::candel::ui::clearSample (processor, controlNamed (control::empty), statusOf (*this));
+    orlo::candel::ui::clearSample (processor);
 }
 
 void OrloCandelEditor::keepVaiven()
 {
-    orlo::candel::ui::keepVaiven (processor, controlNamed (control::keep), statusOf (*this));
+    orlo::candel::ui::keepVaiven (processor, statusCallback());
 }
 
 void OrloCandelEditor::undo()
@@ -117,65 +110,10 @@ void OrloCandelEditor::redo()
     repaint();
 }
 
-// The overlays: the RANDOM dock, the RESET panel, the history panel and the ORLO PAD panel come
-// with their own work; until then there is nothing to open.
-void OrloCandelEditor::toggleRandomDock()
-{
-    if (randomDock != nullptr)
-        randomDock.reset();
-    layoutContent();
-}
-
-void OrloCandelEditor::toggleResetPanel()
-{
-    if (resetPanel != nullptr)
-        resetPanel.reset();
-    layoutContent();
-}
-
-void OrloCandelEditor::toggleHistory()
-{
-    if (historyPanel != nullptr)
-        historyPanel.reset();
-    layoutContent();
-}
-
-void OrloCandelEditor::toggleOrloPad()
-{
-    if (padPanel != nullptr)
-    {
-        padPanel.reset();
-        if (orloPadKey != nullptr)
-            orloPadKey->setToggleState (false, juce::dontSendNotification);
-        cancelMidiLearn (false);
-    }
-    layoutContent();
-}
-
-void OrloCandelEditor::showThanks()
-{
-    if (randomDock != nullptr)
-        toggleRandomDock();
-    if (resetPanel != nullptr)
-        toggleResetPanel();
-    if (historyPanel != nullptr)
-        toggleHistory();
-    if (padPanel != nullptr)
-        toggleOrloPad();
-    thanksPage.showOver (content);
-}
-
 void OrloCandelEditor::closeThanks()
 {
     thanksPage.stopTimer();
     thanksPage.setVisible (false);
     if (isShowing())
         grabKeyboardFocus();
-}
-
-// The module plates' menus come with their own work: until then a right click on a plate opens
-// nothing and counts as an ordinary press.
-bool OrloCandelEditor::showModuleMenuAt (juce::Point<int>)
-{
-    return false;
 }

@@ -1,7 +1,8 @@
 #include "editor/OrloCandelEditor.h"
+#include "editor/Overlays.h"
 #include "look/Skin.h"
 #include "menus/MidiLearnMenu.h"
-#include "pad/PadPanel.h"
+#include "menus/SampleCommands.h"
 #include "processor/OrloCandelProcessor.h"
 #include "views/HistoryPanel.h"
 #include "views/RandomDock.h"
@@ -54,14 +55,9 @@ bool OrloCandelEditor::escape()
         setStatus ("MIDI LEARN CANCELLED");
         return true;
     }
-    if (randomDock != nullptr)
-        return toggleRandomDock(), true;
-    if (resetPanel != nullptr)
-        return toggleResetPanel(), true;
-    if (padPanel != nullptr)
-        return toggleOrloPad(), true;
-    if (historyPanel != nullptr)
-        return toggleHistory(), true;
+    for (auto kind : { Overlay::random, Overlay::reset, Overlay::pad, Overlay::history })
+        if (overlays->isOpen (kind))
+            return overlays->toggle (kind), true;
     if (thanksPage.isVisible())
     {
         if (thanksPage.onClose)
@@ -104,10 +100,10 @@ void OrloCandelEditor::cancelMidiLearn (bool withStatus)
 // Mouse: the editor sees the presses and releases of every control inside it, after the control.
 bool OrloCandelEditor::isOwnGestureView (const juce::Component* c) const
 {
-    if (c == vaivenStrip)
+    if (c == vaivenStrip || (c != nullptr && overlays != nullptr && c == overlays->padPanel()))
         return true;
     for (auto* p = c; p != nullptr; p = p->getParentComponent())
-        if (dynamic_cast<const RandomDock*> (p) != nullptr)
+        if (dynamic_cast<const RandomDock*> (p) != nullptr || dynamic_cast<const HistoryPanel*> (p) != nullptr)
             return true;
     return false;
 }
@@ -149,8 +145,12 @@ void OrloCandelEditor::mouseDown (const juce::MouseEvent& e)
 
 void OrloCandelEditor::mouseUp (const juce::MouseEvent& e)
 {
-    if (isOwnGestureView (e.eventComponent))
-        return;
+    if (! isOwnGestureView (e.eventComponent))
+        finishGesture();
+}
+
+void OrloCandelEditor::finishGesture()
+{
     reportChange();
 
     // Attachments and the parameter tree pass values on asynchronously: name the step once more
@@ -191,7 +191,7 @@ void OrloCandelEditor::paint (juce::Graphics& g)
 // Sample files dropped on the window become LA VOZ.
 bool OrloCandelEditor::isSampleFile (const juce::String& path)
 {
-    return juce::File (path).hasFileExtension (juce::String (sampleFilePattern).removeCharacters ("*"));
+    return juce::File (path).hasFileExtension (juce::String (orlo::candel::ui::sampleFilePatterns).removeCharacters ("*"));
 }
 
 bool OrloCandelEditor::isInterestedInFileDrag (const juce::StringArray& files)

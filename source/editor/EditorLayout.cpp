@@ -1,8 +1,6 @@
 #include "editor/OrloCandelEditor.h"
-#include "pad/PadPanel.h"
+#include "editor/Overlays.h"
 #include "processor/OrloCandelProcessor.h"
-#include "views/HistoryPanel.h"
-#include "views/RandomDock.h"
 
 using namespace orlo::candel::ui;
 
@@ -36,10 +34,8 @@ void OrloCandelEditor::layoutContent()
             if (auto* c = controlNamed (name))
                 c->toFront (false);
 
-    if (historyPanel != nullptr)
-        historyPanel->setBounds (historyPanelBounds());
-    if (padPanel != nullptr)
-        padPanel->setBounds (padPanelBounds());
+    if (overlays != nullptr)
+        overlays->place();
     if (thanksPage.getParentComponent() == &content)
         thanksPage.setBounds (content.getLocalBounds());
 }

@@ -1,9 +1,12 @@
 #include "editor/OrloCandelEditor.h"
 #include "editor/DisplayArea.h"
 #include "editor/EditorSettings.h"
+#include "editor/StandaloneWindow.h"
 #include "look/Skin.h"
 #include "look/StrokeLettering.h"
+#include "editor/Overlays.h"
 #include "pad/PadPanel.h"
+#include "views/FontLicenceWindow.h"
 #include "processor/OrloCandelProcessor.h"
 #include "views/HistoryPanel.h"
 #include "views/LfoScope.h"
@@ -23,6 +26,10 @@ OrloCandelEditor::OrloCandelEditor (OrloCandelProcessor& p)
     setLookAndFeel (&lookAndFeel);
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 
+    // The editor fills its margins and the backdrop covers the content: nothing shows through, so
+    // the window need not be cleared before a paint, nor the editor painted under an unscaled content.
+    setOpaque (true);
+    content.setOpaque (true);
     addAndMakeVisible (content);
     addAndMakeVisible (tooltipWindow);
     if (thanksSpot != nullptr)
@@ -33,6 +40,7 @@ OrloCandelEditor::OrloCandelEditor (OrloCandelProcessor& p)
 
     wireHeader();
     openSettings();
+    makeOverlays();
     orlo::candel::currentSkin = skinFromSetting (editorSettings->getIntValue ("skin", 1));
     lookAndFeel.applySkinColours();
 
@@ -66,14 +74,16 @@ OrloCandelEditor::OrloCandelEditor (OrloCandelProcessor& p)
         presetButton->setButtonText (presetDecipher.textAt (0.0));
     titleDecipher.start ("CANDEL", juce::Time::getMillisecondCounterHiRes());
 
+    if (isStandalone())
+        standaloneWindow = std::make_unique<StandaloneWindow> (*this);
     startTimer (33);
 }
 
 OrloCandelEditor::~OrloCandelEditor()
 {
     stopTimer();
-    if (auto* dialog = fontLicenceDialog.getComponent())
-        delete dialog;
+    fontLicences.reset();
+    overlays.reset();
     processor.onStatus = nullptr;
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     setLookAndFeel (nullptr);

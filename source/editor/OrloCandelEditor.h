@@ -2,7 +2,7 @@
 
 #include "editor/ContentLayout.h"
 #include "editor/ControlTable.h"
-#include "editor/MeterSnapshot.h"
+#include "views/MeterSnapshot.h"
 #include "look/DecipherText.h"
 #include "look/FeelSlider.h"
 #include "look/Learnable.h"
@@ -27,11 +27,11 @@ namespace orlo::candel::ui
 class VaivenStrip;
 class RandomDock;
 class HistoryPanel;
+class Overlays;
+class FontLicenceWindow;
+class StandaloneWindow;
+struct TickReading;
 } // namespace orlo::candel::ui
-namespace orlo::pad
-{
-class Panel;
-}
 
 // The instrument's window. The wrapper (standalone holder, VST3 or CLAP) makes it through the
 // processor's createEditor and deletes it when its window closes; the processor lives on without
@@ -67,6 +67,8 @@ public:
 
     // The one status line every part of the program reports into.
     void setStatus (const juce::String& text);
+    // A status callback for menus and views that may outlive the editor: it does nothing then.
+    std::function<void (const juce::String&)> statusCallback();
     const juce::String& getStatusText() const noexcept { return statusText; }
     juce::uint32 getStatusTime() const noexcept { return statusTime; }
 
@@ -89,6 +91,9 @@ public:
     void toggleResetPanel();
     void toggleHistory();
     void toggleOrloPad();
+    // The view menu's operations: the skin (0 ORLO, 1 NOCHE, 2 AZABACHE) and the size, stored.
+    void applySkin (int skin);
+    void applyScale (float scale);
     void showThanks();
     void closeThanks();
     juce::String windowCaption() const;
@@ -97,6 +102,8 @@ public:
     // transaction, then the transaction named after what changed.
     void snapshotValues();
     void reportChange();
+    // The end of a gesture: the report now and once more when the values have settled.
+    void finishGesture();
 
     // The content's layout and painting (the content component forwards to these).
     void layoutContent();
@@ -116,6 +123,12 @@ public:
     const orlo::candel::ui::ContentPlates& getPlates() const noexcept { return plates; }
     bool isPadModeLaidOut() const noexcept { return padModeLaidOut; }
     bool isDropHighlighted() const noexcept { return dropHighlight; }
+    // The overlays (ORLO PAD, HISTORY, RANDOM, RESET) and the font licence window.
+    orlo::candel::ui::Overlays& getOverlays() noexcept { return *overlays; }
+    orlo::candel::ui::FontLicenceWindow& getFontLicences() noexcept { return *fontLicences; }
+    // The view menu as it would open now.
+    juce::PopupMenu buildViewMenu() const;
+    void applyViewChoice (int result);
 
     struct HeardLink
     {
@@ -136,6 +149,11 @@ public:
 
     // Runs one tick of the 33 ms timer now, as the timer would.
     void runTimerTick() { timerCallback(); }
+
+    // The reader every tick reads through; tests give it their own clock.
+    orlo::candel::ui::EngineReader& getEngineReader() noexcept { return engine; }
+    const orlo::candel::ui::MeterSnapshot& getMeters() const noexcept { return meters; }
+    const juce::String& getHintText() const noexcept { return hintText; }
 
     // The sample files the editor accepts, as the file chooser's pattern.
     static constexpr const char* sampleFilePattern = "*.wav;*.aif;*.aiff;*.flac;*.mp3;*.ogg;*.caf";
@@ -175,6 +193,8 @@ private:
     bool showModuleMenuAt (juce::Point<int>);
     bool escape();
     void cancelMidiLearn (bool withStatus);
+    void makeOverlays();
+    std::unique_ptr<juce::Component> makePadPanel (std::function<void()> close);
 
     // The content's painting, step by step (EditorPaint.cpp).
     void paintBackdrop (juce::Graphics&);
@@ -187,7 +207,25 @@ private:
     void paintKnobLabels (juce::Graphics&);
     void paintVaivenHint (juce::Graphics&);
 
+    // The tick's steps, in their order (EditorTimer.cpp).
     void timerCallback() override;
+    orlo::candel::ui::TickReading readPublished() const;
+    void showPadLit();
+    void showVoyageName();
+    void showPresetName (double now);
+    void repaintTitleWhileDeciphering (double now);
+    void showMidiArmed (bool armed);
+    void stepWindow (double now);
+    void showSamplePosition();
+    void showRecIn();
+    void repaintOnModelChange (const orlo::candel::ui::TickReading&);
+    void relayoutOnPadModeChange (const orlo::candel::ui::TickReading&);
+    void repaintHold();
+    void showHint (const orlo::candel::ui::TickReading&);
+    void showHeard (const orlo::candel::ui::TickReading&);
+    void feedScopes (const orlo::candel::ui::TickReading&);
+    void repaintOnModuleChange (const orlo::candel::ui::TickReading&);
+    void expireStatus (const orlo::candel::ui::TickReading&);
 
     //==============================================================================
     OrloCandelProcessor& processor;
@@ -211,23 +249,20 @@ private:
     juce::Button* recInButton = nullptr;
     juce::Button* orloPadKey = nullptr;
 
-    std::unique_ptr<orlo::pad::Panel> padPanel;
-
     std::vector<HeardLink> heardKnobs, heardSwitches, heardChoices;
     std::vector<KnobLabel> knobLabels;
     std::vector<std::unique_ptr<juce::SliderParameterAttachment>> knobAttachments;
     std::vector<std::unique_ptr<juce::ButtonParameterAttachment>> buttonAttachments;
     std::vector<std::unique_ptr<juce::ComboBoxParameterAttachment>> choiceAttachments;
 
-    std::unique_ptr<orlo::candel::ui::RandomDock> randomDock, resetPanel;
-    std::unique_ptr<orlo::candel::ui::HistoryPanel> historyPanel;
+    std::unique_ptr<orlo::candel::ui::Overlays> overlays;
 
     juce::TooltipWindow tooltipWindow { nullptr, 650 };
     orlo::thanks::Page thanksPage { "ORLO CANDEL" };
     std::unique_ptr<juce::PropertiesFile> editorSettings;
     // The editor's one file chooser: opening another replaces it, and closing the editor drops its answer.
     std::unique_ptr<juce::FileChooser> chooser;
-    juce::Component::SafePointer<juce::DialogWindow> fontLicenceDialog;
+    std::unique_ptr<orlo::candel::ui::FontLicenceWindow> fontLicences;
 
     bool settingsReady = false;
     bool applyingScale = false;
@@ -244,6 +279,9 @@ private:
     juce::uint32 statusTime = 0;
     juce::String hintText;
     orlo::candel::ui::MeterSnapshot meters;
+    int moduleFlags = 0;
+    int lastZovModel = -1;
+    std::unique_ptr<orlo::candel::ui::StandaloneWindow> standaloneWindow;
 
     orlo::candel::ui::ContentPlates plates;
     int titleWidth = 0;

@@ -2,15 +2,9 @@
 #include "params/FactoryPresets.h"
 #include "processor/OrloCandelProcessor.h"
 #include "processor/UpperCase.h"
-#include "processor/UserFolder.h"
 
 namespace orlo::candel::ui
 {
-juce::Array<juce::File> userPresetFiles()
-{
-    return presetsFolder().findChildFiles (juce::File::findFiles, false, "*.candel");
-}
-
 juce::String shoreLetter (int index)
 {
     return juce::String::charToString ((juce::juce_wchar) ('A' + juce::jlimit (0, 7, index)));

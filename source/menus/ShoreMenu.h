@@ -32,9 +32,6 @@ struct ShoreMenuState
     juce::Array<juce::File> userPresets;
 };
 
-// The player's preset files: "*.candel" directly inside the presets folder, in the listing's order.
-juce::Array<juce::File> userPresetFiles();
-
 // "B" for shore 1, up to "H" for 7.
 juce::String shoreLetter (int index);
 

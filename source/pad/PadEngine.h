@@ -42,7 +42,7 @@ public:
     bool holdOn() const;
     bool driveOn() const;
     int driveRate() const;   // clamped into 0..5
-    int driveShape() const;  // as stored; an unknown shape moves as CIRCLE
+    int driveShape() const;  // clamped into 0..5, for the motion and the display alike
     float driveSize() const;
     juce::String templateName() const;
 

@@ -50,6 +50,7 @@ public:
     struct Roll
     {
         ValueArray before {}, targets {}, thresholds {}, applied {};
+        juce::StringArray words;
     };
 
     OrloCandelProcessor();
@@ -105,8 +106,23 @@ public:
     // RANDOM forgets what it kept (a program, preset, voyage or state was loaded).
     void forgetRandomMemory();
 
+    // Records the change from `before` to the current held preset as an undo action.
+    void addHeldStep (const Held& before);
+
+    // Message-thread work made of several of these steps takes this lock, as the host's state and
+    // program calls do, so that a host call on its own thread never lands between the steps.
+    juce::CriticalSection& hostCalls() noexcept { return hostCallLock; }
+
     // RANDOM, the built-in and saved voyages, and RESET: each one undo step.
     void randomise (const juce::StringArray& words, float amount);
+    // ORIGINAL and BACK TO RANDOM: the sound from before the first roll and the last roll change
+    // places, values and preset name together, as one undo step. Returns whether ORIGINAL is shown.
+    bool swapOriginal();
+    // RANDOM's AMOUNT after a roll: the last roll blended again from what it started from, one undo
+    // step from begin to end. begin says false when no roll is current (nothing will move).
+    bool beginRollBlend (float amount);
+    void blendRoll (float amount);
+    void endRollBlend (float amount);
     void loadVoyage (const orlo::bitacora::Voyage& voyage);
     // A voyage's values and shores as one undo step named after it; it becomes the current voyage.
     void applyVoyage (const ValueArray& values, const Shores& next, const juce::String& name);
@@ -209,8 +225,11 @@ private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
     static NormalisedShores makeShoreTables();
 
-    // Records the change from `before` to the current held preset as an undo action.
-    void addHeldStep (const Held& before);
+    // Moves every parameter whose value differs from the given one, each inside its own gesture,
+    // into whatever undo transaction is open.
+    void moveParameters (const ValueArray& values);
+    bool blendingRoll = false;
+
     Shores shores;
 
     // Host calls (state, program change) may come on a thread other than the message thread; they and

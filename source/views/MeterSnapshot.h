@@ -5,9 +5,9 @@
 class OrloCandelProcessor;
 
 // The editor's copy of what the audio thread last published: meters, the sample's play position,
-// the HOLD state and the take state. The editor's tick refreshes it in one read; the painter and
-// the views (the rose window takes a copy at every step) read the copy, never the atomics. Message
-// thread; a member of the editor and of the window's pane.
+// HOLD, whether a sample plays, the REC IN state and the module levels. The editor's tick refreshes
+// it in one read; the painter and the views (the rose window takes a copy at every step) read the
+// copy, never the atomics. Message thread; a member of the editor and of the window's pane.
 namespace orlo::candel::ui
 {
 struct MeterSnapshot
@@ -20,8 +20,9 @@ struct MeterSnapshot
     bool holdState = false;
     bool hasSample = false;
     std::array<float, 20> moduleLevels {};
-    int takeState = 0;
+    int takeState = 0;          // 0 idle, 1 waiting, 2 recording, 3 done
     int takeWritePosition = 0;
+    float takeSeconds = 0.0f;   // what REC IN has recorded so far
 
     // Reads what the processor published, now.
     static MeterSnapshot read (const OrloCandelProcessor&);

@@ -30,8 +30,7 @@ void SampleView::paint (juce::Graphics& g)
     const auto sample = processor.sample;
     if (sample == nullptr || sample->buffer.getNumSamples() == 0)
     {
-        auto c = p[SkinPalette::dimText].withAlpha ((juce::uint8) 0xff).interpolatedWith (p[SkinPalette::plate], 0.35f);
-        g.setColour (readableColour (c, p[SkinPalette::plate], 3.0f));
+        g.setColour (inactiveTextColour (p));
         g.setFont (makeFont (14.0f, 0.06f));
         g.drawFittedText (hintText, { 7, 6, juce::roundToInt (W2), juce::roundToInt (H2) }, juce::Justification::centred, 2);
         return;

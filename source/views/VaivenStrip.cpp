@@ -1,5 +1,6 @@
 #include "views/VaivenStrip.h"
 #include "menus/MidiLearnMenu.h"
+#include "menus/PresetFile.h"
 #include "menus/ShoreMenu.h"
 #include "processor/OrloCandelProcessor.h"
 #include "processor/Transactions.h"

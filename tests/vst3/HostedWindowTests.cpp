@@ -6,12 +6,6 @@ using namespace orlo::test;
 
 namespace
 {
-bool haveDisplay()
-{
-    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()
-           && ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
-}
-
 // A real click through the X server: the plug-in's own message thread gets it as a user's click.
 void clickOnScreen (juce::Point<int> p)
 {
