@@ -112,6 +112,20 @@ TEST_F (EditorVaiven, AVoyageChosenFromTheMenuReachesTheButtonTheStripAndTheStat
     EXPECT_EQ (strip().getHeight(), 132);
 }
 
+// Without a display there is nowhere to show a chooser: SAVE THIS VOYAGE opens nothing and
+// neither crashes nor writes a file.
+TEST_F (EditorVaiven, SavingAVoyageWithoutADisplayOpensNothing)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty())
+        GTEST_SKIP() << "a display is there";
+    editor->carryOutVoyageChoice (voyageMenuIds::save, {});
+    editor->showVoyageMenu();
+    editor->showViewMenu();
+    pumpMessages (100);
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), 0);
+    EXPECT_TRUE (userVoyageFiles().isEmpty());
+}
+
 TEST_F (OnScreenVaiven, TheButtonAndTheShoresOpenTheirMenus)
 {
     editor->addToDesktop (0);
