@@ -13,10 +13,15 @@ namespace
 {
 // A letter the face has draws a shape of its own; one it lacks draws the face's ".notdef" box (or
 // nothing), the same shape as a code point no font of ours carries.
+bool drawsItsOwnShape (juce::Typeface& face, int glyph)
+{
+    juce::Path box, shape;
+    face.getOutlineForGlyph ((int) 0xE000, box);
+    return face.getOutlineForGlyph (glyph, shape) && ! shape.isEmpty() && shape.toString() != box.toString();
+}
+
 juce::String missingLetters (juce::Typeface& face, const juce::String& text)
 {
-    juce::Path box;
-    face.getOutlineForGlyph ((int) 0xE000, box);
     juce::String missing;
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
     {
@@ -26,14 +31,29 @@ juce::String missingLetters (juce::Typeface& face, const juce::String& text)
         juce::Array<int> glyphs;
         juce::Array<float> offsets;
         face.getGlyphPositions (juce::String::charToString (c), glyphs, offsets);
-        juce::Path shape;
-        const bool drawn = ! glyphs.isEmpty() && face.getOutlineForGlyph (glyphs.getFirst(), shape) && ! shape.isEmpty()
-                           && shape.toString() != box.toString();
-        if (! drawn && ! missing.containsChar (c))
+        if ((glyphs.isEmpty() || ! drawsItsOwnShape (face, glyphs.getFirst())) && ! missing.containsChar (c))
             missing += juce::String::charToString (c);
     }
     return missing;
 }
+
+// A renderer that notes every glyph drawn, in the face it was drawn in.
+struct GlyphRecorder : juce::LowLevelGraphicsSoftwareRenderer
+{
+    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+
+    void drawGlyph (int glyph, const juce::AffineTransform& t) override
+    {
+        auto face = getFont().getTypefacePtr();
+        if (face == nullptr || ! drawsItsOwnShape (*face, glyph))
+            missing += juce::String::charToString ((juce::juce_wchar) glyph);
+        ++drawn;
+        juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyph, t);
+    }
+
+    juce::String missing;
+    int drawn = 0;
+};
 
 juce::StringArray factoryNames()
 {
@@ -64,4 +84,20 @@ TEST_F (NameGlyphs, TheCheckFindsALetterTheFaceLacks)
     auto face = lookAndFeel->getLetteringTypeface();
     ASSERT_NE (face, nullptr);
     EXPECT_EQ (missingLetters (*face, juce::String::fromUTF8 ("AB\xe2\x82\xbf")), juce::String::fromUTF8 ("\xe2\x82\xbf"));
+}
+
+// The preset button shows the new name deciphering out of katakana: every letter of it, kana
+// included, is drawn from a face that has it.
+TEST_F (NameGlyphs, AButtonDrawsADecipheringNameWithRealGlyphs)
+{
+    juce::TextButton button;
+    button.getProperties().set ("style", "preset");
+    button.setBounds (0, 0, 240, 30);
+    button.setButtonText (juce::String::fromUTF8 ("Co\xe3\x82\xa2\xe3\x82\xb9 B1"));
+    juce::Image image (juce::Image::ARGB, 240, 30, true);
+    GlyphRecorder recorder (image);
+    juce::Graphics g (recorder);
+    lookAndFeel->drawButtonText (g, button, false, false);
+    EXPECT_EQ (recorder.drawn, 6);
+    EXPECT_EQ (recorder.missing, juce::String());
 }
