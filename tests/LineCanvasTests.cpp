@@ -98,6 +98,7 @@ TEST (LineCanvas, ARowDrawnInTheLastConversionAndNotInThisOneBecomesTransparent)
     c.convertInto (image, false, nullptr);
     EXPECT_EQ (image.getPixelAt (5, 3).getAlpha(), 0);
     EXPECT_EQ (image.getPixelAt (5, 6).getAlpha(), 255);
+    EXPECT_EQ (c.at (5, 3).a, 0.0f) << "clearing empties what was drawn";
 
     // A flash paints every drawn pixel in the given colour, at the pixel's own strength.
     c.clearDirtyRows();

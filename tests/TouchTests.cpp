@@ -1,4 +1,5 @@
 #include "anima/Touch.h"
+#include "support/GestureCount.h"
 #include "support/LookSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,14 +10,6 @@ using orlo::anima::Zone;
 
 namespace
 {
-// Counts the change gestures a parameter sees.
-struct GestureCount : juce::AudioProcessorParameter::Listener
-{
-    int begun = 0, ended = 0;
-    void parameterValueChanged (int, float) override {}
-    void parameterGestureChanged (int, bool starting) override { ++(starting ? begun : ended); }
-};
-
 // A host with three zones: "two" (two-axis, x < 100) over "one" (one-axis, x < 200) and "still"
 // (no drag, x from 200 to 300) over "under" (x from 200), each logging what reaches it.
 struct TouchTest : ::testing::Test
@@ -25,7 +18,7 @@ struct TouchTest : ::testing::Test
     Touch touch;
     juce::AudioParameterFloat upDown { juce::ParameterID { "upDown", 1 }, "UP", 0.0f, 1.0f, 0.5f };
     juce::AudioParameterFloat side { juce::ParameterID { "side", 1 }, "SIDE", 0.0f, 1.0f, 0.5f };
-    GestureCount gestures;
+    orlo::test::GestureCount gestures { upDown };
     juce::StringArray log;
     std::vector<Drag> drags;
     juce::RangedAudioParameter* rightClicked = nullptr;
@@ -33,7 +26,6 @@ struct TouchTest : ::testing::Test
     void SetUp() override
     {
         host.setSize (400, 100);
-        upDown.addListener (&gestures);
         touch.zones.push_back (zone ("two", true, [] (juce::Point<float> p) { return p.x < 100; }));
         touch.zones.push_back (zone ("one", false, [] (juce::Point<float> p) { return p.x < 200; }));
         auto still = zone ("still", false, [] (juce::Point<float> p) { return p.x >= 200 && p.x < 300; });
@@ -44,8 +36,6 @@ struct TouchTest : ::testing::Test
         touch.onDoubleClick = [this] { log.add ("double"); };
         touch.onRightClick = [this] (juce::RangedAudioParameter* p, const juce::MouseEvent&) { rightClicked = p; };
     }
-
-    void TearDown() override { upDown.removeListener (&gestures); }
 
     Zone zone (const char* id, bool twoAxis, std::function<bool (juce::Point<float>)> hit)
     {
@@ -156,7 +146,7 @@ TEST_F (TouchTest, APressAloneCallsOnlyPressAndTheGestureIsNamedOnceBeforeTheFir
     EXPECT_TRUE (press (start));
     EXPECT_TRUE (touch.mouseUp (at (start, start)));
     EXPECT_EQ (log, juce::StringArray ({ "press two" }));
-    EXPECT_EQ (gestures.begun, 0);
+    EXPECT_EQ (gestures.begins, 0);
     EXPECT_TRUE (touch.touched.isEmpty());
 
     log.clear();
@@ -164,11 +154,11 @@ TEST_F (TouchTest, APressAloneCallsOnlyPressAndTheGestureIsNamedOnceBeforeTheFir
     dragTo (start, { 0, -10 });
     dragTo (start, { 0, -20 });
     EXPECT_EQ (log, juce::StringArray ({ "press two", "gesture two UP", "drag two", "drag two" }));
-    EXPECT_EQ (gestures.begun, 1);
-    EXPECT_EQ (gestures.ended, 0) << "gestures end at the release and nowhere else";
+    EXPECT_EQ (gestures.begins, 1);
+    EXPECT_EQ (gestures.ends, 0) << "gestures end at the release and nowhere else";
     EXPECT_EQ (touch.readout, "READOUT");
     touch.mouseUp (at (start, start));
-    EXPECT_EQ (gestures.ended, 1);
+    EXPECT_EQ (gestures.ends, 1);
     EXPECT_TRUE (touch.touched.isEmpty());
     EXPECT_TRUE (touch.readout.isEmpty());
     EXPECT_EQ (touch.active, nullptr);
@@ -200,8 +190,8 @@ TEST_F (TouchTest, AWheelNotchIsOneWholeGesture)
     EXPECT_EQ (drags[0].axis, 1);
     EXPECT_EQ (drags[0].offset, juce::Point<float> (0, -15));
     EXPECT_EQ (drags[0].position, p);
-    EXPECT_EQ (gestures.begun, 1);
-    EXPECT_EQ (gestures.ended, 1);
+    EXPECT_EQ (gestures.begins, 1);
+    EXPECT_EQ (gestures.ends, 1);
     EXPECT_TRUE (touch.readout.isEmpty());
     EXPECT_EQ (touch.active, nullptr) << "a wheel step leaves the press state alone";
 

@@ -194,7 +194,7 @@ void GlassCache::drawCanvas (juce::Graphics& g, float w, float h, float s, int p
                              juce::Colour fg, juce::Colour bg)
 {
     if (canvas.setSize (pw, ph) || ! canvasImage.isValid())
-        canvasImage = juce::Image (juce::Image::ARGB, pw, ph, true);
+        canvasImage = juce::Image (juce::Image::ARGB, canvas.getWidth(), canvas.getHeight(), true);
     else
         canvas.clearDirtyRows();
     canvas.setRowLimit (nullptr);

@@ -6,13 +6,16 @@ namespace orlo::candel::ui
 {
 bool LineCanvas::setSize (int w, int h)
 {
-    w = std::max (w, 1);
-    h = std::max (h, 1);
+    // Positions are listed in 16 bits each.
+    w = juce::jlimit (1, 65535, w);
+    h = juce::jlimit (1, 65535, h);
     if (w == width && h == height)
         return false;
     width = w;
     height = h;
     pixels.assign ((size_t) w * (size_t) h, Pixel {});
+    touched.clear();
+    shown.clear();
     dirtyTop = height;
     dirtyBottom = -1;
     shownTop = height;
@@ -22,19 +25,22 @@ bool LineCanvas::setSize (int w, int h)
 
 void LineCanvas::clearDirtyRows() noexcept
 {
-    for (int y = std::max (dirtyTop, 0); y <= std::min (dirtyBottom, height - 1); ++y)
-        std::fill_n (pixels.begin() + (std::ptrdiff_t) ((size_t) y * (size_t) width), width, Pixel {});
+    for (const auto yx : touched)
+        pixels[(size_t) (yx >> 16) * (size_t) width + (yx & 0xffffu)] = Pixel {};
+    touched.clear();
     dirtyTop = height;
     dirtyBottom = -1;
 }
 
-void LineCanvas::plot (int x, int y, const Pixel& c, float weight) noexcept
+void LineCanvas::plot (int x, int y, const Pixel& c, float weight)
 {
     if (x < 0 || x >= width || y < 0 || y >= height || ! (weight > 0.0f))
         return;
     if (limit != nullptr && ! ((float) y < limit[x]))
         return;
     auto& p = pixels[(size_t) y * (size_t) width + (size_t) x];
+    if (p.r == 0.0f && p.g == 0.0f && p.b == 0.0f && p.a == 0.0f)
+        touched.push_back (((std::uint32_t) y << 16) | (std::uint32_t) x);
     p.r += c.r * weight;
     p.g += c.g * weight;
     p.b += c.b * weight;
@@ -48,7 +54,7 @@ void LineCanvas::plot (int x, int y, const Pixel& c, float weight) noexcept
 // The weight is stretched by the line's slope so a diagonal looks as bright as a level line.
 // The walk is clamped to the canvas in floating point before anything becomes an integer, so
 // coordinates far outside it (or not finite at all) cost nothing and write nothing.
-void LineCanvas::addLine (float x0, float y0, float x1, float y1, Pixel colour) noexcept
+void LineCanvas::addLine (float x0, float y0, float x1, float y1, Pixel colour)
 {
     if (! (std::isfinite (x0) && std::isfinite (y0) && std::isfinite (x1) && std::isfinite (y1)))
         return;
@@ -94,60 +100,53 @@ void LineCanvas::convertInto (juce::Image& image, bool lightBackground, const ju
     if (! image.isValid() || image.getWidth() != width || image.getHeight() != height || image.getFormat() != juce::Image::ARGB)
         return;
     juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
-    auto rowOf = [&data] (int y) { return reinterpret_cast<juce::uint32*> (data.getLinePointer (y)); };
-    for (int y = std::max (shownTop, 0); y <= std::min (shownBottom, height - 1); ++y)
-        if (y < dirtyTop || y > dirtyBottom)
-            std::fill_n (rowOf (y), width, 0u);
+    auto out = [&data] (std::uint32_t yx) -> juce::uint32&
+    {
+        return reinterpret_cast<juce::uint32*> (data.getLinePointer ((int) (yx >> 16)))[yx & 0xffffu];
+    };
+    // What the image showed and this drawing does not becomes transparent.
+    for (const auto yx : shown)
+        out (yx) = 0u;
 
     const float flashR = flashColour != nullptr ? flashColour->getFloatRed() : 0.0f;
     const float flashG = flashColour != nullptr ? flashColour->getFloatGreen() : 0.0f;
     const float flashB = flashColour != nullptr ? flashColour->getFloatBlue() : 0.0f;
-    auto byte = [] (float v) { return (juce::uint32) (juce::jlimit (0.0f, 1.0f, v) * 255.0f); };
-    for (int y = std::max (dirtyTop, 0); y <= std::min (dirtyBottom, height - 1); ++y)
+    auto byte = [] (float v) { return (juce::uint8) (juce::jlimit (0.0f, 1.0f, v) * 255.0f); };
+    for (const auto yx : touched)
     {
-        const Pixel* row = &pixels[(size_t) y * (size_t) width];
-        auto* out = rowOf (y);
-        for (int x = 0; x < width; ++x)
+        const auto& p = pixels[(size_t) (yx >> 16) * (size_t) width + (yx & 0xffffu)];
+        float alpha, r, g, b;
+        if (lightBackground)
         {
-            const auto& p = row[x];
-            // Most of the canvas is empty: those pixels cost one comparison.
-            if (p.a <= 0.002f)
-            {
-                out[x] = 0u;
-                continue;
-            }
-            float alpha, r, g, b;
-            if (lightBackground)
-            {
-                alpha = std::min (1.0f, p.a);
-                const float inv = 1.0f / std::max (p.a, 0.0001f);
-                r = std::min (1.0f, p.r * inv) * alpha;
-                g = std::min (1.0f, p.g * inv) * alpha;
-                b = std::min (1.0f, p.b * inv) * alpha;
-            }
-            else
-            {
-                r = std::min (p.r, 1.0f);
-                g = std::min (p.g, 1.0f);
-                b = std::min (p.b, 1.0f);
-                alpha = std::min (1.0f, std::max (r, std::max (g, b)));
-                if (alpha <= 0.002f)
-                {
-                    out[x] = 0u;
-                    continue;
-                }
-            }
-            if (flashColour != nullptr)
-            {
-                r = flashR * alpha;
-                g = flashG * alpha;
-                b = flashB * alpha;
-            }
-            juce::PixelARGB pixel;
-            pixel.setARGB ((juce::uint8) byte (alpha), (juce::uint8) byte (r), (juce::uint8) byte (g), (juce::uint8) byte (b));
-            out[x] = pixel.getNativeARGB();
+            alpha = std::min (1.0f, p.a);
+            const float inv = 1.0f / std::max (p.a, 0.0001f);
+            r = std::min (1.0f, p.r * inv) * alpha;
+            g = std::min (1.0f, p.g * inv) * alpha;
+            b = std::min (1.0f, p.b * inv) * alpha;
         }
+        else
+        {
+            r = std::min (p.r, 1.0f);
+            g = std::min (p.g, 1.0f);
+            b = std::min (p.b, 1.0f);
+            alpha = std::min (1.0f, std::max (r, std::max (g, b)));
+        }
+        if (p.a <= 0.002f || (! lightBackground && alpha <= 0.002f))
+        {
+            out (yx) = 0u;
+            continue;
+        }
+        if (flashColour != nullptr)
+        {
+            r = flashR * alpha;
+            g = flashG * alpha;
+            b = flashB * alpha;
+        }
+        juce::PixelARGB pixel;
+        pixel.setARGB (byte (alpha), byte (r), byte (g), byte (b));
+        out (yx) = pixel.getNativeARGB();
     }
+    shown = touched;
     shownTop = dirtyTop;
     shownBottom = dirtyBottom;
 }

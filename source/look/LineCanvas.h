@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_graphics/juce_graphics.h>
+#include <cstdint>
 #include <vector>
 
 namespace orlo::candel::ui
@@ -30,7 +31,7 @@ public:
     void setRowLimit (const float* limitPerColumn) noexcept { limit = limitPerColumn; }
 
     // One anti-aliased line, added. Any coordinates are safe: what falls outside is left out.
-    void addLine (float x0, float y0, float x1, float y1, Pixel colour) noexcept;
+    void addLine (float x0, float y0, float x1, float y1, Pixel colour);
 
     // Writes the canvas into an ARGB image of the same size: rows shown before and not drawn now
     // become transparent, drawn rows are converted. With a flash colour every drawn pixel takes it.
@@ -42,10 +43,14 @@ public:
     int shownTop = 0, shownBottom = -1;
 
 private:
-    void plot (int x, int y, const Pixel& c, float weight) noexcept;
+    void plot (int x, int y, const Pixel& c, float weight);
 
     int width = 0, height = 0;
     std::vector<Pixel> pixels;
+    // Thin lines touch few of the pixels: the ones drawn since the last clear and the ones the image
+    // shows are listed (row in the high half, column in the low), so that clearing and converting
+    // cost what was drawn rather than the whole rows' area.
+    std::vector<std::uint32_t> touched, shown;
     const float* limit = nullptr;
 };
 } // namespace orlo::candel::ui

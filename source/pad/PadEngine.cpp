@@ -246,6 +246,18 @@ void Engine::resyncNow()
 }
 
 //==============================================================================
+void Engine::timerCallback()
+{
+    if (tickLock == nullptr)
+    {
+        tick();
+        return;
+    }
+    const juce::ScopedTryLock held (*tickLock);
+    if (held.isLocked())
+        tick();
+}
+
 void Engine::tick()
 {
     if (resync.exchange (false))

@@ -130,6 +130,8 @@ void OrloCandelProcessor::loadProgram (int index)
     held = { preset.name, index };
     addHeldStep (before);
     forgetRandomMemory();
+    // Hosts that keep their own view of the values (and the program) refresh it on this.
+    updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
 
 int OrloCandelProcessor::getNumPrograms()

@@ -3,6 +3,8 @@
 
 WindowView::WindowView (OrloCandelProcessor& p) : pane (p, *this)
 {
+    // The picture covers the whole view, so a repaint of the window never repaints what lies behind.
+    setOpaque (true);
     pane.setupZones();
 }
 

@@ -552,12 +552,68 @@ TEST (ClapState, SaveAndLoadThroughPartialStreamsGiveTheSameBytes)
     EXPECT_EQ (again, saved);
     EXPECT_EQ (allValues (*b), allValues (*a));
 
+    // A state larger than the plug-in's 16 KiB reads, through a stream that gives as many bytes as
+    // asked for each time: every full read counts whole. The extra child travels with the state.
+    const std::string text (saved.begin() + 8, saved.end() - 1);
+    const auto at = text.find ("<MIDI_MAP");
+    ASSERT_NE (at, std::string::npos);
+    std::string extra = "<EXTRA v=\"";
+    for (int i = 0; i < 40000; ++i)
+        extra += (char) ('a' + i % 26);
+    extra += "\"/>";
+    const std::string bigText = text.substr (0, at) + extra + text.substr (at);
+    std::vector<std::uint8_t> big (saved.begin(), saved.begin() + 8);
+    std::uint32_t length = 0;
+    for (int i = 0; i < 4; ++i)
+        length |= (std::uint32_t) saved[4 + (size_t) i] << (8 * i);
+    length += (std::uint32_t) extra.size();
+    for (int i = 0; i < 4; ++i)
+        big[4 + (size_t) i] = (std::uint8_t) (length >> (8 * i));
+    big.insert (big.end(), bigText.begin(), bigText.end());
+    big.push_back (0);
+    ASSERT_GT (big.size(), 2u * 16384u);
+    ASSERT_TRUE (b->load (big, 1 << 20));
+    std::vector<std::uint8_t> bigAgain;
+    ASSERT_TRUE (b->save (bigAgain, 1 << 20));
+    EXPECT_EQ (bigAgain, big);
+
     // A stream that fails is reported as failing.
     OutputStream broken {};
     broken.write = [] (const OutputStream*, const void*, std::uint64_t) -> std::int64_t { return -1; };
     EXPECT_FALSE (a->state->save (a->plugin, &broken));
     EXPECT_FALSE (b->load (saved, 64, true));
     EXPECT_FALSE (b->load ({}));
+}
+
+TEST (ClapState, ALoadAndAProgramChangeAskTheHostToRescanValuesAndTexts)
+{
+    // A host keeps its own copy of each value for its sliders: after a load or a program change
+    // only a rescan brings that copy up to date.
+    auto a = makeInstance();
+    a->setParams (someSettings (*a));
+    std::vector<std::uint8_t> saved;
+    ASSERT_TRUE (a->save (saved));
+
+    auto b = makeInstance();
+    ASSERT_TRUE (b->activate (48000.0, 512));
+    b->pump (50);
+    b->rescans = 0;
+    b->rescanFlags = 0;
+    ASSERT_TRUE (b->load (saved));
+    b->pump (50);
+    EXPECT_GE (b->rescans, 1);
+    EXPECT_EQ (b->rescanFlags & (rescanValues | rescanText), (std::uint32_t) (rescanValues | rescanText));
+
+    b->rescans = 0;
+    b->rescanFlags = 0;
+    const auto lightBefore = b->value (idOfName (*b, "LIGHT"));
+    EventList events;
+    events.add (midi (0, 0xc0, 62, 0)); // "Nevada"
+    b->render (512, 512, events);
+    b->pump (400); // the processor carries the program change out on its next tick
+    EXPECT_NE (b->value (idOfName (*b, "LIGHT")), lightBefore);
+    EXPECT_GE (b->rescans, 1);
+    EXPECT_EQ (b->rescanFlags & (rescanValues | rescanText), (std::uint32_t) (rescanValues | rescanText));
 }
 
 TEST (ClapState, TruncatedAndRandomStreamsDoNoHarm)
