@@ -72,34 +72,6 @@ bool statusExpired (bool hasText, bool learnArmed, juce::uint32 nowMs, juce::uin
     return hasText && ! learnArmed && nowMs - statusTime > 5000u;
 }
 
-FrameStep frameStepFor (int animaRate, int frameCountBefore, bool busy, double lastFrameMs, double nowMs, bool showing) noexcept
-{
-    FrameStep step;
-    step.dt = lastFrameMs == 0.0 ? 1.0f / 30.0f : (float) juce::jlimit (0.0, 0.2, (nowMs - lastFrameMs) * 0.001);
-    if (! showing)
-    {
-        step.dt = 0.0f;
-        return step;
-    }
-    switch (animaRate)
-    {
-        case 1:
-            if (frameCountBefore % 2 != 0)
-            {
-                step.dt *= 2.0f;
-                step.repaint = true;
-            }
-            else
-            {
-                step.repaint = busy;
-            }
-            break;
-        case 2: step.repaint = busy; break;
-        default: step.repaint = true; break;
-    }
-    return step;
-}
-
 std::optional<double> heardKnobPosition (bool recent, double heardNormalised, double ownNormalised) noexcept
 {
     if (recent && std::abs (heardNormalised - ownNormalised) > 0.004)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/FrameStep.h"
+
 #include "params/ParamSpec.h"
 #include "views/MeterSnapshot.h"
 
@@ -33,15 +35,6 @@ juce::String recInText (int takeState, float seconds);
 
 // A status line lives 5 s, and stays while a MIDI learn is armed.
 bool statusExpired (bool hasText, bool learnArmed, juce::uint32 nowMs, juce::uint32 statusTime) noexcept;
-
-// The window's frame clock for one tick at the animation rate (0: 30 frames a second, 1: 15, 2:
-// still): how far the clock moves and whether the window repaints.
-struct FrameStep
-{
-    float dt = 0.0f;
-    bool repaint = false;
-};
-FrameStep frameStepFor (int animaRate, int frameCountBefore, bool busy, double lastFrameMs, double nowMs, bool showing) noexcept;
 
 // Heard marks. A knob: the engine's normalised position while it differs from the knob's own by
 // more than 0.004 and audio is recent; rewritten only when added, removed or moved by over 0.0015.

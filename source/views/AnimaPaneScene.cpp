@@ -1,4 +1,5 @@
 #include "views/AnimaPane.h"
+#include "views/FrameStep.h"
 #include "processor/OrloCandelProcessor.h"
 
 #include <cmath>
@@ -46,30 +47,14 @@ bool AnimaPane::frameStep (const MeterSnapshot& m, bool showing, double nowMs)
     const bool deciphering = ! decipher.getRuns().empty() && nowMs < decipher.getEndTime();
     const bool busy = moving || touch.active != nullptr || deciphering;
 
-    frameDt = lastFrameMs == 0.0 ? 1.0f / 30.0f : (float) juce::jlimit (0.0, 0.2, (nowMs - lastFrameMs) * 0.001);
+    const auto step = frameStepFor (animaRate, frameCount, busy, lastFrameMs, nowMs, showing);
+    frameDt = step.dt;
     lastFrameMs = nowMs;
     if (! showing)
-    {
-        frameDt = 0.0f;
         return false;
-    }
-    const int before = frameCount++;
-    frameClock += frameDt;
-    switch (animaRate)
-    {
-        case 1:
-            // 15 frames a second: every other tick, the clock taking both ticks' time.
-            if (before % 2 != 0)
-            {
-                frameDt *= 2.0f;
-                return true;
-            }
-            return busy;
-        case 2:
-            return busy; // still: only what moves
-        default:
-            return true;
-    }
+    ++frameCount;
+    frameClock += step.clockDt;
+    return step.repaint;
 }
 
 bool AnimaPane::windowBusy (bool glowMoved) const
