@@ -3,11 +3,13 @@
 // with the default chain and with the voices alone (ESPACIO off). The last line is the default
 // sound with four notes; the LA VOZ table plays a two-second sample in each mode through VIDRIO and
 // CELOSIA.
+#include "dsp/ScalarReference.h"
 #include "processor/OrloCandelProcessor.h"
 
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -76,9 +78,11 @@ double share (std::initializer_list<std::pair<int, float>> settings, int notes)
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    if (argc == 4)
+    if (argc == 4 || argc == 5)
     {
-        // One case alone, for a profiler: model, VOICES, notes.
+        // One case alone, for a profiler: model, VOICES, notes, and "plain" for the voices' plain
+        // one-lane code instead of the vector code.
+        orlo::candel::scalarReference = argc == 5 && std::strcmp (argv[4], "plain") == 0;
         const double one = share ({ { pid::model, (float) std::atof (argv[1]) }, { pid::voices, (float) std::atof (argv[2]) } },
                                   std::atoi (argv[3]));
         std::printf ("%.1f%% of one core\n", 100.0 * one);

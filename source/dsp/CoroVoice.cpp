@@ -1,4 +1,6 @@
+#include "dsp/ScalarReference.h"
 #include "dsp/SineTable.h"
+#include "dsp/TptLanes.h"
 #include "dsp/ZovGenerator.h"
 #include "params/ParamSpec.h"
 
@@ -80,13 +82,17 @@ void refreshCoroCache (Voice& v, int n) noexcept
         v.cache.pulseTerms[i] = pulseTerms (v.cache.subInc[i] * v.subVoices[i].cycleJitter);
 }
 
-void coroRender (VoiceEngine& engine, Voice& v, const Frame& f, float* outL, float* outR, int count) noexcept
+namespace
+{
+// The glottal sources of the sounding sub-voices, summed with their pan gains into tone and air,
+// one sub-voice after another: the plain form of the vector code below, kept as its reference.
+void sourcesPlain (VoiceEngine& engine, Voice& v, const Frame& f, float* toneL, float* toneR, float* airL,
+                   float* airR, int count) noexcept
 {
     const auto& cache = v.cache;
     const float* table = f.table;
     const int n = std::min (f.voices, 8);
     const float breath6 = f.breath * 6.0f;
-    float toneL[32], toneR[32], airL[32], airR[32];
     auto noiseState = v.noiseState;
 
     for (int t = 0; t < count; ++t)
@@ -136,6 +142,184 @@ void coroRender (VoiceEngine& engine, Voice& v, const Frame& f, float* outL, flo
         airR[t] = ar;
     }
     v.noiseState = noiseState;
+}
+
+// The same sources four sub-voices at a time, each lane doing the plain code's arithmetic. Cycle
+// ends draw their jitter one lane after another in sub-voice order, as the plain code does, so the
+// voices' random sequence is unchanged, and the sums come out the same to the last bit.
+void sourcesLanes (VoiceEngine& engine, Voice& v, const Frame& f, float* toneL, float* toneR, float* airL,
+                   float* airR, int count) noexcept
+{
+    auto& cache = v.cache;
+    const float* table = f.table;
+    const int n = std::min (f.voices, 8);
+    const int groups = (n + 3) / 4;
+
+    // Lanes past the sounding sub-voices stand still at phase 0 with no gain.
+    alignas (16) float phase[8] {}, cycle[8] {}, amp[8] {}, rate[8] {}, gainL[8] {}, gainR[8] {}, terms[8] {};
+    for (int i = 0; i < 8; ++i)
+    {
+        terms[i] = 1.0f;
+        if (i < n)
+        {
+            const auto& s = v.subVoices[i];
+            phase[i] = s.phase;
+            cycle[i] = s.cycleJitter;
+            amp[i] = s.ampJitter;
+            rate[i] = cache.subInc[i];
+            gainL[i] = cache.subGainL[i];
+            gainR[i] = cache.subGainR[i];
+            terms[i] = (float) cache.pulseTerms[i];
+        }
+    }
+
+    // The breath noise in the order the plain code draws it.
+    alignas (16) float noiseAt[32][8];
+    auto noiseState = v.noiseState;
+    for (int t = 0; t < count; ++t)
+        for (int i = 0; i < 8; ++i)
+            noiseAt[t][i] = i < n ? noise (noiseState) : 0.0f;
+    v.noiseState = noiseState;
+
+    const __m128 one = _mm_set1_ps (1.0f), half = _mm_set1_ps (0.5f), quarter = _mm_set1_ps (0.25f);
+    const __m128 open = _mm_set1_ps (0.6f), tiny = _mm_set1_ps (0.0001f), sign = _mm_set1_ps (-0.0f);
+    const __m128 breath6 = _mm_set1_ps (f.breath * 6.0f);
+    const __m128d halfD = _mm_set1_pd (0.5);
+
+    for (int t = 0; t < count; ++t)
+    {
+        __m128 sum = _mm_setzero_ps();
+        for (int g = 0; g < groups; ++g)
+        {
+            const int base = 4 * g;
+            const __m128 terms4 = _mm_load_ps (terms + base);
+            __m128 p = _mm_add_ps (_mm_load_ps (phase + base), _mm_mul_ps (_mm_load_ps (rate + base), _mm_load_ps (cycle + base)));
+            _mm_store_ps (phase + base, p);
+            if (const int ended = _mm_movemask_ps (_mm_cmpge_ps (p, one)); ended != 0)
+            {
+                for (int lane = 0; lane < 4; ++lane)
+                    if ((ended >> lane) & 1)
+                    {
+                        const int i = base + lane;
+                        phase[i] -= (float) (int) phase[i];
+                        cycle[i] = 1.0f + (2.0f * engine.draw() - 1.0f) * 0.0025f;
+                        amp[i] = 1.0f + (2.0f * engine.draw() - 1.0f) * 0.05f;
+                        cache.pulseTerms[i] = pulseTerms (cache.subInc[i] * cycle[i]);
+                        terms[i] = (float) cache.pulseTerms[i]; // from the next sample on
+                    }
+                p = _mm_load_ps (phase + base);
+            }
+
+            const __m128 den = lanes::sineOfPhase (table, _mm_mul_ps (half, p));
+            const __m128d turnsLo = _mm_mul_pd (_mm_mul_pd (_mm_cvtps_pd (terms4), _mm_cvtps_pd (p)), halfD);
+            const __m128d turnsHi = _mm_mul_pd (_mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (terms4, terms4)),
+                                                            _mm_cvtps_pd (_mm_movehl_ps (p, p))), halfD);
+            const __m128d fracLo = _mm_sub_pd (turnsLo, _mm_cvtepi32_pd (_mm_cvttpd_epi32 (turnsLo)));
+            const __m128d fracHi = _mm_sub_pd (turnsHi, _mm_cvtepi32_pd (_mm_cvttpd_epi32 (turnsHi)));
+            const __m128 num = lanes::sineOfPhase (table, _mm_movelh_ps (_mm_cvtpd_ps (fracLo), _mm_cvtpd_ps (fracHi)));
+            const __m128 wide = _mm_cmpge_ps (_mm_andnot_ps (sign, den), tiny);
+            const __m128 q = _mm_or_ps (_mm_and_ps (wide, _mm_div_ps (num, den)), _mm_andnot_ps (wide, terms4));
+            const __m128 pulse = _mm_mul_ps (_mm_mul_ps (_mm_sub_ps (q, one), half), _mm_load_ps (amp + base));
+
+            const __m128 inOpen = _mm_cmplt_ps (p, open);
+            const __m128 gate = _mm_or_ps (_mm_and_ps (inOpen, one), _mm_andnot_ps (inOpen, quarter));
+            const __m128 breathNoise = _mm_mul_ps (_mm_mul_ps (_mm_load_ps (noiseAt[t] + base), gate), breath6);
+            const __m128 both = _mm_add_ps (pulse, breathNoise);
+            const __m128 gl = _mm_load_ps (gainL + base), gr = _mm_load_ps (gainR + base);
+            __m128 tl = _mm_mul_ps (gl, both), tr = _mm_mul_ps (gr, both);
+            __m128 al = _mm_mul_ps (gl, breathNoise), ar = _mm_mul_ps (gr, breathNoise);
+            // Each register now holds one sub-voice's (tone left, tone right, air left, air right);
+            // they are added in sub-voice order, as the plain code adds them.
+            _MM_TRANSPOSE4_PS (tl, tr, al, ar);
+            sum = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_add_ps (sum, tl), tr), al), ar);
+        }
+        alignas (16) float out[4];
+        _mm_store_ps (out, sum);
+        toneL[t] = out[0];
+        toneR[t] = out[1];
+        airL[t] = out[2];
+        airR[t] = out[3];
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        auto& s = v.subVoices[i];
+        s.phase = phase[i];
+        s.cycleJitter = cycle[i];
+        s.ampJitter = amp[i];
+    }
+}
+
+// The five formants in series on each side. All ten stages advance together sample by sample:
+// each stage only waits for its own state, so the stages of one sample overlap.
+void formantsPlain (Voice& v, float* toneL, float* toneR, int count) noexcept
+{
+    TptBank<5> bank;
+    bank.load (v.formantL, v.formantR, 5);
+    for (int t = 0; t < count; ++t)
+    {
+        float x[2] = { toneL[t], toneR[t] };
+        for (int i = 0; i < 5; ++i)
+            for (int side = 0; side < 2; ++side)
+                bank.step (side, i, x[side], x[side]);
+        toneL[t] = x[0];
+        toneR[t] = x[1];
+    }
+    bank.store (v.formantL, v.formantR, 5);
+}
+
+// The same cascades as a wavefront in three registers: stages 1-4 of the left side, of the right
+// side, then both fifth stages. At step k stage j works on sample k - j, fed by the output stage
+// j - 1 made one step before, so the lanes of a step are independent; the first and last four
+// steps run only the lanes that have a sample.
+void formantsLanes (Voice& v, float* toneL, float* toneR, int count) noexcept
+{
+    TptLanes left, right, last;
+    left.load (&v.formantL[0], &v.formantL[1], &v.formantL[2], &v.formantL[3]);
+    right.load (&v.formantR[0], &v.formantR[1], &v.formantR[2], &v.formantR[3]);
+    last.load (&v.formantL[4], &v.formantR[4], nullptr, nullptr);
+    __m128 lowLeft = _mm_setzero_ps(), lowRight = _mm_setzero_ps(), lowLast = _mm_setzero_ps();
+    const __m128 lastLive = lanes::liveBetween (0, 2);
+
+    for (int k = 0; k < count + 4; ++k)
+    {
+        const float xl = k < count ? toneL[k] : 0.0f, xr = k < count ? toneR[k] : 0.0f;
+        const __m128 inLeft = _mm_move_ss (_mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (lowLeft), 4)), _mm_set_ss (xl));
+        const __m128 inRight = _mm_move_ss (_mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (lowRight), 4)), _mm_set_ss (xr));
+        const __m128 inLast = _mm_movehl_ps (_mm_setzero_ps(), _mm_unpackhi_ps (lowLeft, lowRight));
+        if (k >= 4 && k < count)
+        {
+            left.step (inLeft, lowLeft);
+            right.step (inRight, lowRight);
+            last.step (inLast, lowLast);
+        }
+        else
+        {
+            const __m128 live = lanes::liveBetween (k - count + 1, k + 1);
+            left.step (inLeft, lowLeft, live);
+            right.step (inRight, lowRight, live);
+            last.step (inLast, lowLast, k >= 4 ? lastLive : _mm_setzero_ps());
+        }
+        if (k >= 4)
+        {
+            toneL[k - 4] = _mm_cvtss_f32 (lowLast);
+            toneR[k - 4] = _mm_cvtss_f32 (_mm_shuffle_ps (lowLast, lowLast, 1));
+        }
+    }
+    left.store (&v.formantL[0], &v.formantL[1], &v.formantL[2], &v.formantL[3]);
+    right.store (&v.formantR[0], &v.formantR[1], &v.formantR[2], &v.formantR[3]);
+    last.store (&v.formantL[4], &v.formantR[4], nullptr, nullptr);
+}
+} // namespace
+
+void coroRender (VoiceEngine& engine, Voice& v, const Frame& f, float* outL, float* outR, int count) noexcept
+{
+    float toneL[32], toneR[32], airL[32], airR[32];
+    const bool plain = orlo::candel::scalarReference;
+    if (plain)
+        sourcesPlain (engine, v, f, toneL, toneR, airL, airR, count);
+    else
+        sourcesLanes (engine, v, f, toneL, toneR, airL, airR, count);
 
     // Source smoothing, then the five formants in series, each stage over the whole stretch.
     float smoothL = v.toneLowpass[0], smoothR = v.toneLowpass[1];
@@ -150,20 +334,10 @@ void coroRender (VoiceEngine& engine, Voice& v, const Frame& f, float* outL, flo
     v.toneLowpass[0] = smoothL;
     v.toneLowpass[1] = smoothR;
 
-    // All ten formant stages advance together sample by sample: each stage only waits for its own
-    // state, so the stages of one sample overlap instead of forming one long chain.
-    TptBank<5> bank;
-    bank.load (v.formantL, v.formantR, 5);
-    for (int t = 0; t < count; ++t)
-    {
-        float x[2] = { toneL[t], toneR[t] };
-        for (int i = 0; i < 5; ++i)
-            for (int side = 0; side < 2; ++side)
-                bank.step (side, i, x[side], x[side]);
-        toneL[t] = x[0];
-        toneR[t] = x[1];
-    }
-    bank.store (v.formantL, v.formantR, 5);
+    if (plain)
+        formantsPlain (v, toneL, toneR, count);
+    else
+        formantsLanes (v, toneL, toneR, count);
 
     const float kl = v.modelFilter[0].k, kr = v.modelFilter[1].k;
     const float g = f.gain, vowel = v.vowelGain;

@@ -1,0 +1,230 @@
+// Renders the same held 12-note chord (C3 to E5, velocity 100) at 48 kHz, one thread, through the
+// built "ORLO CANDEL.vst3" in JUCE's VST3 host and through Debian's zynaddsubfx-lv2 in JUCE's LV2
+// host, and prints for each sound the CPU time of processBlock over the length of audio it made
+// (share of one core) and the worst single block as a share of that block's duration. The peer is
+// run as a black box; when it is not installed its rows are skipped with a message.
+//
+// Each case plays half a second of silence first (not measured: a host runs an instrument before
+// it is played), then the chord for the measured stretch. Times are this thread's CPU time, so
+// work the machine gives to other processes is not counted; each case is the best of three plays.
+// Arguments: [seconds] (default 10).
+#include "params/ParamSpec.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstdio>
+#include <ctime>
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+constexpr double rate = 48000.0;
+const int chord[12] = { 48, 52, 55, 59, 60, 62, 64, 67, 71, 72, 74, 76 }; // C3 .. E5
+
+double threadSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+}
+
+struct Result
+{
+    double share = 0.0, worst = 0.0, rms = 0.0;
+};
+
+Result measureOnce (juce::AudioPluginInstance& plugin, int blockSize, double seconds)
+{
+    const int channels = std::max (2, std::max (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()));
+    juce::AudioBuffer<float> buffer (channels, blockSize);
+    juce::MidiBuffer none, notes;
+    for (int n : chord)
+        notes.addEvent (juce::MidiMessage::noteOn (1, n, (juce::uint8) 100), 0);
+
+    for (int b = 0; b < (int) (0.5 * rate / blockSize); ++b)
+    {
+        buffer.clear();
+        plugin.processBlock (buffer, none);
+    }
+    const int blocks = (int) (seconds * rate / blockSize);
+    const double blockSeconds = blockSize / rate;
+    double total = 0.0, worst = 0.0;
+    double energy = 0.0;
+    for (int b = 0; b < blocks; ++b)
+    {
+        buffer.clear();
+        auto& midi = b == 0 ? notes : none;
+        const double start = threadSeconds();
+        plugin.processBlock (buffer, midi);
+        const double took = threadSeconds() - start;
+        midi.clear();
+        total += took;
+        worst = std::max (worst, took);
+        for (int i = 0; i < blockSize; ++i)
+            energy += (double) buffer.getSample (0, i) * buffer.getSample (0, i);
+    }
+    return { total / (blocks * blockSeconds), worst / blockSeconds, std::sqrt (energy / (blocks * blockSize)) };
+}
+
+void prepare (juce::AudioPluginInstance& plugin, int blockSize);
+
+// The best of three plays of the chord (each after a reset), share and worst block each at their
+// least, so that the caches and the core's sibling shared with other work on a busy machine count
+// as little as they can.
+Result measure (juce::AudioPluginInstance& plugin, int blockSize, double seconds)
+{
+    Result best { 1.0e9, 1.0e9, 0.0 };
+    for (int run = 0; run < 3; ++run)
+    {
+        if (run > 0)
+        {
+            juce::MidiBuffer off;
+            for (int n : chord)
+                off.addEvent (juce::MidiMessage::noteOff (1, n), 0);
+            juce::AudioBuffer<float> buffer (std::max (2, plugin.getTotalNumOutputChannels()), blockSize);
+            plugin.processBlock (buffer, off);
+            prepare (plugin, blockSize);
+        }
+        const auto r = measureOnce (plugin, blockSize, seconds);
+        best = { std::min (best.share, r.share), std::min (best.worst, r.worst), r.rms };
+    }
+    return best;
+}
+
+void prepare (juce::AudioPluginInstance& plugin, int blockSize)
+{
+    plugin.releaseResources();
+    plugin.setRateAndBufferSizeDetails (rate, blockSize);
+    plugin.prepareToPlay (rate, blockSize);
+}
+
+// Runs the message loop for a while (JUCE's own step of it on this system).
+void pump (int milliseconds)
+{
+    const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    while (juce::Time::getMillisecondCounter() < until)
+    {
+        while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+        juce::Thread::sleep (5);
+    }
+}
+
+std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormat& format, const juce::String& id, int blockSize)
+{
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, id);
+    if (types.isEmpty())
+        return nullptr;
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (*types[0], rate, blockSize, error);
+    if (instance != nullptr)
+        instance->enableAllBuses();
+    return instance;
+}
+
+void row (const char* name, int blockSize, const Result& r, double peerShare)
+{
+    std::printf ("%-46s %5d %8.1f%% %10.1f%% %9.1f", name, blockSize, 100.0 * r.share, 100.0 * r.worst,
+                 20.0 * std::log10 (r.rms + 1.0e-12));
+    if (peerShare > 0.0)
+        std::printf (" %8.2f", r.share / peerShare);
+    std::printf ("\n");
+}
+
+// One of our sounds: a fresh instance with the given plain values over the defaults.
+Result ours (std::initializer_list<std::pair<int, float>> settings, int blockSize, double seconds)
+{
+    juce::VST3PluginFormat format;
+    auto plugin = load (format, ORLO_VST3_PATH, blockSize);
+    if (plugin == nullptr)
+    {
+        std::printf ("could not load %s\n", ORLO_VST3_PATH);
+        std::exit (1);
+    }
+    const auto& specs = paramSpecs();
+    for (auto [index, plain] : settings)
+        plugin->getParameters()[index]->setValue (specs[(size_t) index].normalise (plain));
+    prepare (*plugin, blockSize);
+    return measure (*plugin, blockSize, seconds);
+}
+
+// The peer's program, as it names its presets; -1 when it has no program of that name.
+int programNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (int i = 0; i < plugin.getNumPrograms(); ++i)
+        if (plugin.getProgramName (i) == name)
+            return i;
+    return -1;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    const double seconds = argc > 1 ? std::max (1.0, std::atof (argv[1])) : 10.0;
+
+    std::printf ("12-note chord, 48 kHz, one thread, %.0f s per case; share = CPU time of processBlock / audio length,\n"
+                 "worst = the slowest block's CPU time / its duration; dBFS = RMS of the left channel;\n"
+                 "ratio = share / the peer's \"Super Pad\" share\n\n",
+                 seconds);
+
+    double peerShare = 0.0;
+    std::vector<std::pair<juce::String, Result>> peerRows;
+    {
+        juce::LV2PluginFormat format;
+        juce::String uri;
+        for (auto& found : format.searchPathsForPlugins (format.getDefaultLocationsToSearch(), true))
+            if (found.containsIgnoreCase ("zynaddsubfx") && ! found.containsIgnoreCase ("zynaddsubfx.sf.net/lv2/plugins"))
+                uri = found;
+        for (auto& found : format.searchPathsForPlugins (format.getDefaultLocationsToSearch(), true))
+            if (found.endsWithIgnoreCase ("zynaddsubfx.sf.net/lv2") || found == "http://zynaddsubfx.sourceforge.net")
+                uri = found;
+        std::unique_ptr<juce::AudioPluginInstance> peer;
+        if (uri.isNotEmpty())
+            peer = load (format, uri, 512);
+        if (peer == nullptr)
+        {
+            std::printf ("zynaddsubfx-lv2 is not installed: the peer rows are skipped (apt-get install zynaddsubfx-lv2)\n\n");
+        }
+        else
+        {
+            for (const char* program : { "Collection: 0124-Super Pad.xiz", "Collection: 0125-Hyper Pad.xiz" })
+            {
+                const int index = programNamed (*peer, program);
+                if (index < 0)
+                {
+                    std::printf ("the peer has no program \"%s\"\n", program);
+                    continue;
+                }
+                peer = load (format, uri, 512);
+                prepare (*peer, 512);
+                peer->setCurrentProgram (index);
+                pump (1500); // the peer loads its programs on a thread of its own
+                const auto r = measure (*peer, 512, seconds);
+                if (peerShare == 0.0)
+                    peerShare = r.share;
+                peerRows.push_back ({ juce::String ("ZynAddSubFX ") + program, r });
+            }
+        }
+    }
+
+    std::printf ("%-46s %5s %9s %11s %9s %8s\n", "sound", "block", "share", "worst", "dBFS", "ratio");
+    for (auto& [name, r] : peerRows)
+        row (name.toRawUTF8(), 512, r, peerShare);
+
+    const std::initializer_list<std::pair<int, float>> none {};
+    row ("ORLO CANDEL INIT", 512, ours (none, 512, seconds), peerShare);
+    row ("ORLO CANDEL INIT, VOICES 8", 512, ours ({ { pid::voices, 8.0f } }, 512, seconds), peerShare);
+    const std::initializer_list<std::pair<int, float>> full {
+        { pid::voices, 8.0f }, { pid::bocaOn, 1.0f }, { pid::eolicaOn, 1.0f }, { pid::campanarioOn, 1.0f },
+        { pid::cortejoOn, 1.0f }, { pid::mantoOn, 1.0f }, { pid::ascensionOn, 1.0f }, { pid::peregrinoOn, 1.0f },
+        { pid::susurroOn, 1.0f }, { pid::respiroOn, 1.0f }, { pid::veladoraOn, 1.0f }, { pid::spaceOn, 1.0f }
+    };
+    row ("ORLO CANDEL full chain, VOICES 8", 512, ours (full, 512, seconds), peerShare);
+    row ("ORLO CANDEL full chain, VOICES 8", 64, ours (full, 64, seconds), peerShare);
+    return 0;
+}
