@@ -7,7 +7,7 @@
 // Each case plays half a second of silence first (not measured: a host runs an instrument before
 // it is played), then the chord for the measured stretch. Times are this thread's CPU time, so
 // work the machine gives to other processes is not counted; each case is the best of three plays.
-// Arguments: [seconds] (default 10).
+// Arguments: [seconds] (default 10) [path of another build's ORLO CANDEL.vst3, to compare].
 #include "params/ParamSpec.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -136,13 +136,15 @@ void row (const char* name, int blockSize, const Result& r, double peerShare)
 }
 
 // One of our sounds: a fresh instance with the given plain values over the defaults.
+juce::String ourPath = ORLO_VST3_PATH;
+
 Result ours (std::initializer_list<std::pair<int, float>> settings, int blockSize, double seconds)
 {
     juce::VST3PluginFormat format;
-    auto plugin = load (format, ORLO_VST3_PATH, blockSize);
+    auto plugin = load (format, ourPath, blockSize);
     if (plugin == nullptr)
     {
-        std::printf ("could not load %s\n", ORLO_VST3_PATH);
+        std::printf ("could not load %s\n", ourPath.toRawUTF8());
         std::exit (1);
     }
     const auto& specs = paramSpecs();
@@ -166,6 +168,8 @@ int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     const double seconds = argc > 1 ? std::max (1.0, std::atof (argv[1])) : 10.0;
+    if (argc > 2)
+        ourPath = argv[2];
 
     std::printf ("12-note chord, 48 kHz, one thread, %.0f s per case; share = CPU time of processBlock / audio length,\n"
                  "worst = the slowest block's CPU time / its duration; dBFS = RMS of the left channel;\n"

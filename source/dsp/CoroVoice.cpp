@@ -54,6 +54,7 @@ void setCoroFilters (const VoiceEngine& engine, Voice& v, const float* values, d
             cache.formantHz[i] = centre;
             cache.formantK[i] = 1.0f / std::max (q, 0.05f);
         }
+        cache.vowelGain = std::pow (10.0f, (vowelDb[c] + w * (vowelDb[c + 1] - vowelDb[c])) / 20.0f);
     }
 
     for (int i = 0; i < 5; ++i)
@@ -67,7 +68,7 @@ void setCoroFilters (const VoiceEngine& engine, Voice& v, const float* values, d
     const double ceiling = (double) (0.45f * (float) sr);
     v.modelFilter[0].set (std::min (3500.0, ceiling), 1.4285715f, sr);
     v.modelFilter[1].set (std::min (3600.0, ceiling), 1.4285715f, sr);
-    v.vowelGain = std::pow (10.0f, (vowelDb[c] + w * (vowelDb[c + 1] - vowelDb[c])) / 20.0f);
+    v.vowelGain = cache.vowelGain;
 }
 
 namespace
@@ -84,58 +85,62 @@ void refreshCoroCache (Voice& v, int n) noexcept
 
 namespace
 {
+// One sample of sub-voice i's glottal source with its breath noise value; adds the sub-voice's
+// share, through its pan gains, to tone and air.
+inline void pulseStep (VoiceEngine& engine, Voice& v, int i, const float* table, float noiseValue, float breath6,
+                       float& tl, float& tr, float& al, float& ar) noexcept
+{
+    auto& cache = v.cache;
+    auto& s = v.subVoices[i];
+    const float inc = cache.subInc[i] * s.cycleJitter;
+    // Band-limited pulse: the sum of the first M harmonics at unit amplitude, as a ratio of sines.
+    // M follows this sample's increment, which only changes with a new cycle's jitter.
+    const int kk = cache.pulseTerms[i];
+    s.phase += inc;
+    if (s.phase >= 1.0f)
+    {
+        s.phase -= (float) (int) s.phase;
+        s.cycleJitter = 1.0f + (2.0f * engine.draw() - 1.0f) * 0.0025f;
+        s.ampJitter = 1.0f + (2.0f * engine.draw() - 1.0f) * 0.05f;
+        cache.pulseTerms[i] = pulseTerms (cache.subInc[i] * s.cycleJitter);
+    }
+
+    const float den = orlo::candel::sineOfPhase (table, 0.5f * s.phase);
+    float q;
+    if (std::abs (den) >= 0.0001f)
+    {
+        const double turns = (double) kk * (double) s.phase * 0.5;
+        q = orlo::candel::sineOfPhase (table, (float) (turns - (double) (long long) turns)) / den;
+    }
+    else
+    {
+        q = (float) kk;
+    }
+    const float pulse = (q - 1.0f) * 0.5f * s.ampJitter;
+
+    const float gate = s.phase < 0.6f ? 1.0f : 0.25f;
+    const float breathNoise = noiseValue * gate * breath6;
+
+    const float gl = cache.subGainL[i], gr = cache.subGainR[i];
+    tl += gl * (pulse + breathNoise);
+    tr += gr * (pulse + breathNoise);
+    al += gl * breathNoise;
+    ar += gr * breathNoise;
+}
+
 // The glottal sources of the sounding sub-voices, summed with their pan gains into tone and air,
 // one sub-voice after another: the plain form of the vector code below, kept as its reference.
 void sourcesPlain (VoiceEngine& engine, Voice& v, const Frame& f, float* toneL, float* toneR, float* airL,
                    float* airR, int count) noexcept
 {
-    const auto& cache = v.cache;
-    const float* table = f.table;
     const int n = std::min (f.voices, 8);
     const float breath6 = f.breath * 6.0f;
     auto noiseState = v.noiseState;
-
     for (int t = 0; t < count; ++t)
     {
         float tl = 0.0f, tr = 0.0f, al = 0.0f, ar = 0.0f;
         for (int i = 0; i < n; ++i)
-        {
-            auto& s = v.subVoices[i];
-            const float inc = cache.subInc[i] * s.cycleJitter;
-            // Band-limited pulse: the sum of the first M harmonics at unit amplitude, as a ratio of
-            // sines. M follows this sample's increment, which only changes with a new cycle's jitter.
-            const int kk = cache.pulseTerms[i];
-            s.phase += inc;
-            if (s.phase >= 1.0f)
-            {
-                s.phase -= (float) (int) s.phase;
-                s.cycleJitter = 1.0f + (2.0f * engine.draw() - 1.0f) * 0.0025f;
-                s.ampJitter = 1.0f + (2.0f * engine.draw() - 1.0f) * 0.05f;
-                v.cache.pulseTerms[i] = pulseTerms (cache.subInc[i] * s.cycleJitter);
-            }
-
-            const float den = orlo::candel::sineOfPhase (table, 0.5f * s.phase);
-            float q;
-            if (std::abs (den) >= 0.0001f)
-            {
-                const double turns = (double) kk * (double) s.phase * 0.5;
-                q = orlo::candel::sineOfPhase (table, (float) (turns - (double) (long long) turns)) / den;
-            }
-            else
-            {
-                q = (float) kk;
-            }
-            const float pulse = (q - 1.0f) * 0.5f * s.ampJitter;
-
-            const float gate = s.phase < 0.6f ? 1.0f : 0.25f;
-            const float breathNoise = noise (noiseState) * gate * breath6;
-
-            const float gl = cache.subGainL[i], gr = cache.subGainR[i];
-            tl += gl * (pulse + breathNoise);
-            tr += gr * (pulse + breathNoise);
-            al += gl * breathNoise;
-            ar += gr * breathNoise;
-        }
+            pulseStep (engine, v, i, f.table, noise (noiseState), breath6, tl, tr, al, ar);
         toneL[t] = tl;
         toneR[t] = tr;
         airL[t] = al;
@@ -151,16 +156,20 @@ void sourcesLanes (VoiceEngine& engine, Voice& v, const Frame& f, float* toneL, 
                    float* airR, int count) noexcept
 {
     auto& cache = v.cache;
-    const float* table = f.table;
+    const float* pairs = orlo::candel::sinePairTable();
     const int n = std::min (f.voices, 8);
-    const int groups = (n + 3) / 4;
+    // A lone sub-voice past a group of four (VOICES 1 and 5) is cheaper in plain code than in a
+    // register of its own.
+    const bool tail = n % 4 == 1;
+    const int groups = tail ? n / 4 : (n + 3) / 4;
+    const int laned = tail ? n - 1 : n;
 
     // Lanes past the sounding sub-voices stand still at phase 0 with no gain.
     alignas (16) float phase[8] {}, cycle[8] {}, amp[8] {}, rate[8] {}, gainL[8] {}, gainR[8] {}, terms[8] {};
     for (int i = 0; i < 8; ++i)
     {
         terms[i] = 1.0f;
-        if (i < n)
+        if (i < laned)
         {
             const auto& s = v.subVoices[i];
             phase[i] = s.phase;
@@ -173,13 +182,11 @@ void sourcesLanes (VoiceEngine& engine, Voice& v, const Frame& f, float* toneL, 
         }
     }
 
-    // The breath noise in the order the plain code draws it.
-    alignas (16) float noiseAt[32][8];
+    // The breath noise in the order the plain code draws it, drawn sample by sample so that its
+    // chain of shifts overlaps the vector work.
+    alignas (16) float noiseNow[8] {};
     auto noiseState = v.noiseState;
-    for (int t = 0; t < count; ++t)
-        for (int i = 0; i < 8; ++i)
-            noiseAt[t][i] = i < n ? noise (noiseState) : 0.0f;
-    v.noiseState = noiseState;
+    const float breathScale = f.breath * 6.0f;
 
     const __m128 one = _mm_set1_ps (1.0f), half = _mm_set1_ps (0.5f), quarter = _mm_set1_ps (0.25f);
     const __m128 open = _mm_set1_ps (0.6f), tiny = _mm_set1_ps (0.0001f), sign = _mm_set1_ps (-0.0f);
@@ -188,6 +195,8 @@ void sourcesLanes (VoiceEngine& engine, Voice& v, const Frame& f, float* toneL, 
 
     for (int t = 0; t < count; ++t)
     {
+        for (int i = 0; i < n; ++i)
+            noiseNow[i] = noise (noiseState);
         __m128 sum = _mm_setzero_ps();
         for (int g = 0; g < groups; ++g)
         {
@@ -210,20 +219,20 @@ void sourcesLanes (VoiceEngine& engine, Voice& v, const Frame& f, float* toneL, 
                 p = _mm_load_ps (phase + base);
             }
 
-            const __m128 den = lanes::sineOfPhase (table, _mm_mul_ps (half, p));
+            const __m128 den = lanes::sineOfPhase (pairs, _mm_mul_ps (half, p));
             const __m128d turnsLo = _mm_mul_pd (_mm_mul_pd (_mm_cvtps_pd (terms4), _mm_cvtps_pd (p)), halfD);
             const __m128d turnsHi = _mm_mul_pd (_mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (terms4, terms4)),
                                                             _mm_cvtps_pd (_mm_movehl_ps (p, p))), halfD);
             const __m128d fracLo = _mm_sub_pd (turnsLo, _mm_cvtepi32_pd (_mm_cvttpd_epi32 (turnsLo)));
             const __m128d fracHi = _mm_sub_pd (turnsHi, _mm_cvtepi32_pd (_mm_cvttpd_epi32 (turnsHi)));
-            const __m128 num = lanes::sineOfPhase (table, _mm_movelh_ps (_mm_cvtpd_ps (fracLo), _mm_cvtpd_ps (fracHi)));
+            const __m128 num = lanes::sineOfPhase (pairs, _mm_movelh_ps (_mm_cvtpd_ps (fracLo), _mm_cvtpd_ps (fracHi)));
             const __m128 wide = _mm_cmpge_ps (_mm_andnot_ps (sign, den), tiny);
             const __m128 q = _mm_or_ps (_mm_and_ps (wide, _mm_div_ps (num, den)), _mm_andnot_ps (wide, terms4));
             const __m128 pulse = _mm_mul_ps (_mm_mul_ps (_mm_sub_ps (q, one), half), _mm_load_ps (amp + base));
 
             const __m128 inOpen = _mm_cmplt_ps (p, open);
             const __m128 gate = _mm_or_ps (_mm_and_ps (inOpen, one), _mm_andnot_ps (inOpen, quarter));
-            const __m128 breathNoise = _mm_mul_ps (_mm_mul_ps (_mm_load_ps (noiseAt[t] + base), gate), breath6);
+            const __m128 breathNoise = _mm_mul_ps (_mm_mul_ps (_mm_load_ps (noiseNow + base), gate), breath6);
             const __m128 both = _mm_add_ps (pulse, breathNoise);
             const __m128 gl = _mm_load_ps (gainL + base), gr = _mm_load_ps (gainR + base);
             __m128 tl = _mm_mul_ps (gl, both), tr = _mm_mul_ps (gr, both);
@@ -233,6 +242,12 @@ void sourcesLanes (VoiceEngine& engine, Voice& v, const Frame& f, float* toneL, 
             _MM_TRANSPOSE4_PS (tl, tr, al, ar);
             sum = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_add_ps (sum, tl), tr), al), ar);
         }
+        if (tail)
+        {
+            float tl = 0.0f, tr = 0.0f, al = 0.0f, ar = 0.0f;
+            pulseStep (engine, v, n - 1, f.table, noiseNow[n - 1], breathScale, tl, tr, al, ar);
+            sum = _mm_add_ps (sum, _mm_set_ps (ar, al, tr, tl));
+        }
         alignas (16) float out[4];
         _mm_store_ps (out, sum);
         toneL[t] = out[0];
@@ -240,8 +255,9 @@ void sourcesLanes (VoiceEngine& engine, Voice& v, const Frame& f, float* toneL, 
         airL[t] = out[2];
         airR[t] = out[3];
     }
+    v.noiseState = noiseState;
 
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < laned; ++i)
     {
         auto& s = v.subVoices[i];
         s.phase = phase[i];

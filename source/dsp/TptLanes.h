@@ -80,18 +80,22 @@ inline __m128 liveBetween (int first, int end) noexcept
     return _mm_castsi128_ps (_mm_and_si128 (above, below));
 }
 
-// The sine of four phases in [0, 1) by linear interpolation in the shared 4097-entry table, lane
-// by lane exactly as sineOfPhase does it.
-inline __m128 sineOfPhase (const float* t, __m128 f) noexcept
+// The sine of four phases in [0, 1) by linear interpolation in the shared table, given as its
+// pairs (sinePairTable), lane by lane exactly as sineOfPhase does it.
+inline __m128 sineOfPhase (const float* pairs, __m128 f) noexcept
 {
     const __m128 p = _mm_mul_ps (f, _mm_set1_ps (4096.0f));
     __m128i i = _mm_cvttps_epi32 (p);
     const __m128i outside = _mm_or_si128 (_mm_cmpgt_epi32 (i, _mm_set1_epi32 (4095)), _mm_cmplt_epi32 (i, _mm_setzero_si128()));
     i = _mm_andnot_si128 (outside, i);
     alignas (16) int k[4];
-    _mm_store_si128 ((__m128i*) k, i);
-    const __m128 a = _mm_set_ps (t[k[3]], t[k[2]], t[k[1]], t[k[0]]);
-    const __m128 b = _mm_set_ps (t[k[3] + 1], t[k[2] + 1], t[k[1] + 1], t[k[0] + 1]);
-    return _mm_add_ps (a, _mm_mul_ps (_mm_sub_ps (b, a), _mm_sub_ps (p, _mm_cvtepi32_ps (i))));
+    _mm_store_si128 ((__m128i*) k, _mm_add_epi32 (i, i));
+    __m128 lo = _mm_loadl_pi (_mm_setzero_ps(), (const __m64*) (pairs + k[0]));
+    lo = _mm_loadh_pi (lo, (const __m64*) (pairs + k[1]));
+    __m128 hi = _mm_loadl_pi (_mm_setzero_ps(), (const __m64*) (pairs + k[2]));
+    hi = _mm_loadh_pi (hi, (const __m64*) (pairs + k[3]));
+    const __m128 a = _mm_shuffle_ps (lo, hi, _MM_SHUFFLE (2, 0, 2, 0));
+    const __m128 d = _mm_shuffle_ps (lo, hi, _MM_SHUFFLE (3, 1, 3, 1));
+    return _mm_add_ps (a, _mm_mul_ps (d, _mm_sub_ps (p, _mm_cvtepi32_ps (i))));
 }
 } // namespace lanes

@@ -22,20 +22,39 @@ inline bool finite (float x) noexcept { return std::isfinite (x); }
 void setGlass (const VoiceEngine& engine, Voice& v, const float* values) noexcept
 {
     const double sr = engine.sampleRate;
-    const double tint = values[pid::tint];
-    for (int i = 0; i < 3; ++i)
+    auto& cache = v.cache;
+    if (cache.filterRate != sr)
     {
-        v.glassFilter[i].set (tint * glassRatio[i], glassK, sr);
-        v.glassFilter[3 + i].set (tint * glassRatio[i] * rightSide, glassK, sr);
+        cache.filterRate = sr;
+        cache.glassTint = cache.lightHz = cache.lowCutHz = -1.0;
+    }
+    const double tint = values[pid::tint];
+    if (tint != cache.glassTint)
+    {
+        cache.glassTint = tint;
+        for (int i = 0; i < 3; ++i)
+        {
+            v.glassFilter[i].set (tint * glassRatio[i], glassK, sr);
+            v.glassFilter[3 + i].set (tint * glassRatio[i] * rightSide, glassK, sr);
+        }
     }
 
     // At full envelope the light stands at LIGHT; as the note fades it closes by up to three
     // octaves of BLOOM, never below 120 Hz.
     const double light = std::max (120.0, values[pid::light] * std::exp2 (-3.0 * values[pid::bloom] * (1.0 - v.envLevel)));
-    for (auto& f : v.lightFilter)
-        f.set (light, lightK, sr);
-    for (auto& f : v.lowCutFilter)
-        f.set (values[pid::lowCut], lowCutK, sr);
+    if (light != cache.lightHz)
+    {
+        cache.lightHz = light;
+        for (auto& f : v.lightFilter)
+            f.set (light, lightK, sr);
+    }
+    const double lowCut = values[pid::lowCut];
+    if (lowCut != cache.lowCutHz)
+    {
+        cache.lowCutHz = lowCut;
+        for (auto& f : v.lowCutFilter)
+            f.set (lowCut, lowCutK, sr);
+    }
 }
 
 namespace
