@@ -78,6 +78,17 @@ double share (std::initializer_list<std::pair<int, float>> settings, int notes)
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
+    if (argc >= 2 && std::strcmp (argv[1], "full") == 0)
+    {
+        // The whole chain at VOICES 8 with 12 notes, for a profiler; "plain" as above.
+        orlo::candel::scalarReference = argc == 3 && std::strcmp (argv[2], "plain") == 0;
+        const double one = share ({ { pid::voices, 8.0f }, { pid::bocaOn, 1.0f }, { pid::eolicaOn, 1.0f }, { pid::campanarioOn, 1.0f },
+                                    { pid::cortejoOn, 1.0f }, { pid::mantoOn, 1.0f }, { pid::ascensionOn, 1.0f },
+                                    { pid::peregrinoOn, 1.0f }, { pid::susurroOn, 1.0f }, { pid::respiroOn, 1.0f },
+                                    { pid::veladoraOn, 1.0f }, { pid::spaceOn, 1.0f } }, 12);
+        std::printf ("%.1f%% of one core\n", 100.0 * one);
+        return 0;
+    }
     if (argc == 4 || argc == 5)
     {
         // One case alone, for a profiler: model, VOICES, notes, and "plain" for the voices' plain
