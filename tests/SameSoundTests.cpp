@@ -34,9 +34,10 @@ std::shared_ptr<orlo::candel::Sample> testSample()
     return s;
 }
 
-juce::AudioBuffer<float> renderChord (const Case& c, bool plain)
+juce::AudioBuffer<float> renderChord (const Case& c, bool plain, bool narrow = false)
 {
     orlo::candel::scalarReference = plain;
+    orlo::candel::narrowLanesOnly = narrow;
     Harness h (48000.0, 512);
     if (c.sample)
         h.processor().applySample (testSample());
@@ -50,6 +51,7 @@ juce::AudioBuffer<float> renderChord (const Case& c, bool plain)
     }
     auto out = h.render (48000 * 3 / 2, events);
     orlo::candel::scalarReference = false;
+    orlo::candel::narrowLanesOnly = false;
     return out;
 }
 
@@ -103,9 +105,9 @@ TEST (SameSound, VectorVoicesMatchThePlainCode)
     {
         SCOPED_TRACE (c.name);
         const auto reference = renderChord (c, true);
-        const auto vector = renderChord (c, false);
         ASSERT_GT (rms (reference), 1.0e-3); // the case sounds
-        const double db = differenceDb (vector, reference);
-        EXPECT_LT (db, -80.0);
+        EXPECT_LT (differenceDb (renderChord (c, false), reference), -80.0);
+        // The 128-bit code too, where the machine would otherwise take the wider one.
+        EXPECT_LT (differenceDb (renderChord (c, false, true), reference), -80.0);
     }
 }

@@ -5,6 +5,7 @@
 #include "params/ParamSpec.h"
 
 #include <cmath>
+#include <immintrin.h>
 
 namespace zov
 {
@@ -266,6 +267,142 @@ void sourcesLanes (VoiceEngine& engine, Voice& v, const Frame& f, float* toneL, 
     }
 }
 
+// The same sources eight sub-voices at a time in 256-bit registers, where the processor has AVX2
+// (checked at run time): VOICES 5 to 8 in one register instead of two, same arithmetic per lane,
+// same draws in the same order, same sums to the last bit. No fused multiply-add is used, so each
+// product is rounded as in the plain code.
+__attribute__ ((target ("avx2"))) inline __m256 sineOfPhaseWide (const float* pairs, __m256 f) noexcept
+{
+    const __m256 p = _mm256_mul_ps (f, _mm256_set1_ps (4096.0f));
+    __m256i i = _mm256_cvttps_epi32 (p);
+    const __m256i outside = _mm256_or_si256 (_mm256_cmpgt_epi32 (i, _mm256_set1_epi32 (4095)),
+                                             _mm256_cmpgt_epi32 (_mm256_setzero_si256(), i));
+    i = _mm256_andnot_si256 (outside, i);
+    alignas (32) int k[8];
+    _mm256_store_si256 ((__m256i*) k, _mm256_add_epi32 (i, i));
+    __m128 half[2][2];
+    for (int h = 0; h < 2; ++h)
+    {
+        __m128 lo = _mm_loadl_pi (_mm_setzero_ps(), (const __m64*) (pairs + k[4 * h]));
+        lo = _mm_loadh_pi (lo, (const __m64*) (pairs + k[4 * h + 1]));
+        __m128 hi = _mm_loadl_pi (_mm_setzero_ps(), (const __m64*) (pairs + k[4 * h + 2]));
+        hi = _mm_loadh_pi (hi, (const __m64*) (pairs + k[4 * h + 3]));
+        half[h][0] = _mm_shuffle_ps (lo, hi, _MM_SHUFFLE (2, 0, 2, 0));
+        half[h][1] = _mm_shuffle_ps (lo, hi, _MM_SHUFFLE (3, 1, 3, 1));
+    }
+    const __m256 a = _mm256_set_m128 (half[1][0], half[0][0]);
+    const __m256 d = _mm256_set_m128 (half[1][1], half[0][1]);
+    return _mm256_add_ps (a, _mm256_mul_ps (d, _mm256_sub_ps (p, _mm256_cvtepi32_ps (i))));
+}
+
+__attribute__ ((target ("avx2"))) void sourcesWide (VoiceEngine& engine, Voice& v, const Frame& f, float* toneL,
+                                                    float* toneR, float* airL, float* airR, int count) noexcept
+{
+    auto& cache = v.cache;
+    const float* pairs = orlo::candel::sinePairTable();
+    const int n = std::min (f.voices, 8);
+
+    alignas (32) float phase[8] {}, cycle[8] {}, amp[8] {}, rate[8] {}, gainL[8] {}, gainR[8] {}, terms[8] {};
+    for (int i = 0; i < 8; ++i)
+    {
+        terms[i] = 1.0f;
+        if (i < n)
+        {
+            const auto& s = v.subVoices[i];
+            phase[i] = s.phase;
+            cycle[i] = s.cycleJitter;
+            amp[i] = s.ampJitter;
+            rate[i] = cache.subInc[i];
+            gainL[i] = cache.subGainL[i];
+            gainR[i] = cache.subGainR[i];
+            terms[i] = (float) cache.pulseTerms[i];
+        }
+    }
+
+    alignas (32) float noiseNow[8] {};
+    auto noiseState = v.noiseState;
+    const __m256 one = _mm256_set1_ps (1.0f), half = _mm256_set1_ps (0.5f), quarter = _mm256_set1_ps (0.25f);
+    const __m256 open = _mm256_set1_ps (0.6f), tiny = _mm256_set1_ps (0.0001f), sign = _mm256_set1_ps (-0.0f);
+    const __m256 breath6 = _mm256_set1_ps (f.breath * 6.0f);
+    const __m256d halfD = _mm256_set1_pd (0.5);
+    const __m256 gl = _mm256_load_ps (gainL), gr = _mm256_load_ps (gainR), rates = _mm256_load_ps (rate);
+
+    for (int t = 0; t < count; ++t)
+    {
+        for (int i = 0; i < n; ++i)
+            noiseNow[i] = noise (noiseState);
+
+        const __m256 terms8 = _mm256_load_ps (terms);
+        __m256 p = _mm256_add_ps (_mm256_load_ps (phase), _mm256_mul_ps (rates, _mm256_load_ps (cycle)));
+        _mm256_store_ps (phase, p);
+        if (const int ended = _mm256_movemask_ps (_mm256_cmp_ps (p, one, _CMP_GE_OQ)); ended != 0)
+        {
+            for (int i = 0; i < 8; ++i)
+                if ((ended >> i) & 1)
+                {
+                    phase[i] -= (float) (int) phase[i];
+                    cycle[i] = 1.0f + (2.0f * engine.draw() - 1.0f) * 0.0025f;
+                    amp[i] = 1.0f + (2.0f * engine.draw() - 1.0f) * 0.05f;
+                    cache.pulseTerms[i] = pulseTerms (cache.subInc[i] * cycle[i]);
+                    terms[i] = (float) cache.pulseTerms[i]; // from the next sample on
+                }
+            p = _mm256_load_ps (phase);
+        }
+
+        const __m256 den = sineOfPhaseWide (pairs, _mm256_mul_ps (half, p));
+        const __m256d turnsLo = _mm256_mul_pd (_mm256_mul_pd (_mm256_cvtps_pd (_mm256_castps256_ps128 (terms8)),
+                                                              _mm256_cvtps_pd (_mm256_castps256_ps128 (p))), halfD);
+        const __m256d turnsHi = _mm256_mul_pd (_mm256_mul_pd (_mm256_cvtps_pd (_mm256_extractf128_ps (terms8, 1)),
+                                                              _mm256_cvtps_pd (_mm256_extractf128_ps (p, 1))), halfD);
+        const __m256d fracLo = _mm256_sub_pd (turnsLo, _mm256_cvtepi32_pd (_mm256_cvttpd_epi32 (turnsLo)));
+        const __m256d fracHi = _mm256_sub_pd (turnsHi, _mm256_cvtepi32_pd (_mm256_cvttpd_epi32 (turnsHi)));
+        const __m256 num = sineOfPhaseWide (pairs, _mm256_set_m128 (_mm256_cvtpd_ps (fracHi), _mm256_cvtpd_ps (fracLo)));
+        const __m256 wide = _mm256_cmp_ps (_mm256_andnot_ps (sign, den), tiny, _CMP_GE_OQ);
+        const __m256 q = _mm256_blendv_ps (terms8, _mm256_div_ps (num, den), wide);
+        const __m256 pulse = _mm256_mul_ps (_mm256_mul_ps (_mm256_sub_ps (q, one), half), _mm256_load_ps (amp));
+
+        const __m256 gate = _mm256_blendv_ps (quarter, one, _mm256_cmp_ps (p, open, _CMP_LT_OQ));
+        const __m256 breathNoise = _mm256_mul_ps (_mm256_mul_ps (_mm256_load_ps (noiseNow), gate), breath6);
+        const __m256 both = _mm256_add_ps (pulse, breathNoise);
+        const __m256 tl = _mm256_mul_ps (gl, both), tr = _mm256_mul_ps (gr, both);
+        const __m256 al = _mm256_mul_ps (gl, breathNoise), ar = _mm256_mul_ps (gr, breathNoise);
+
+        // One register per sub-voice of (tone left, tone right, air left, air right), added in
+        // sub-voice order as the plain code adds them.
+        __m128 sum = _mm_setzero_ps();
+        for (int h = 0; h < 2; ++h)
+        {
+            __m128 a = h == 0 ? _mm256_castps256_ps128 (tl) : _mm256_extractf128_ps (tl, 1);
+            __m128 b = h == 0 ? _mm256_castps256_ps128 (tr) : _mm256_extractf128_ps (tr, 1);
+            __m128 c = h == 0 ? _mm256_castps256_ps128 (al) : _mm256_extractf128_ps (al, 1);
+            __m128 d = h == 0 ? _mm256_castps256_ps128 (ar) : _mm256_extractf128_ps (ar, 1);
+            _MM_TRANSPOSE4_PS (a, b, c, d);
+            sum = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_add_ps (sum, a), b), c), d);
+        }
+        alignas (16) float out[4];
+        _mm_store_ps (out, sum);
+        toneL[t] = out[0];
+        toneR[t] = out[1];
+        airL[t] = out[2];
+        airR[t] = out[3];
+    }
+    v.noiseState = noiseState;
+
+    for (int i = 0; i < n; ++i)
+    {
+        auto& s = v.subVoices[i];
+        s.phase = phase[i];
+        s.cycleJitter = cycle[i];
+        s.ampJitter = amp[i];
+    }
+}
+
+bool hasWideRegisters() noexcept
+{
+    static const bool wide = __builtin_cpu_supports ("avx2");
+    return wide && ! orlo::candel::narrowLanesOnly;
+}
+
 // The five formants in series on each side. All ten stages advance together sample by sample:
 // each stage only waits for its own state, so the stages of one sample overlap.
 void formantsPlain (Voice& v, float* toneL, float* toneR, int count) noexcept
@@ -334,6 +471,8 @@ void coroRender (VoiceEngine& engine, Voice& v, const Frame& f, float* outL, flo
     const bool plain = orlo::candel::scalarReference;
     if (plain)
         sourcesPlain (engine, v, f, toneL, toneR, airL, airR, count);
+    else if (f.voices >= 5 && hasWideRegisters())
+        sourcesWide (engine, v, f, toneL, toneR, airL, airR, count);
     else
         sourcesLanes (engine, v, f, toneL, toneR, airL, airR, count);
 

@@ -6,4 +6,7 @@
 namespace orlo::candel
 {
 inline bool scalarReference = false;
+// Keeps the vector code to 128-bit registers even where the processor has wider ones, so that a
+// test on such a machine also holds the narrow code to the plain one.
+inline bool narrowLanesOnly = false;
 }
