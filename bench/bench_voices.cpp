@@ -89,6 +89,21 @@ int main (int argc, char** argv)
         std::printf ("%.1f%% of one core\n", 100.0 * one);
         return 0;
     }
+    if (argc >= 3 && std::strcmp (argv[1], "voz") == 0)
+    {
+        // One LA VOZ mode alone (ZOV and ESPACIO off, VIDRIO on), for a profiler; "plain" as above.
+        orlo::candel::scalarReference = argc == 4 && std::strcmp (argv[3], "plain") == 0;
+        benchSample = std::make_shared<orlo::candel::Sample>();
+        benchSample->sampleRate = 44100.0;
+        benchSample->buffer.setSize (2, 88200);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 88200; ++i)
+                benchSample->buffer.setSample (c, i, 0.5f * std::sin (0.0627f * (float) i + (float) c));
+        const double one = share ({ { pid::zovOn, 0.0f }, { pid::spaceOn, 0.0f }, { pid::vozMode, (float) std::atof (argv[2]) },
+                                    { pid::density, 1.0f }, { pid::grain, 1000.0f } }, 12);
+        std::printf ("%.1f%% of one core\n", 100.0 * one);
+        return 0;
+    }
     if (argc == 4 || argc == 5)
     {
         // One case alone, for a profiler: model, VOICES, notes, and "plain" for the voices' plain
