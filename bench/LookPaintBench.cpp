@@ -4,10 +4,10 @@
 #include "look/DecipherText.h"
 #include "look/FeelSlider.h"
 #include "look/LookAndFeel.h"
-#include "look/SampleView.h"
 #include "look/ThanksPage.h"
 #include "processor/OrloCandelProcessor.h"
 #include "support/TestEnvironment.cpp"
+#include "views/SampleView.h"
 
 #include <chrono>
 #include <cstdio>

@@ -9,9 +9,9 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   build-essential cmake pkg-config ccache clang \
   juce-modules-source \
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev \
-  libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev \
+  libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev \
   libcurl4-openssl-dev libgtk-3-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
-  xvfb lame python3 python3-fonttools python3-brotli >/dev/null
+  xvfb xauth openbox x11-utils x11-apps xdotool imagemagick lame python3 python3-fonttools python3-brotli >/dev/null
 # The peer the speed benchmark (bench/peer) measures against; run as a black box, never read.
 $SUDO apt-get install -y -qq --no-install-recommends zynaddsubfx-lv2 >/dev/null || echo "zynaddsubfx-lv2 not installed: the peer benchmark skips its rows"

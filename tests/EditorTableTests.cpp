@@ -288,7 +288,7 @@ TEST (EditorControlRows, TextsAsTheWindowShowsThem)
             EXPECT_EQ (r->caption, r->tooltip) << name;
         }
     }
-    EXPECT_EQ (findControlRow (control::undo)->tooltip, "UNDO (cmd-Z)");
+    EXPECT_EQ (findControlRow (control::undo)->tooltip, "UNDO (Ctrl-Z)");
 
     // The LFO switches' tooltips differ only in the digit; all three share the rest.
     const auto& one = findControlRowForParam (pid::lfo1On)->tooltip;

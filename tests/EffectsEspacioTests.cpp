@@ -320,3 +320,60 @@ TEST (Espacio, AHugeBurstStaysInsideTheFeedbackLimit)
         EXPECT_LT (peak (wet, -1, 24000), 20.0f) << "type " << type;
     }
 }
+
+TEST (Espacio, TailsCarryNoPeriodicTick)
+{
+    // A chord rich in harmonics, faded out, then a long tail. Above 12 kHz the tail is a smooth
+    // decay; a jump anywhere in the space (a modulation phase wrapping, say) shows there as a
+    // frame standing far above its neighbourhood.
+    constexpr double fs = 48000.0;
+    const int chordLength = (int) fs, total = chordLength + 30 * (int) fs;
+    juce::AudioBuffer<float> chord (2, total);
+    chord.clear();
+    for (double f0 : { 261.63, 329.63, 392.0, 523.25 })
+        for (int h = 1; f0 * h < 20000.0; ++h)
+            for (int i = 0; i < chordLength; ++i)
+            {
+                const float fade = (float) std::min (1.0, (chordLength - i) / (0.05 * fs));
+                const float v = 0.05f * fade * (float) std::sin (2.0 * juce::MathConstants<double>::pi * f0 * h * i / fs) / (float) h;
+                chord.addSample (0, i, v);
+                chord.addSample (1, i, v);
+            }
+
+    for (int type = 0; type < 6; ++type)
+    {
+        SpaceRig rig (fs, 256, type);
+        rig.values[pid::spaceDecay] = 30.0f;
+        rig.values[pid::spaceSize] = 0.7f;
+        auto wet = rig.run (chord);
+
+        juce::IIRFilter highPass[2]; // two in a row, steep enough to keep the chord out
+        for (auto& f : highPass)
+            f.setCoefficients (juce::IIRCoefficients::makeHighPass (fs, 12000.0));
+        for (auto& f : highPass)
+            f.processSamples (wet.getWritePointer (0), total);
+
+        const int frame = (int) (0.005 * fs), first = chordLength + (int) (0.25 * fs);
+        std::vector<float> level;
+        for (int at = first; at + frame <= total; at += frame)
+            level.push_back (rms (wet, 0, at, frame));
+        const int half = 100; // 1 s of frames around each one
+        int worstFrame = -1;
+        float worstRatio = 0.0f;
+        for (int k = 0; k < (int) level.size(); ++k)
+        {
+            const int from = std::max (0, k - half), to = std::min ((int) level.size(), k + half);
+            std::vector<float> around (level.begin() + from, level.begin() + to);
+            std::nth_element (around.begin(), around.begin() + (long) around.size() / 2, around.end());
+            // Frames far below audibility (160 dB under the chord) are not judged.
+            const float median = std::max (around[around.size() / 2], 1.0e-8f);
+            if (level[(size_t) k] / median > worstRatio)
+            {
+                worstRatio = level[(size_t) k] / median;
+                worstFrame = k;
+            }
+        }
+        EXPECT_LT (toDb (worstRatio), 20.0f) << "type " << type << ": a frame at "
+                                              << (first + worstFrame * frame) / fs - 1.0 << " s into the tail";
+    }
+}

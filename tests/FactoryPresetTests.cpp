@@ -1,4 +1,5 @@
 #include "params/FactoryPresets.h"
+#include "support/Harness.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -276,3 +277,75 @@ TEST (FactoryPresets, LookupByName)
     ASSERT_TRUE (factoryPresetValues (u8 ("Sacristía")).has_value());
     EXPECT_EQ (*factoryPresetValues (u8 ("Sacristía")), factoryPresets()[19].values);
 }
+
+namespace
+{
+struct ChordLevel
+{
+    float rmsDb = -200.0f; // both channels' mean power over the half second after the attack
+    float peak = 0.0f;     // the whole render, the first quarter second of the release included
+};
+
+// A four-note chord at velocity 100, held through the attack and half a second more, then let go.
+ChordLevel chordLevel (int program)
+{
+    constexpr double fs = 48000.0;
+    orlo::test::Harness h (fs, 512);
+    h.processor().loadProgram (program);
+    const float attack = factoryPresets()[(size_t) program].values[(size_t) pid::attack];
+    const int from = (int) (std::max (0.5f, attack) * fs), window = (int) (0.5 * fs);
+    std::vector<orlo::test::MidiEvent> events;
+    for (int note : { 48, 55, 60, 64 })
+    {
+        events.push_back (orlo::test::Harness::noteOn (0, note, 100));
+        events.push_back (orlo::test::Harness::noteOff (from + window, note));
+    }
+    const auto out = h.render (from + window + (int) (0.25 * fs), events);
+    const float l = orlo::test::rms (out, 0, from, window), r = orlo::test::rms (out, 1, from, window);
+    ChordLevel level;
+    level.rmsDb = 10.0f * std::log10 (0.5f * (l * l + r * r) + 1.0e-20f);
+    level.peak = orlo::test::peak (out);
+    return level;
+}
+} // namespace
+
+// One shard per category, so the bank renders in parallel: every preset that sounds without a
+// sample plays its chord within 6 dB of the bank's median level and with its peaks well clear of
+// the output's ceiling.
+struct BankShard
+{
+    const char* category;
+    const char* testName; // (plain letters for the test runner)
+};
+
+class FactoryBankLevel : public ::testing::TestWithParam<BankShard> {};
+
+TEST_P (FactoryBankLevel, EveryChordSitsNearTheBanksLevelAndClearOfTheCeiling)
+{
+    // The median of all 149 such presets, measured as chordLevel measures.
+    constexpr float bankMedianDb = -19.0f;
+    const auto& list = factoryPresets();
+    int played = 0;
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        const auto& p = list[i];
+        if (p.category != u8 (GetParam().category) || p.values[(size_t) pid::zovOn] < 0.5f)
+            continue; // (the TU VOZ sounds that play only a sample)
+        const auto level = chordLevel ((int) i);
+        EXPECT_NEAR (level.rmsDb, bankMedianDb, 6.0f) << p.name;
+        EXPECT_LT (level.peak, 0.95f) << p.name;
+        ++played;
+    }
+    EXPECT_GT (played, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Categories, FactoryBankLevel,
+                          ::testing::Values (BankShard { "INIT", "Init" }, BankShard { "ÁNGELES", "Angeles" },
+                                             BankShard { "VOCES", "Voces" }, BankShard { "IGLESIAS", "Iglesias" },
+                                             BankShard { "CIELO", "Cielo" }, BankShard { "NOCHE", "Noche" },
+                                             BankShard { "TU VOZ", "TuVoz" }, BankShard { "FIRMAS", "Firmas" },
+                                             BankShard { "CINE", "Cine" }, BankShard { "ETÉREO", "Etereo" },
+                                             BankShard { "BERLÍN", "Berlin" }, BankShard { "COROS", "Coros" },
+                                             BankShard { "SINTES", "Sintes" }, BankShard { "MÉXICO", "Mexico" },
+                                             BankShard { "CELOSÍA", "Celosia" }),
+                          [] (const ::testing::TestParamInfo<BankShard>& info) { return std::string (info.param.testName); });

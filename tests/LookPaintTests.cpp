@@ -1,10 +1,10 @@
 #include "look/FeelSlider.h"
 #include "look/Learnable.h"
 #include "look/LookAndFeel.h"
-#include "look/SampleView.h"
 #include "look/Skin.h"
 #include "processor/OrloCandelProcessor.h"
 #include "support/LookSupport.h"
+#include "views/SampleView.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
-#include <string>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -320,8 +320,31 @@ TEST (MidiMapFile, AFileTooLargeToBeAMapIsNotRead)
     EXPECT_EQ (mapFile().getSize(), size);
 }
 
-TEST (MidiMapFile, SaveWithoutAFolderToWriteInLeavesNoTrace)
+
+TEST (MidiMapFile, ASaveThatCannotCompleteLeavesNoTrace)
 {
+    // A map the disk has no room for: the previous file stays whole, and neither a partial map nor
+    // a temporary file is left beside it.
+    {
+        FreshMapFolder fresh;
+        OrloCandelProcessor p;
+        p.midiMap->fromValueTree (juce::ValueTree::fromXml ("<MIDI_MAP><LINK cc=\"1\" param=\"form\"/></MIDI_MAP>"), true);
+        const auto previous = mapFile().loadFileAsString();
+        ASSERT_TRUE (previous.contains ("form"));
+
+        juce::String larger = "<MIDI_MAP>";
+        for (int cc = 0; cc < 100; ++cc)
+            larger << "<LINK cc=\"" << cc << "\" param=\"depth\"/>";
+        larger << "</MIDI_MAP>";
+        {
+            orlo::test::ScopedFileSizeLimit limit ((rlim_t) previous.getNumBytesAsUTF8() + 64);
+            p.midiMap->fromValueTree (juce::ValueTree::fromXml (larger), true);
+        }
+        EXPECT_EQ (p.midiMap->listLinks().size(), 100u); // the map itself took the change
+        EXPECT_EQ (mapFile().loadFileAsString(), previous);
+        EXPECT_EQ (mapFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+    }
+
     FreshMapFolder fresh;
     // A file where the product folder should be: the folder cannot be made.
     orlo::test::productFolder().getParentDirectory().createDirectory();

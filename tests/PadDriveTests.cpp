@@ -59,7 +59,7 @@ TEST_F (DriveTest, ShapesFollowTheHostPositionAsATable)
         { 3, 0.0, -1, 0 }, { 3, 0.5, 1, -1 }, { 3, 0.25, 0, 0.5 },
         { 4, 0.05, -1, 1 }, { 4, 0.3, 1, 1 }, { 4, 0.55, 1, -1 }, { 4, 0.8, -1, -1 },
         { 4, 0.01, -1, -1 + 2 * ease02 }, { 4, -0.2, -1, -1 }, { 4, -0.95, -1, 1 },
-        { 9, 0.25, 0, 1 }, { -1, 0.0, 1, 0 },
+        { -7, 0.25, 0, 1 }, { -1, 0.0, 1, 0 },
     };
 
     for (const auto& c : cases)
@@ -95,7 +95,8 @@ TEST (DriveShapes, BounceTriangleAndSquareCornersAgreeWithTheirDefinitions)
     EXPECT_EQ (orlo::pad::driveRateName (2), "1 BAR");
     EXPECT_EQ (orlo::pad::driveRateName (17), "8 BARS");
     EXPECT_EQ (orlo::pad::driveShapeName (1), "FIGURE 8");
-    EXPECT_EQ (orlo::pad::driveShapeName (42), "CIRCLE");
+    EXPECT_EQ (orlo::pad::driveShapeName (42), "DRIFT");
+    EXPECT_EQ (orlo::pad::driveShapeName (-3), "CIRCLE");
 }
 
 TEST_F (DriveTest, SizeAndEdgesBoundEveryShape)

@@ -2,24 +2,17 @@
 #include "processor/FactoryPadTemplates.h"
 #include "processor/OrloCandelProcessor.h"
 
+#include "support/GestureCount.h"
+
 #include <gtest/gtest.h>
 
 using orlo::pad::Engine;
 using orlo::pad::PadTemplate;
 
+using orlo::test::GestureCount;
+
 namespace
 {
-// Counts the change gestures a parameter reports to its host.
-struct GestureCount : juce::AudioProcessorParameter::Listener
-{
-    explicit GestureCount (juce::AudioProcessorParameter& p) : param (p) { param.addListener (this); }
-    ~GestureCount() override { param.removeListener (this); }
-    void parameterValueChanged (int, float) override {}
-    void parameterGestureChanged (int, bool starting) override { ++(starting ? begins : ends); }
-    juce::AudioProcessorParameter& param;
-    int begins = 0, ends = 0;
-};
-
 // A processor whose pad engine runs on a clock and a front-window answer the test controls; the
 // test calls the tick itself.
 class PadEngineTest : public ::testing::Test

@@ -156,6 +156,17 @@ TEST_F (TemplateFileTest, AFailedWriteIsReportedAndLeavesTheFileAlone)
     EXPECT_FALSE (writePadTemplates (file, { sample ("A", false) }));
     EXPECT_TRUE (file.isDirectory());
     EXPECT_EQ (file.getParentDirectory().findChildFiles (juce::File::findFiles, false).size(), 0) << "no temporary file is left behind";
+
+    // The disk fills up halfway through: the old file stays whole, with nothing beside it.
+    file.deleteRecursively();
+    ASSERT_TRUE (writePadTemplates (file, { sample ("A", false) }));
+    const auto previous = file.loadFileAsString();
+    {
+        orlo::test::ScopedFileSizeLimit limit ((rlim_t) previous.getNumBytesAsUTF8() + 64);
+        EXPECT_FALSE (writePadTemplates (file, { sample ("A", false), sample ("B", true), sample ("C", false) }));
+    }
+    EXPECT_EQ (file.loadFileAsString(), previous);
+    EXPECT_EQ (file.getParentDirectory().findChildFiles (juce::File::findFiles, false).size(), 1) << "nothing beside the file";
 }
 
 TEST (PadTemplateFiles, TheEngineUsesThePlayersTemplatesFile)

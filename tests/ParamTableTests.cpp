@@ -151,7 +151,8 @@ TEST (ValueText, FormatsByUnit)
         { "Hz", 9.5f, "9.50 Hz" }, { "Hz", 10.0f, "10 Hz" }, { "Hz", 900.0f, "900 Hz" }, { "ct", 9.0f, "+9.0 ct" },
         { "ct", 0.0f, "0.0 ct" }, { "pan", 0.019f, "C" }, { "pan", 0.02f, "R 2" }, { "pan", -1.0f, "L 100" },
         { "pan", -0.5f, "L 50" }, { "dB", 6.0f, "+6.0 dB" }, { "dB", -24.0f, "-24.0 dB" }, { "dB", 0.0f, "0.0 dB" },
-        { "st", 12.0f, "+12.00 st" }
+        { "st", 12.0f, "+12.00 st" }, { "ct", 0.016f, "+0.0 ct" }, { "dB", 7.6e-6f, "+0.0 dB" },
+        { "st", 0.001f, "+0.00 st" }
     };
     for (auto [unit, v, text] : cases)
         EXPECT_EQ (f (unit, v), text) << unit << " " << v;

@@ -15,7 +15,9 @@ TEST (ParamText, EveryParameterReadsItsOwnTextBack)
             const float position = (float) step / 40.0f;
             const auto text = param->getText (position, 64);
             const float back = param->getValueForText (text);
-            EXPECT_EQ (param->getText (back, 64), text) << position;
+            // A value just above zero reads "+0.0 ct"; typed back it is zero itself, "0.0 ct".
+            const bool signedZero = text.startsWith ("+") && text.substring (1).getFloatValue() == 0.0f;
+            EXPECT_EQ (param->getText (back, 64), signedZero ? text.substring (1) : text) << position;
         }
     }
 }

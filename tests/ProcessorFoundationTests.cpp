@@ -7,6 +7,7 @@
 #include "support/Harness.h"
 #include "support/TestEnvironment.h"
 
+#include <juce_audio_devices/juce_audio_devices.h>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -238,4 +239,16 @@ TEST (UserFolder, PathsLieInTheProductFolder)
     EXPECT_EQ (padTemplateFile(), product.getChildFile ("Pad Templates.xml"));
     EXPECT_EQ (voyagesFolder().getFileName().toStdString(), "Bit\xc3\xa1" "cora");
     EXPECT_TRUE (product.isAChildOf (orlo::test::testHome()));
+}
+
+TEST (ProcessorFoundation, TheStandaloneOffersJackNextToAlsa)
+{
+    juce::AudioDeviceManager manager;
+    juce::OwnedArray<juce::AudioIODeviceType> types;
+    manager.createAudioDeviceTypes (types);
+    juce::StringArray names;
+    for (auto* t : types)
+        names.add (t->getTypeName());
+    EXPECT_TRUE (names.contains ("ALSA")) << names.joinIntoString (", ");
+    EXPECT_TRUE (names.contains ("JACK")) << names.joinIntoString (", ");
 }

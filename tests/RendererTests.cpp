@@ -87,6 +87,22 @@ TEST (OutputStage, DcBlockerSoftClipAndPeak)
     EXPECT_NEAR (OutputStage::softClip (2.0f), 0.9999975f, 1e-6f);
     EXPECT_NEAR (OutputStage::softClip (-2.0f), -0.9999975f, 1e-6f);
     EXPECT_LE (OutputStage::softClip (1.0e30f), 1.0f);
+    // Above the knee at 0.8 every value is bent down, continuously and still rising, up to full
+    // scale and beyond it.
+    EXPECT_NEAR (OutputStage::softClip (0.9f), 0.8f + 0.2f * std::tanh (0.5f), 1e-6f);
+    EXPECT_NEAR (OutputStage::softClip (1.0f), 0.8f + 0.2f * std::tanh (1.0f), 1e-6f);
+    float previous = OutputStage::softClip (0.8f);
+    for (int k = 1; k <= 4000; ++k)
+    {
+        const float y = 0.8f + 0.0001f * (float) k;
+        const float clipped = OutputStage::softClip (y);
+        if (y >= 0.81f) // (just above the knee the bend is below float's resolution)
+            ASSERT_LT (clipped, y) << y;
+        ASSERT_GT (clipped, previous) << y;
+        ASSERT_LE (clipped - previous, 0.0001f + 1e-6f) << y;
+        ASSERT_NEAR (OutputStage::softClip (-y), -clipped, 1e-7f) << y;
+        previous = clipped;
+    }
     EXPECT_EQ (OutputStage::softClip (std::numeric_limits<float>::quiet_NaN()), 0.0f);
     EXPECT_EQ (OutputStage::softClip (std::numeric_limits<float>::infinity()), 0.0f);
 

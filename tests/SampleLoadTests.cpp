@@ -1,4 +1,5 @@
 #include "processor/OrloCandelProcessor.h"
+#include "processor/SampleReader.h"
 #include "support/Harness.h"
 #include "support/TestEnvironment.h"
 

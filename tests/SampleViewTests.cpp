@@ -1,4 +1,4 @@
-#include "look/SampleView.h"
+#include "views/SampleView.h"
 #include "look/Skin.h"
 #include "platform/Clock.h"
 #include "processor/OrloCandelProcessor.h"

@@ -1,8 +1,8 @@
 #include "look/FeelSlider.h"
-#include "look/SampleView.h"
 #include "look/Skin.h"
 #include "processor/OrloCandelProcessor.h"
 #include "support/LookSupport.h"
+#include "views/SampleView.h"
 
 #include <gtest/gtest.h>
 

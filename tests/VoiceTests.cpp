@@ -148,6 +148,18 @@ TEST (NoteEvents, SustainPedalAndHoldSwitchedOff)
     h.set (pid::hold, 0.0f);
     h.render (64);
     EXPECT_TRUE (e.voicePool[v].released);
+
+    // The pedal's line: 64 is down and holds, 63 is up and lets go.
+    h.render (640, { Harness::cc (0, 64, 64), Harness::noteOn (0, 67), Harness::noteOff (200, 67) });
+    Voice* held = nullptr;
+    for (auto& candidate : e.voicePool)
+        if (candidate.active && candidate.note == 67)
+            held = &candidate;
+    ASSERT_NE (held, nullptr);
+    EXPECT_TRUE (held->sustained);
+    EXPECT_FALSE (held->released);
+    h.render (64, { Harness::cc (0, 64, 63) });
+    EXPECT_TRUE (held->released);
 }
 
 TEST (NoteEvents, SameNoteTwiceAllNotesOffAndShortMessages)

@@ -190,6 +190,19 @@ TEST (VozPlayback, LoopCrossfadeRemovesTheJumpAtTheWrap)
             EXPECT_NEAR (worst, 0.25f - 1.0f / 4800.0f, 1e-4f) << c.start << " " << c.xfade;
     }
 
+    // Pre-roll: the last XFADE of each pass fades into what lies before the region's start, so the
+    // wrap lands on the sound it faded into; nothing from past the region's end (here a loud 10)
+    // is ever heard.
+    auto rampThenLoud = makeSample (48000.0, 4800, 1, [] (int, int i) { return i < 2400 ? (float) i / 4800.0f : 10.0f; });
+    Player pre (rampThenLoud, { { pid::vozMode, 0.0f }, { pid::start, 0.25f }, { pid::length, 0.25f }, { pid::xfade, 0.25f } });
+    const auto preOut = pre.left (3600);
+    EXPECT_NEAR (preOut[600] / loopGain, 1800.0f / 4800.0f, 1e-5f);                                 // before the fade
+    EXPECT_NEAR (preOut[1050] / loopGain, std::sqrt (0.5f) * (2250.0f + 1050.0f) / 4800.0f, 1e-4f); // halfway
+    EXPECT_NEAR (preOut[1199] / loopGain, 1199.0f / 4800.0f, 3e-3f);                                 // all earlier sound
+    EXPECT_NEAR (preOut[1200] / loopGain, 1200.0f / 4800.0f, 1e-5f);                                 // and on from there
+    for (size_t t = 0; t < preOut.size(); ++t)
+        ASSERT_LT (preOut[t] / loopGain, 0.6f) << t;
+
     // Post-roll: the first pass is the region as it is; the second begins with what followed the
     // region's end and fades it out.
     Player post (ramp (48000.0, 4800), { { pid::vozMode, 0.0f }, { pid::start, 0.0f }, { pid::length, 0.25f }, { pid::xfade, 0.25f } });

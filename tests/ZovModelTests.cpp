@@ -185,3 +185,61 @@ TEST (ZovModels, EveryModelStaysFiniteAndBelowFullScaleWithTwelveNotes)
         EXPECT_GT (orlo::test::rms (out, 0), 0.005f) << model;
     }
 }
+
+TEST (ZovModels, HighNotesKeepTheirEnergyOnTheirOwnPartials)
+{
+    // OCTAVE +2, the widest SPREAD, full MOTION and DRIFT, the highest notes: whatever the sub-voices,
+    // drifts and octave do to a partial's speed, one that would pass the rate's 0.45 is dropped, so
+    // it can never fold back. Folded partials land anywhere; the measure is the share of energy
+    // within 3 % of the partials the model means to play: the harmonics of the note (of half the
+    // note for ORGANO's sub-octave drawbar), or CRISTAL's bell ratios at FORM 1. CORO's formants
+    // sit far below such notes and its jitter fills the space between them, so CORO is judged
+    // by the note past the ceiling below.
+    const double bell[] = { 1.0, 2.32, 4.25, 6.63, 9.38 };
+    const auto settings = { std::pair<int, float> { pid::octave, 2.0f }, { pid::spread, 40.0f }, { pid::motion, 1.0f },
+                            { pid::drift, 1.0f } };
+    struct Case { int model; float form; int note; };
+    const Case cases[] = { { 1, 1.0f, 84 }, { 1, 1.0f, 96 }, { 1, 1.0f, 102 }, { 2, 0.0f, 84 }, { 2, 1.0f, 84 },
+                           { 2, 1.0f, 96 }, { 3, 1.0f, 84 }, { 3, 1.0f, 96 }, { 4, 1.0f, 84 }, { 4, 1.0f, 96 },
+                           { 4, 0.3f, 102 } };
+    for (const auto& c : cases)
+    {
+        const auto out = play (c.model, c.form, c.note, 8, settings);
+        ASSERT_TRUE (orlo::test::allFinite (out));
+        const double f0 = hz (c.note + 24);
+        const double step = c.model == 1 ? f0 / 2 : f0;
+        std::vector<double> partials;
+        for (int k = 1; k * step < rate / 2; ++k)
+            if (c.model != 2 || c.form < 0.5f)
+                partials.push_back (k * step);
+        if (c.model == 2 && c.form >= 0.5f)
+            for (double b : bell)
+                partials.push_back (b * f0);
+
+        double all = 0.0, onPartials = 0.0;
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const auto mag = orlo::test::spectrum (out, ch, (int) (0.5 * rate), fftSize);
+            for (size_t k = 1; k < mag.size(); ++k)
+            {
+                const double f = (double) k * rate / fftSize, e = (double) mag[k] * mag[k];
+                all += e;
+                for (double p : partials)
+                    if (std::abs (f - p) <= 0.03 * p)
+                    {
+                        onPartials += e;
+                        break;
+                    }
+            }
+        }
+        ASSERT_GT (all, 0.0) << "model " << c.model << " note " << c.note;
+        EXPECT_GE (onPartials / all, 0.9) << "model " << c.model << " form " << c.form << " note " << c.note;
+    }
+
+    // A note whose fundamental itself passes 0.45 of the rate has nothing left to play (BREATH 0).
+    for (int model = 0; model <= 4; ++model)
+    {
+        const auto out = play (model, 0.5f, 127, 8, settings);
+        EXPECT_LT (orlo::test::peak (out, -1, (int) (0.5 * rate)), 1.0e-4f) << "model " << model;
+    }
+}

@@ -444,6 +444,10 @@ bool Adapter::loadState (const InputStream& stream)
         return false;
 
     processor->setStateInformation (block.getData(), (int) block.getDataSize());
+    // The host's sliders keep their own copy of every value: have it read them all again.
+    pendingRescan = true;
+    if (host.requestCallback != nullptr)
+        host.requestCallback (&host);
     return true;
 }
 

@@ -74,8 +74,9 @@ void setCoroFilters (const VoiceEngine& engine, Voice& v, const float* values, d
 
 namespace
 {
-// 2M + 1, M being the number of harmonics below 0.45 of the rate at this phase increment.
-int pulseTerms (float inc) noexcept { return 2 * std::max ((int) (0.45f / std::max (inc, 0.00001f)), 1) + 1; }
+// 2M + 1, M being the number of harmonics below 0.45 of the rate at this phase increment. A pulse
+// whose fundamental itself reaches 0.45 keeps none (K = 1 makes the pulse 0) rather than folding.
+int pulseTerms (float inc) noexcept { return 2 * (int) (0.45f / std::max (inc, 0.00001f)) + 1; }
 } // namespace
 
 void refreshCoroCache (Voice& v, int n) noexcept

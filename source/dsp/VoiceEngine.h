@@ -5,7 +5,7 @@
 #include "dsp/Voice.h"
 #include "dsp/Xorshift.h"
 #include "dsp/effects/SpaceReverb.h"
-#include "processor/Sample.h"
+#include "dsp/Sample.h"
 
 #include <atomic>
 #include <cstdint>

@@ -88,8 +88,14 @@ void refreshCache (Voice& v, const Frame& f) noexcept
     {
         const float k = 1.0f / std::max (f.alientoQ, 0.05f);
         const float amp = std::sqrt (f.alientoQ) * 0.32f * k;
+        // A band at or past 0.45 of the rate falls silent, as the oscillator models drop such a
+        // partial: its filter cannot sit there, and a band parked below it is on no harmonic.
+        const float ceiling = 0.45f * f.sampleRate;
         for (int h = 1; h <= 8; ++h)
-            c.level[h - 1] = amp / std::pow ((float) h, 0.55f);
+        {
+            const float fh = (float) h * c.f0 * (1.0f + f.motion * 0.004f * v.subVoices[h - 1].driftCents);
+            c.level[h - 1] = fh < ceiling ? amp / std::pow ((float) h, 0.55f) : 0.0f;
+        }
         return;
     }
 
@@ -206,7 +212,7 @@ void setModelFilters (const VoiceEngine& engine, Voice& v, const float* values, 
             {
                 const double dc = v.subVoices[h - 1].driftCents;
                 const double fh = h * f0 * (1.0 + motion * 0.004 * dc);
-                v.harmonicL[h - 1].set (fh, k, sr);
+                v.harmonicL[h - 1].set (std::min (fh, ceiling), k, sr); // (silent past the ceiling)
                 v.harmonicR[h - 1].set (std::min (fh, ceiling) * (1.0 + 0.0015 * h), k, sr);
             }
             v.modelFilter[0].set (std::min (2500.0, ceiling), 2.0f, sr);

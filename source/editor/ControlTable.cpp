@@ -44,8 +44,9 @@ const Header headerRows[] = {
       "SAVE these settings as one of MY PRESETS (Music / Hollin Ravivaz / ORLO CANDEL / Presets)" },
     { K::iconKey, control::random, nullptr, "", action::random, 0,
       "RANDOM: pick what changes (ZOV, VOZ, VIDRIO, ALIENTO, ESPACIO, CLAUSTRO, CELOSIA, MIXER, LFO) and how much, then ROLL. A pad stays a pad. ORIGINAL takes you back" },
-    { K::iconKey, control::undo, nullptr, "", -1, 1, "UNDO (cmd-Z)" },
-    { K::iconKey, control::redo, nullptr, "", -1, 2, "REDO (cmd-shift-Z)" },
+    // The keys are Ctrl on Linux, not the command key.
+    { K::iconKey, control::undo, nullptr, "", -1, 1, "UNDO (Ctrl-Z)" },
+    { K::iconKey, control::redo, nullptr, "", -1, 2, "REDO (Ctrl-Shift-Z)" },
     { K::iconKey, control::history, nullptr, "", -1, 3, "HISTORY: every change, newest at the top; click one to go back to it" },
     { K::iconKey, control::reset, nullptr, "", -1, 4,
       "RESET: choose what goes back to the start, part by part. Everything else stays; UNDO takes it back" },

@@ -149,8 +149,27 @@ void LookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, b
 
     g.setColour (colour);
     g.setFont (font);
-    g.drawFittedText (button.getButtonText(), juce::Rectangle<int> (k, 0, button.getWidth() - k, button.getHeight()),
-                      juce::Justification::centred, 1, 0.75f);
+    auto text = button.getButtonText();
+    auto area = juce::Rectangle<int> (k, 0, button.getWidth() - k, button.getHeight());
+
+    // The lettering has no U+25BE: a text ending in the menu mark gets a drawn triangle instead.
+    constexpr juce::juce_wchar menuMark = 0x25BE;
+    if (text.getLastCharacter() == menuMark)
+    {
+        text = text.dropLastCharacters (1).trimEnd();
+        const float side = juce::jmin (7.0f, (float) button.getHeight() * 0.35f);
+        const float textWidth = text.isEmpty() ? 0.0f : juce::jmin ((float) area.getWidth() - side - 6.0f, font.getStringWidthFloat (text));
+        const float left = (float) area.getCentreX() - (textWidth + (text.isEmpty() ? 0.0f : 6.0f) + side) / 2.0f;
+        const float x = left + textWidth + (text.isEmpty() ? 0.0f : 6.0f);
+        const float y = (float) area.getCentreY() - side * 0.3f;
+        juce::Path mark;
+        mark.addTriangle (x, y, x + side, y, x + side / 2.0f, y + side * 0.6f);
+        g.fillPath (mark);
+        if (text.isEmpty())
+            return;
+        area = area.withX (juce::roundToInt (left)).withWidth (juce::roundToInt (textWidth) + 1);
+    }
+    g.drawFittedText (text, area, juce::Justification::centred, 1, 0.75f);
 }
 
 //==============================================================================

@@ -50,6 +50,12 @@ float contrastRatio (juce::Colour a, juce::Colour b) noexcept
     return (juce::jmax (la, lb) + 0.05f) / (juce::jmin (la, lb) + 0.05f);
 }
 
+juce::Colour inactiveTextColour (const SkinPalette& p) noexcept
+{
+    const auto c = p[SkinPalette::dimText].withAlpha ((juce::uint8) 0xff).interpolatedWith (p[SkinPalette::plate], 0.35f);
+    return readableColour (c, p[SkinPalette::plate], 3.0f);
+}
+
 juce::Colour readableColour (juce::Colour fg, juce::Colour bg, float minimumRatio) noexcept
 {
     if (contrastRatio (fg, bg) >= minimumRatio)

@@ -57,6 +57,10 @@ float contrastRatio (juce::Colour a, juce::Colour b) noexcept;
 // (dark background) or darker version of its hue that does; else white or black.
 juce::Colour readableColour (juce::Colour foreground, juce::Colour background, float minimumRatio) noexcept;
 
+// Inactive text: the dim slot made opaque, mixed 35 % toward the plate, raised to a contrast of 3
+// against the plate when it falls short.
+juce::Colour inactiveTextColour (const SkinPalette& palette) noexcept;
+
 // The current skin's lettering font for a nominal size.
 juce::Font skinFont (float nominalSize);
 

@@ -13,6 +13,8 @@ constexpr double squareY[4] { 1.0, 1.0, -1.0, -1.0 };
 
 int clampDriveRate (int rate) noexcept { return juce::jlimit (0, numDriveRates - 1, rate); }
 
+int clampDriveShape (int shape) noexcept { return juce::jlimit (0, numDriveShapes - 1, shape); }
+
 double beatsPerTurn (int rate) noexcept { return (double) (1 << clampDriveRate (rate)); }
 
 juce::String driveRateName (int rate)
@@ -24,7 +26,7 @@ juce::String driveRateName (int rate)
 juce::String driveShapeName (int shape)
 {
     static const char* const names[numDriveShapes] { "CIRCLE", "FIGURE 8", "SWEEP", "BOUNCE", "SQUARE", "DRIFT" };
-    return names[shape >= 0 && shape < numDriveShapes ? shape : circle];
+    return names[clampDriveShape (shape)];
 }
 
 double driveTriangle (double phase) noexcept

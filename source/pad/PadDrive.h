@@ -11,9 +11,12 @@ constexpr int numDriveRates = 6;
 
 // "rate" clamped into 0..5 and the turn length it stands for: 1, 2, 4, 8, 16 or 32 beats.
 int clampDriveRate (int rate) noexcept;
+// "shape" clamped into 0..5: what the pad shows is what it moves (a stored 9 is DRIFT, -3 CIRCLE).
+int clampDriveShape (int shape) noexcept;
 double beatsPerTurn (int rate) noexcept;
 
-// The names the pad shows for a rate ("1/4" ... "8 BARS") and a shape ("CIRCLE" ... "DRIFT").
+// The names the pad shows for a rate ("1/4" ... "8 BARS") and a shape ("CIRCLE" ... "DRIFT"), each
+// of the clamped value.
 juce::String driveRateName (int rate);
 juce::String driveShapeName (int shape);
 

@@ -66,7 +66,7 @@ bool Engine::cornersMode() const { return (bool) padState().getProperty ("corner
 bool Engine::holdOn() const { return (bool) padState().getProperty ("hold", false); }
 bool Engine::driveOn() const { return (bool) padState().getProperty ("drive", false); }
 int Engine::driveRate() const { return clampDriveRate ((int) padState().getProperty ("rate", 2)); }
-int Engine::driveShape() const { return (int) padState().getProperty ("shape", 0); }
+int Engine::driveShape() const { return clampDriveShape ((int) padState().getProperty ("shape", 0)); }
 float Engine::driveSize() const { return (float) (double) padState().getProperty ("size", 0.7); }
 juce::String Engine::templateName() const { return padState().getProperty ("template").toString(); }
 
@@ -246,6 +246,18 @@ void Engine::resyncNow()
 }
 
 //==============================================================================
+void Engine::timerCallback()
+{
+    if (tickLock == nullptr)
+    {
+        tick();
+        return;
+    }
+    const juce::ScopedTryLock held (*tickLock);
+    if (held.isLocked())
+        tick();
+}
+
 void Engine::tick()
 {
     if (resync.exchange (false))

@@ -42,7 +42,7 @@ public:
     bool holdOn() const;
     bool driveOn() const;
     int driveRate() const;   // clamped into 0..5
-    int driveShape() const;  // as stored; an unknown shape moves as CIRCLE
+    int driveShape() const;  // clamped into 0..5, for the motion and the display alike
     float driveSize() const;
     juce::String templateName() const;
 
@@ -117,12 +117,16 @@ public:
     bool windowsDemoted = false;
     std::vector<juce::WeakReference<juce::Component>> demotedWindows;
 
+    // When set, the timer's tick runs only while it holds this lock and is skipped while another
+    // thread has it: a host restoring the state on its own thread replaces the tree a tick writes.
+    juce::CriticalSection* tickLock = nullptr;
+
     // The clock in milliseconds (high resolution, monotonic) and the front-window query; tests replace them.
     std::function<double()> clock;
     std::function<orlo::platform::Foreground()> foreground;
 
 private:
-    void timerCallback() override { tick(); }
+    void timerCallback() override;
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;

@@ -1,5 +1,6 @@
 #include "pad/PadTemplateFile.h"
 #include "pad/PadEngine.h"
+#include "platform/WholeFile.h"
 
 namespace orlo::pad
 {
@@ -85,28 +86,16 @@ bool writePadTemplates (const juce::File& file, const std::vector<PadTemplate>& 
     if (file.isDirectory() || ! file.getParentDirectory().createDirectory())
         return false;
 
-    const auto document = padTemplatesDocument (list);
-    juce::TemporaryFile temp (file);
+    // The old file is kept aside only once the new one is safely written.
+    return orlo::platform::replaceFileWithXml (file, *padTemplatesDocument (list), [&file]
     {
-        juce::FileOutputStream out (temp.getFile());
-        if (! out.openedOk())
-            return false;
-        document->writeTo (out, {});
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    if (file.existsAsFile())
-    {
+        if (! file.existsAsFile())
+            return true;
         TemplateFileStatus old;
         readPadTemplates (file, &old);
         const auto keep = old == TemplateFileStatus::read ? padTemplatesBackupFile (file) : unreadableKeepFile (file);
-        if (! file.copyFileTo (keep))
-            return false;
-    }
-
-    return temp.overwriteTargetFileWithTemporary();
+        return file.copyFileTo (keep);
+    });
 }
 
 std::vector<PadTemplate> loadUserTemplates (const Engine& engine, TemplateFileStatus* status)

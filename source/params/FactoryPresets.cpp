@@ -22,15 +22,15 @@ const PresetRow angeles[] = {
     { "Serafín",
           "form=0.29 voices=4 spread=3.3 breath=0.17 motion=0.7 tint=780 depth=0.36 light=6400 bloom=0.69 "
           "lowCut=75 attack=3.8 decay=3.6 sustain=0.56 release=7.6 drift=0.49 width=0.58 spaceSize=0.85 "
-          "spaceDecay=9.9 spacePre=77 spaceMix=0.17 zovLevel=0.56" },
+          "spaceDecay=9.9 spacePre=77 spaceMix=0.17" },
     { "Ala",
           "form=0.53 voices=4 spread=23 breath=0.5 motion=0.42 octave=1 tint=1900 depth=0.25 light=6600 "
           "bloom=0.51 attack=1.9 sustain=0.83 release=12 width=0.79 spaceType=4 spaceSize=0.83 "
           "spaceDecay=13 spacePre=49 spaceMix=0.51" },
     { "Engel",
-          "form=0.52 voices=3 spread=17 breath=0.52 motion=0.71 depth=0.12 light=9600 bloom=0.53 attack=5.3 "
-          "decay=2.7 sustain=0.71 release=6.4 drift=0.36 width=0.59 spaceType=4 spaceSize=0.93 "
-          "spaceDecay=15 spacePre=110 spaceMix=0.34 zovLevel=0.52" },
+          "form=0.52 voices=3 spread=17 breath=0.52 motion=0.71 depth=0.12 light=9600 bloom=0.53 "
+          "attack=5.3 decay=2.7 sustain=0.71 release=6.4 drift=0.36 width=0.59 spaceType=4 spaceSize=0.93 "
+          "spaceDecay=15 spacePre=110 spaceMix=0.34" },
     { "Ave",
           "form=0.68 voices=4 spread=18 breath=0.087 motion=0.4 tint=690 depth=0.37 light=6500 bloom=0.13 "
           "attack=2 sustain=0.81 release=10 drift=0.13 width=0.75 spaceType=0 spaceSize=0.71 spaceDecay=12 "
@@ -38,7 +38,7 @@ const PresetRow angeles[] = {
     { "Himmelsk",
           "form=0.88 voices=3 spread=17 breath=0.52 motion=0.25 tint=420 depth=0.17 light=14000 "
           "bloom=0.43 attack=2.3 decay=2.5 sustain=0.89 release=7.1 drift=0.56 width=0.88 spaceType=4 "
-          "spaceSize=0.9 spaceDecay=10 spacePre=31 spaceMix=0.23" },
+          "spaceSize=0.9 spaceDecay=10 spacePre=31 spaceMix=0.23 zovLevel=0.43" },
     { "Kulning",
           "form=0.28 spread=24 breath=0.3 motion=0.15 tint=1400 depth=0.56 light=7100 bloom=0.55 lowCut=100 "
           "attack=5.4 release=9.5 drift=0.51 width=0.52 spaceType=4 spaceSize=0.88 spaceDecay=12 "
@@ -60,21 +60,21 @@ const PresetRow voces[] = {
           "attack=1.7 decay=2.1 release=7 drift=0.65 width=0.4 spaceType=3 spaceSize=0.87 spaceDecay=15 "
           "spacePre=38 spaceMix=0.58" },
     { "Susurro",
-          "form=0.15 spread=5.6 breath=0.37 motion=0.5 octave=-1 tint=800 depth=0.12 light=4800 bloom=0.47 "
-          "lowCut=240 attack=2.9 decay=5.5 sustain=0.79 release=9.3 drift=0.47 width=0.47 spaceType=0 "
-          "spaceSize=0.79 spaceDecay=11 spaceMix=0.21" },
+          "form=0.15 spread=5.6 breath=0.37 motion=0.5 octave=-1 tint=800 depth=0.12 light=4800 "
+          "bloom=0.47 lowCut=240 attack=2.9 decay=5.5 sustain=0.79 release=9.3 drift=0.47 width=0.47 "
+          "spaceType=0 spaceSize=0.79 spaceDecay=11 spaceMix=0.21 output=-4" },
     { "Bocca Chiusa",
           "form=0.52 voices=8 spread=20 motion=0.8 octave=-1 tint=420 light=6000 bloom=0.38 attack=3.3 "
-          "decay=1.6 sustain=0.75 release=5.6 drift=0.59 width=0.8 spaceType=3 spaceSize=0.9 spaceDecay=14 "
-          "spacePre=28 spaceMix=0.39 output=1.5" },
+          "decay=1.6 sustain=0.75 release=5.6 drift=0.59 width=0.8 spaceType=3 spaceSize=0.9 "
+          "spaceDecay=14 spacePre=28 spaceMix=0.39" },
     { "Madrigal",
           "form=0.13 voices=4 spread=23 motion=0.54 tint=420 light=5300 bloom=0.27 lowCut=190 attack=1.7 "
           "decay=3.9 sustain=0.67 release=2.2 drift=0.48 width=0.58 spaceType=0 spaceSize=0.84 "
-          "spaceDecay=14 spacePre=66 spaceMix=0.51 output=6" },
+          "spaceDecay=14 spacePre=66 spaceMix=0.51" },
     { "Letanía",
           "form=0.46 voices=3 spread=14 breath=0.6 motion=0.12 octave=-1 tint=450 depth=0.05 light=3200 "
           "bloom=0.62 attack=0.96 decay=6 sustain=0.65 release=11 width=0.82 spaceType=0 spaceSize=0.61 "
-          "spaceDecay=8.2 spacePre=39 spaceMix=0.37 zovLevel=0.92" },
+          "spaceDecay=8.2 spacePre=39 spaceMix=0.37" },
 };
 
 // IGLESIAS
@@ -85,12 +85,12 @@ const PresetRow iglesias[] = {
           "spaceDecay=10 spacePre=74" },
     { "Taxco",
           "model=1 form=0.51 voices=3 spread=11 breath=0.12 motion=0.41 octave=-1 tint=1700 depth=0.49 "
-          "light=2700 bloom=0.41 lowCut=200 attack=0.67 sustain=0.83 release=7.2 spaceType=0 spaceSize=0.95 "
-          "spaceDecay=20 spacePre=72 spaceMix=0.58" },
+          "light=2700 bloom=0.41 lowCut=200 attack=0.67 sustain=0.83 release=7.2 spaceType=0 "
+          "spaceSize=0.95 spaceDecay=20 spacePre=72 spaceMix=0.58 output=9.5" },
     { "Puebla",
           "model=1 form=0.17 voices=3 spread=16 breath=0.45 motion=0.16 tint=1800 light=9700 bloom=0.5 "
           "lowCut=160 attack=0.45 decay=5.3 sustain=1 release=3.3 drift=0.59 width=0.43 spaceType=2 "
-          "spaceSize=0.92 spaceDecay=12 spacePre=4 spaceMix=0.57" },
+          "spaceSize=0.92 spaceDecay=12 spacePre=4 spaceMix=0.57 zovLevel=1" },
     { "Bordón",
           "model=1 form=0.71 voices=2 spread=8.7 motion=0.29 tint=1800 light=7000 bloom=0.42 attack=1.3 "
           "decay=1.7 sustain=0.9 release=11 drift=0.58 width=0.85 spaceType=0 spaceSize=0.95 spaceDecay=18 "
@@ -119,7 +119,7 @@ const PresetRow cielo[] = {
     { "Tintinnabuli",
           "model=4 voices=7 spread=11 breath=0.12 motion=0.29 octave=1 tint=2300 depth=0.15 light=14000 "
           "bloom=0.3 attack=2.3 decay=3.8 sustain=0.64 release=3.1 drift=0.55 width=0.55 spaceSize=0.42 "
-          "spaceDecay=15 spacePre=68 spaceMix=0.53 output=2" },
+          "spaceDecay=15 spacePre=68 spaceMix=0.53" },
     { "Hielo Fino",
           "form=0.85 voices=4 spread=9.9 motion=0.44 octave=1 tint=2000 depth=0.061 light=12000 "
           "bloom=0.16 attack=1.8 decay=3.3 sustain=0.55 release=11 width=0.84 spaceType=2 spaceSize=0.43 "
@@ -127,11 +127,11 @@ const PresetRow cielo[] = {
     { "Polarnatt",
           "model=2 form=0.19 voices=2 spread=4.7 breath=0.53 motion=0.33 octave=1 tint=2000 depth=0.53 "
           "light=13000 bloom=0.34 attack=1.4 decay=1.8 sustain=0.53 release=6.3 drift=0.46 width=0.89 "
-          "spaceType=0 spaceSize=0.67 spaceDecay=8.2 spacePre=66 spaceMix=0.24 output=4" },
+          "spaceType=0 spaceSize=0.67 spaceDecay=8.2 spacePre=66 spaceMix=0.24" },
     { "Perla",
           "form=0.89 voices=3 spread=23 breath=0.061 motion=0.79 octave=2 depth=0.25 light=10000 "
           "bloom=0.58 attack=2.4 decay=5.2 sustain=0.78 release=8.8 drift=0.42 width=0.95 spaceSize=0.71 "
-          "spaceDecay=8.1 spacePre=100 spaceMix=0.23" },
+          "spaceDecay=8.1 spacePre=100 spaceMix=0.23 output=8.5" },
     { "Velo",
           "model=2 form=0.29 voices=6 spread=5.7 breath=0.13 motion=0.11 octave=1 tint=2600 depth=0.096 "
           "light=15000 bloom=0.59 lowCut=83 attack=2.7 decay=5.5 sustain=0.63 release=9.8 width=0.41 "
@@ -143,7 +143,7 @@ const PresetRow cielo[] = {
     { "Escarcha",
           "model=4 form=0.68 voices=6 spread=16 breath=0.068 motion=0.39 octave=1 tint=2200 depth=0.35 "
           "light=15000 bloom=0.45 lowCut=150 attack=2.5 release=2.7 drift=0.29 width=0.69 spaceType=4 "
-          "spaceSize=0.47 spaceDecay=4.9 spacePre=100 spaceMix=0.42 zovLevel=0.64" },
+          "spaceSize=0.47 spaceDecay=4.9 spacePre=100 spaceMix=0.42" },
     { "Lumen",
           "model=4 form=0.17 voices=6 spread=14 breath=0.15 motion=0.79 octave=1 tint=3100 depth=0.16 "
           "light=9000 bloom=0.59 attack=0.46 sustain=0.32 release=5.9 drift=0.39 width=0.44 spaceType=2 "
@@ -154,7 +154,7 @@ const PresetRow cielo[] = {
     { "Pluma",
           "model=2 form=0.18 spread=5 motion=0.46 tint=2000 depth=0.25 light=11000 bloom=0.18 attack=2.4 "
           "sustain=0.49 release=10 drift=0.25 width=0.56 spaceType=0 spaceSize=0.56 spaceDecay=15 "
-          "spacePre=20 spaceMix=0.31 output=-3 lfo1On=1 lfo1Depth=0.4" },
+          "spacePre=20 spaceMix=0.31 lfo1On=1 lfo1Depth=0.4" },
 };
 
 // NOCHE
@@ -162,7 +162,7 @@ const PresetRow noche[] = {
     { "Abisal",
           "model=3 form=0.21 voices=7 spread=8 breath=0.54 motion=0.21 octave=-2 tint=420 depth=0.5 "
           "light=2400 bloom=0.32 attack=3 decay=3.8 sustain=0.89 release=12 drift=0.33 width=0.52 "
-          "spaceType=3 spaceSize=0.56 spaceDecay=18 spacePre=62" },
+          "spaceType=3 spaceSize=0.56 spaceDecay=18 spacePre=62 output=9" },
     { "Monolito",
           "model=4 form=0.43 voices=7 spread=21 breath=0.19 motion=0.72 octave=-1 tint=540 depth=0.35 "
           "light=960 bloom=0.41 attack=7.5 decay=5.5 release=19 width=0.49 spaceType=2 spaceSize=0.94 "
@@ -235,8 +235,8 @@ const PresetRow firmas[] = {
     { "Ahogada",
           "model=2 form=0.15 voices=3 spread=16 breath=0.4 motion=0.72 octave=-1 tint=1700 depth=0.5 "
           "light=12000 bloom=0.39 lowCut=170 attack=2.3 decay=8.7 sustain=0.84 release=2.1 drift=0.4 "
-          "width=0.85 spaceType=4 spaceSize=0.66 spaceDecay=9.1 spaceMix=0.3 eolicaOn=1 eolicaRing=2.8 "
-          "eolicaBright=0.14 eolicaMix=0.28" },
+          "width=0.85 spaceType=4 spaceSize=0.66 spaceDecay=9.1 spaceMix=0.3 zovLevel=1 eolicaOn=1 "
+          "eolicaRing=2.8 eolicaBright=0.14 eolicaMix=0.28" },
     { "Lluvia Neón",
           "model=3 form=0.11 voices=3 spread=9.7 breath=0.58 motion=0.77 octave=2 tint=1700 light=5700 "
           "bloom=0.49 lowCut=35 attack=2.2 sustain=0.6 release=3 drift=0.26 width=0.55 spaceSize=0.54 "
@@ -245,8 +245,8 @@ const PresetRow firmas[] = {
     { "Terminal",
           "model=2 form=0.47 voices=3 spread=8.4 breath=0.37 motion=0.44 tint=2000 depth=0.32 light=9800 "
           "bloom=0.38 attack=5.5 sustain=0.54 release=9.4 width=0.87 spaceType=4 spaceSize=0.46 "
-          "spaceDecay=4.2 spacePre=41 cortejoOn=1 cortejoDepth=0.77 cortejoRate=0.66 cortejoMix=0.43 "
-          "mantoOn=1 mantoBlur=2.3 mantoMix=0.6" },
+          "spaceDecay=4.2 spacePre=41 zovLevel=1 cortejoOn=1 cortejoDepth=0.77 cortejoRate=0.66 "
+          "cortejoMix=0.43 mantoOn=1 mantoBlur=2.3 mantoMix=0.6" },
     { "Mantra",
           "model=3 form=0.66 voices=4 spread=9.8 breath=0.59 motion=0.75 octave=2 tint=1500 depth=0.14 "
           "light=5700 bloom=0.34 attack=5.7 decay=9.3 sustain=0.64 release=8.4 drift=0.41 width=0.94 "
@@ -265,23 +265,22 @@ const PresetRow firmas[] = {
     { "Lento Infinito",
           "model=1 form=0.12 voices=2 spread=6.5 breath=0.2 motion=0.24 tint=990 depth=0.29 light=6100 "
           "bloom=0.32 lowCut=210 attack=1.7 decay=8.7 sustain=0.76 release=8.6 drift=0.11 spaceType=1 "
-          "spaceSize=0.54 spaceDecay=11 spacePre=79 spaceMix=0.17 zovLevel=0.72 ascensionOn=1 "
+          "spaceSize=0.54 spaceDecay=11 spacePre=79 spaceMix=0.17 zovLevel=0.27 ascensionOn=1 "
           "campanarioOn=1 campanarioBronze=0.73 campanarioMix=0.36" },
     { "Arco",
           "model=3 form=0.27 voices=4 spread=6.2 breath=0.31 motion=0.16 octave=-1 tint=1600 light=11000 "
           "bloom=0.58 lowCut=81 attack=4.3 sustain=0.84 release=8.8 drift=0.16 width=0.78 spaceType=2 "
-          "spaceSize=0.81 spaceDecay=7.8 spacePre=7.7 spaceMix=0.36 cortejoOn=1 cortejoDepth=0.55 "
-          "cortejoRate=0.73 cortejoMix=0.24 veladoraOn=1 veladoraFlame=0.19 veladoraDraft=0.64 "
-          "veladoraGlow=0.6" },
+          "spaceSize=0.81 spaceDecay=7.8 spacePre=7.7 spaceMix=0.36 zovLevel=1 cortejoOn=1 "
+          "cortejoDepth=0.55 cortejoRate=0.73 cortejoMix=0.24 veladoraOn=1 veladoraFlame=0.19 "
+          "veladoraDraft=0.64 veladoraGlow=0.6" },
     { "Fiordo",
           "model=3 form=0.43 voices=6 spread=17 breath=0.21 octave=-2 tint=2500 light=13000 bloom=0.33 "
           "lowCut=230 attack=3.3 decay=9.4 sustain=0.63 release=5.2 drift=0.15 spaceType=4 spaceSize=0.86 "
-          "spaceDecay=8.6 spacePre=44 spaceMix=0.16 mantoOn=1 mantoMix=0.39" },
+          "spaceDecay=8.6 spacePre=44 spaceMix=0.16 output=10 mantoOn=1 mantoMix=0.39" },
     { "Fragmento",
           "form=0.56 voices=6 spread=5.9 breath=0.46 motion=0.56 tint=1400 light=8700 bloom=0.48 attack=3 "
           "decay=5.9 release=8.3 drift=0.25 width=0.77 spaceSize=0.8 spaceDecay=9.8 spacePre=86 "
-          "spaceMix=0.33 output=-4 campanarioOn=1 campanarioToll=11 campanarioBronze=0.54 "
-          "campanarioMix=0.41" },
+          "spaceMix=0.33 campanarioOn=1 campanarioToll=11 campanarioBronze=0.54 campanarioMix=0.41" },
     { "Pulso Blanco",
           "model=2 form=0.33 voices=7 spread=5.6 breath=0.53 motion=0.67 octave=-2 tint=2400 depth=0.28 "
           "light=8000 bloom=0.39 lowCut=84 attack=3.4 decay=6.6 sustain=0.84 release=4.7 drift=0.19 "
@@ -290,19 +289,19 @@ const PresetRow firmas[] = {
     { "Atmósfera",
           "model=3 form=0.36 voices=6 spread=13 breath=0.51 motion=0.47 tint=750 depth=0.5 light=12000 "
           "bloom=0.29 attack=3.9 decay=7.6 sustain=0.98 release=9.9 drift=0.54 width=0.72 spaceType=4 "
-          "spaceSize=0.45 spaceDecay=11 spacePre=71 spaceMix=0.52 zovLevel=0.6 cortejoOn=1 "
-          "cortejoDepth=0.77 veladoraOn=1 veladoraFlame=0.15 veladoraDraft=0.32 veladoraGlow=0.59" },
+          "spaceSize=0.45 spaceDecay=11 spacePre=71 spaceMix=0.52 cortejoOn=1 cortejoDepth=0.77 "
+          "veladoraOn=1 veladoraFlame=0.15 veladoraDraft=0.32 veladoraGlow=0.59" },
     { "Infancia",
           "model=3 form=0.27 voices=8 breath=0.33 motion=0.63 tint=860 depth=0.48 light=10000 bloom=0.45 "
           "attack=1.5 sustain=0.69 release=3.3 drift=0.31 width=0.75 spaceSize=0.71 spaceDecay=6.5 "
-          "spacePre=34 spaceMix=0.56 ascensionOn=1 ascensionRise=-0.44 ascensionHeight=0.5 susurroOn=1 "
-          "susurroTurn=0.37 susurroMix=0.16 veladoraOn=1 veladoraFlame=0.54 veladoraDraft=0.51 "
-          "veladoraGlow=0.57" },
+          "spacePre=34 spaceMix=0.56 output=8 ascensionOn=1 ascensionRise=-0.44 ascensionHeight=0.5 "
+          "susurroOn=1 susurroTurn=0.37 susurroMix=0.16 veladoraOn=1 veladoraFlame=0.54 "
+          "veladoraDraft=0.51 veladoraGlow=0.57" },
     { "Escalera Blanca",
           "model=2 form=0.13 voices=3 spread=18 breath=0.31 tint=1000 depth=0.33 light=4500 bloom=0.21 "
           "attack=4.7 decay=1.2 sustain=0.6 release=3 drift=0.16 width=0.8 spaceType=3 spaceSize=0.86 "
-          "spaceDecay=12 spacePre=92 spaceMix=0.5 zovLevel=0.55 susurroOn=1 susurroDome=0.84 "
-          "susurroTurn=-0.04 campanarioOn=1 campanarioToll=5.8 campanarioBronze=0.27 campanarioMix=0.41" },
+          "spaceDecay=12 spacePre=92 spaceMix=0.5 susurroOn=1 susurroDome=0.84 susurroTurn=-0.04 "
+          "campanarioOn=1 campanarioToll=5.8 campanarioBronze=0.27 campanarioMix=0.41" },
     { "Nevada",
           "model=4 form=1 voices=1 spread=0 breath=0 motion=0.4 octave=2 tint=3500 depth=0.2 light=16000 "
           "bloom=0 lowCut=400 attack=0.005 decay=1.8 sustain=0.25 release=4 width=1 spaceSize=0.85 "
@@ -310,9 +309,9 @@ const PresetRow firmas[] = {
           "ascensionHeight=1 ascensionMix=0.6 peregrinoOn=1 peregrinoTime=4 peregrinoFeedback=0.45 "
           "peregrinoWalk=0.8 peregrinoMix=0.35" },
     { "Torre del Viento",
-          "model=2 form=0.86 spread=5.7 breath=0.45 motion=0.61 octave=-1 tint=1800 depth=0.088 light=6800 "
-          "bloom=0.67 attack=3.2 sustain=0.61 release=3.3 drift=0.68 spaceType=3 spaceSize=0.92 "
-          "spaceDecay=6.8 spacePre=49 zovLevel=0.75 lfo1On=1 lfo1Wave=1 lfo1Rate=8 lfo1Depth=0.4" },
+          "model=2 form=0.86 spread=5.7 breath=0.45 motion=0.61 octave=-1 tint=1800 depth=0.088 "
+          "light=6800 bloom=0.67 attack=3.2 sustain=0.61 release=3.3 drift=0.68 spaceType=3 "
+          "spaceSize=0.92 spaceDecay=6.8 spacePre=49 lfo1On=1 lfo1Wave=1 lfo1Rate=8 lfo1Depth=0.4" },
     { "Camino",
           "model=4 form=0.45 voices=8 spread=25 motion=0.22 octave=1 tint=840 depth=0.34 light=9800 "
           "bloom=0.64 attack=0.69 decay=1.5 sustain=0.51 release=6.3 width=0.78 spaceType=4 spaceSize=0.79 "
@@ -321,7 +320,7 @@ const PresetRow firmas[] = {
     { "Cuaresma",
           "model=4 form=0.77 voices=4 spread=23 breath=0.47 motion=0.51 tint=1700 light=3600 bloom=0.38 "
           "lowCut=240 attack=5.8 decay=2.9 sustain=0.73 release=5.3 drift=0.5 width=0.49 spaceType=3 "
-          "spaceSize=0.71 spaceDecay=13 spacePre=11 spaceMix=0.35 output=2 cortejoOn=1 cortejoDepth=0.36 "
+          "spaceSize=0.71 spaceDecay=13 spacePre=11 spaceMix=0.35 cortejoOn=1 cortejoDepth=0.36 "
           "cortejoMix=0.37" },
 };
 
@@ -334,10 +333,11 @@ const PresetRow cine[] = {
           "susurroTurn=-0.39 veladoraOn=1 veladoraFlame=0.7 veladoraGlow=0.17" },
     { "Luna Fría",
           "form=0.071 voices=2 spread=9.6 breath=0.23 motion=0.25 tint=2300 depth=0.098 light=10000 "
-          "bloom=0.12 attack=4.5 sustain=0.69 release=3.9 drift=0.46 width=0.73 spaceType=4 spaceSize=0.86 "
-          "spaceDecay=11 spacePre=65 spaceMix=0.28 susurroOn=1 susurroDome=0.59 susurroTurn=0.071 "
-          "susurroMix=0.57 campanarioOn=1 campanarioToll=3.8 campanarioBronze=0.3 campanarioMix=0.28 "
-          "veladoraOn=1 veladoraFlame=0.67 veladoraDraft=0.32 veladoraGlow=0.44" },
+          "bloom=0.12 attack=4.5 sustain=0.69 release=3.9 drift=0.46 width=0.73 spaceType=4 "
+          "spaceSize=0.86 spaceDecay=11 spacePre=65 spaceMix=0.28 zovLevel=0.29 susurroOn=1 "
+          "susurroDome=0.59 susurroTurn=0.071 susurroMix=0.57 campanarioOn=1 campanarioToll=3.8 "
+          "campanarioBronze=0.3 campanarioMix=0.28 veladoraOn=1 veladoraFlame=0.67 veladoraDraft=0.32 "
+          "veladoraGlow=0.44" },
     { "La Zona",
           "model=1 form=0.52 voices=8 spread=23 breath=0.24 motion=0.72 tint=1700 light=5700 bloom=0.55 "
           "attack=1.9 decay=8.6 sustain=0.92 release=10 width=0.48 spaceType=3 spaceSize=0.52 spaceDecay=5 "
@@ -348,26 +348,27 @@ const PresetRow cine[] = {
           "width=0.69 spaceSize=0.73 spaceDecay=12 spacePre=28 spaceMix=0.23 mantoOn=1 mantoBlur=0.86 "
           "mantoShimmer=0.18 mantoMix=0.49 veladoraOn=1 veladoraDraft=0.4 veladoraGlow=0.14" },
     { "Heptápodo",
-          "model=1 form=0.082 voices=3 breath=0.24 motion=0.13 depth=0.47 light=8700 bloom=0.14 lowCut=240 "
-          "attack=1.9 decay=2.5 sustain=0.86 release=11 width=0.55 spaceType=1 spaceSize=0.53 "
-          "spaceDecay=9.4 spacePre=18 spaceMix=0.5 lfo1On=1 lfo1Wave=0 lfo1Rate=7 lfo1Target=3 "
+          "model=1 form=0.082 voices=3 breath=0.24 motion=0.13 depth=0.47 light=8700 bloom=0.14 "
+          "lowCut=240 attack=1.9 decay=2.5 sustain=0.86 release=11 width=0.55 spaceType=1 spaceSize=0.53 "
+          "spaceDecay=9.4 spacePre=18 spaceMix=0.5 output=10 lfo1On=1 lfo1Wave=0 lfo1Rate=7 lfo1Target=3 "
           "lfo1Depth=0.25 cortejoOn=1 cortejoDepth=0.6 cortejoRate=0.44 cortejoMix=0.64 mantoOn=1 "
           "mantoBlur=5.1 mantoShimmer=0.17 mantoMix=0.43 susurroOn=1 susurroDome=0.74 susurroTurn=0.13 "
           "susurroMix=0.53" },
     { "Endurance",
           "form=0.11 voices=3 spread=23 breath=0.47 motion=0.46 tint=1700 depth=0.42 light=9800 bloom=0.3 "
           "attack=3.4 decay=5.1 sustain=0.89 release=5 drift=0.31 width=0.54 spaceSize=0.55 spaceDecay=13 "
-          "spaceMix=0.17 output=3 eolicaOn=1 eolicaRing=4.1 eolicaBright=0.42 eolicaMix=0.59 bocaOn=1 "
-          "bocaVowel=0.1 bocaMove=0.36 bocaMix=0.72" },
+          "spaceMix=0.17 zovLevel=0.27 eolicaOn=1 eolicaRing=4.1 eolicaBright=0.42 eolicaMix=0.59 "
+          "bocaOn=1 bocaVowel=0.1 bocaMove=0.36 bocaMix=0.72" },
     { "Río Abajo",
-          "form=0.82 spread=15 breath=0.27 motion=0.14 octave=-2 tint=1000 light=8900 bloom=0.27 attack=5.3 "
-          "decay=5 sustain=0.73 release=8.4 width=0.55 spaceType=3 spaceSize=0.83 spaceDecay=13 spacePre=91 "
-          "spaceMix=0.22 mantoOn=1 mantoShimmer=0.61 mantoMix=0.46" },
+          "form=0.82 spread=15 breath=0.27 motion=0.14 octave=-2 tint=1000 light=8900 bloom=0.27 "
+          "attack=5.3 decay=5 sustain=0.73 release=8.4 width=0.55 spaceType=3 spaceSize=0.83 "
+          "spaceDecay=13 spacePre=91 spaceMix=0.22 zovLevel=0.35 mantoOn=1 mantoShimmer=0.61 "
+          "mantoMix=0.46" },
     { "Carretera Oscura",
           "model=3 form=0.58 voices=8 spread=17 breath=0.31 motion=0.29 octave=1 tint=2100 depth=0.27 "
           "light=7600 bloom=0.44 lowCut=150 attack=0.31 decay=5 sustain=0.94 release=11 drift=0.49 "
-          "width=0.74 spaceType=3 spaceSize=0.42 spaceDecay=8.8 spacePre=79 spaceMix=0.57 peregrinoOn=1 "
-          "peregrinoWalk=0.36 bocaOn=1 bocaMove=0.51 bocaMix=0.59" },
+          "width=0.74 spaceType=3 spaceSize=0.42 spaceDecay=8.8 spacePre=79 spaceMix=0.57 zovLevel=1 "
+          "peregrinoOn=1 peregrinoWalk=0.36 bocaOn=1 bocaMove=0.51 bocaMix=0.59" },
     { "Runas",
           "model=3 form=0.12 spread=24 breath=0.45 motion=0.19 octave=1 tint=1100 light=4800 bloom=0.49 "
           "lowCut=180 attack=2.8 decay=3.4 release=11 drift=0.41 spaceType=0 spaceSize=0.72 spaceDecay=8.5 "
@@ -403,12 +404,12 @@ const PresetRow etereo[] = {
     { "Rocío",
           "form=0.38 voices=6 spread=9.7 breath=0.35 motion=0.6 tint=1400 depth=0.1 light=13000 bloom=0.7 "
           "attack=7.9 decay=6.5 sustain=0.82 release=6.8 drift=0.29 width=0.91 spaceType=4 spaceSize=0.77 "
-          "spaceDecay=15 spacePre=23 output=3 peregrinoOn=1 peregrinoFeedback=0.66 peregrinoWalk=0.72 "
+          "spaceDecay=15 spacePre=23 peregrinoOn=1 peregrinoFeedback=0.66 peregrinoWalk=0.72 "
           "peregrinoMix=0.29 mantoOn=1 mantoBlur=7.8" },
     { "Sirena",
           "form=0.78 voices=6 spread=12 breath=0.18 motion=0.54 octave=2 tint=500 depth=0.37 light=12000 "
-          "bloom=0.21 lowCut=130 attack=7.4 sustain=0.91 release=5.6 drift=0.52 spaceDecay=5.1 spacePre=76 "
-          "spaceMix=0.18 eolicaOn=1 eolicaRing=5.6 eolicaBright=0.67 eolicaMix=0.6" },
+          "bloom=0.21 lowCut=130 attack=7.4 sustain=0.91 release=5.6 drift=0.52 spaceDecay=5.1 "
+          "spacePre=76 spaceMix=0.18 output=7.5 eolicaOn=1 eolicaRing=5.6 eolicaBright=0.67 eolicaMix=0.6" },
     { "Desierto",
           "form=0.81 voices=2 spread=14 breath=0.22 motion=0.31 tint=2600 depth=0.25 light=11000 "
           "bloom=0.6 lowCut=140 attack=2.1 decay=5 sustain=0.71 release=15 drift=0.48 width=0.57 "
@@ -417,13 +418,13 @@ const PresetRow etereo[] = {
     { "Marea Lenta",
           "model=3 form=0.21 voices=2 spread=10 motion=0.63 octave=-2 tint=2200 light=5300 bloom=0.26 "
           "attack=2.5 decay=5.3 sustain=0.5 release=12 drift=0.54 width=0.53 spaceType=1 spaceSize=0.8 "
-          "spaceDecay=11 cortejoOn=1 cortejoDepth=0.48 cortejoRate=0.31 cortejoMix=0.58 veladoraOn=1 "
-          "veladoraFlame=0.9 veladoraDraft=0.22 veladoraGlow=0.58" },
+          "spaceDecay=11 output=10 cortejoOn=1 cortejoDepth=0.48 cortejoRate=0.31 cortejoMix=0.58 "
+          "veladoraOn=1 veladoraFlame=0.9 veladoraDraft=0.22 veladoraGlow=0.58" },
     { "Deslizar",
           "form=0.82 voices=8 spread=4.4 breath=0.35 octave=-1 tint=2100 depth=0.31 light=10000 "
           "bloom=0.15 lowCut=220 attack=7.8 release=7.5 width=0.64 spaceSize=0.45 spaceDecay=2.4 "
-          "spacePre=90 spaceMix=0.27 zovLevel=0.55 ascensionOn=1 ascensionRise=-0.24 ascensionMix=0.39 "
-          "bocaOn=1 bocaVowel=0.89 bocaMove=0.59" },
+          "spacePre=90 spaceMix=0.27 ascensionOn=1 ascensionRise=-0.24 ascensionMix=0.39 bocaOn=1 "
+          "bocaVowel=0.89 bocaMove=0.59" },
     { "Pálido",
           "model=1 form=0.55 voices=8 spread=13 breath=0.15 motion=0.77 tint=920 depth=0.47 light=5600 "
           "bloom=0.33 lowCut=230 attack=2 decay=3.4 sustain=0.74 release=11 width=0.49 spaceSize=0.84 "
@@ -440,9 +441,9 @@ const PresetRow etereo[] = {
           "spacePre=53 spaceMix=0.45 peregrinoOn=1 peregrinoTime=1 peregrinoFeedback=0.27 "
           "peregrinoWalk=0.51 peregrinoMix=0.49" },
     { "Cuarto de Atrás",
-          "form=0.14 voices=3 spread=7.3 breath=0.46 motion=0.36 tint=490 light=4600 bloom=0.15 attack=4.3 "
-          "decay=3.2 release=7.9 drift=0.35 width=0.47 spaceType=4 spaceSize=0.59 spaceDecay=14 spacePre=17 "
-          "spaceMix=0.29 output=-2" },
+          "form=0.14 voices=3 spread=7.3 breath=0.46 motion=0.36 tint=490 light=4600 bloom=0.15 "
+          "attack=4.3 decay=3.2 release=7.9 drift=0.35 width=0.47 spaceType=4 spaceSize=0.59 "
+          "spaceDecay=14 spacePre=17 spaceMix=0.29" },
     { "Brooklyn",
           "model=1 form=0.082 spread=19 motion=0.24 octave=1 tint=530 depth=0.31 light=12000 bloom=0.61 "
           "attack=4.6 decay=6.4 sustain=0.93 release=8.2 drift=0.43 width=0.44 spaceSize=0.91 spaceDecay=13 "
@@ -451,7 +452,7 @@ const PresetRow etereo[] = {
     { "Lengua Soñada",
           "form=0.63 voices=8 spread=4.3 breath=0.46 motion=0.2 tint=490 depth=0.28 light=14000 "
           "bloom=0.55 attack=3.2 decay=1.2 sustain=0.54 release=8.4 spaceType=4 spaceSize=0.96 "
-          "spaceDecay=4.9 spacePre=13 output=5" },
+          "spaceDecay=4.9 spacePre=13" },
     { "Imperial",
           "model=2 form=0.81 voices=4 spread=10 breath=0.11 motion=0.25 depth=0.2 light=12000 bloom=0.11 "
           "lowCut=230 attack=5.8 decay=5.2 sustain=0.82 release=9.4 drift=0.36 width=0.67 spaceType=3 "
@@ -459,8 +460,8 @@ const PresetRow etereo[] = {
           "peregrinoWalk=0.55 peregrinoMix=0.34" },
     { "Cuna",
           "model=4 voices=8 spread=12 breath=0.45 motion=0.64 tint=550 depth=0.29 light=11000 bloom=0.54 "
-          "attack=6.7 sustain=0.91 release=6.5 drift=0.58 width=1 spaceType=3 spaceSize=0.67 spaceDecay=2.2 "
-          "spacePre=100 spaceMix=0.54 zovLevel=0.55 eolicaOn=1 eolicaRing=13 eolicaBright=0.61 "
+          "attack=6.7 sustain=0.91 release=6.5 drift=0.58 width=1 spaceType=3 spaceSize=0.67 "
+          "spaceDecay=2.2 spacePre=100 spaceMix=0.54 eolicaOn=1 eolicaRing=13 eolicaBright=0.61 "
           "eolicaMix=0.42" },
 };
 
@@ -469,73 +470,74 @@ const PresetRow berlin[] = {
     { "Wasserturm",
           "model=3 form=0.79 voices=8 spread=11 breath=0.54 motion=0.77 octave=1 tint=1700 depth=0.091 "
           "light=5900 bloom=0.42 attack=3.2 decay=3.8 sustain=0.96 release=3 drift=0.38 width=0.65 "
-          "spaceType=1 spaceSize=0.9 spaceDecay=7.5 spacePre=44 spaceMix=0.47 output=3 lfo1On=1 lfo1Rate=9 "
-          "lfo1Target=11 lfo1Depth=0.25 cortejoOn=1 cortejoDepth=0.6 peregrinoOn=1 peregrinoTime=4 "
-          "peregrinoFeedback=0.62 peregrinoWalk=0.57" },
+          "spaceType=1 spaceSize=0.9 spaceDecay=7.5 spacePre=44 spaceMix=0.47 output=3 lfo1On=1 "
+          "lfo1Rate=9 lfo1Target=11 lfo1Depth=0.25 cortejoOn=1 cortejoDepth=0.6 peregrinoOn=1 "
+          "peregrinoTime=4 peregrinoFeedback=0.62 peregrinoWalk=0.57" },
     { "Basalt",
           "model=1 form=0.87 voices=6 spread=7.6 motion=0.44 octave=1 tint=1500 depth=0.29 light=5400 "
           "bloom=0.4 attack=5.1 decay=5.2 sustain=0.6 release=6.2 drift=0.38 width=0.58 spaceType=0 "
-          "spaceSize=0.87 spaceDecay=11 spacePre=110 output=10 lfo1On=1 lfo1Wave=5 lfo1Rate=9 lfo1Target=3 "
-          "lfo1Depth=0.2 peregrinoOn=1 peregrinoTime=1 peregrinoFeedback=0.26 peregrinoMix=0.29 susurroOn=1 "
-          "susurroDome=0.37 susurroTurn=-0.24 susurroMix=0.32" },
+          "spaceSize=0.87 spaceDecay=11 spacePre=110 lfo1On=1 lfo1Wave=5 lfo1Rate=9 lfo1Target=3 "
+          "lfo1Depth=0.2 peregrinoOn=1 peregrinoTime=1 peregrinoFeedback=0.26 peregrinoMix=0.29 "
+          "susurroOn=1 susurroDome=0.37 susurroTurn=-0.24 susurroMix=0.32" },
     { "Kowloon",
           "form=0.15 voices=4 spread=19 breath=0.28 motion=0.63 octave=-2 tint=1800 depth=0.41 light=2000 "
           "bloom=0.34 attack=5.8 decay=7.9 sustain=0.5 release=4.8 width=0.41 spaceType=3 spaceSize=0.48 "
-          "spaceDecay=4.2 spacePre=110 spaceMix=0.5 zovLevel=0.84 peregrinoOn=1 peregrinoTime=7 "
+          "spaceDecay=4.2 spacePre=110 spaceMix=0.5 output=0.5 peregrinoOn=1 peregrinoTime=7 "
           "peregrinoFeedback=0.36 peregrinoMix=0.21" },
     { "Kreuzberg",
           "form=0.058 voices=4 spread=17 breath=0.38 motion=0.22 tint=2300 light=5900 bloom=0.2 lowCut=42 "
           "attack=5.9 decay=3.4 sustain=0.82 release=2.2 drift=0.11 width=0.98 spaceType=1 spaceSize=0.94 "
-          "spaceDecay=13 spacePre=95 spaceMix=0.5" },
+          "spaceDecay=13 spacePre=95 spaceMix=0.5 zovLevel=0.45" },
     { "Isla",
           "model=3 form=0.13 voices=7 spread=11 octave=1 tint=1500 depth=0.42 light=4100 bloom=0.24 "
-          "attack=1.3 decay=3.4 sustain=0.97 release=11 width=0.75 spaceType=2 spaceSize=0.71 spaceDecay=11 "
-          "output=3 cortejoOn=1 cortejoDepth=0.43" },
+          "attack=1.3 decay=3.4 sustain=0.97 release=11 width=0.75 spaceType=2 spaceSize=0.71 "
+          "spaceDecay=11 output=1.5 cortejoOn=1 cortejoDepth=0.43" },
     { "Plattenbau",
           "model=3 form=0.61 voices=3 spread=15 breath=0.53 motion=0.78 tint=1300 depth=0.16 light=5300 "
           "bloom=0.48 attack=3.8 decay=5.4 sustain=0.64 release=2.2 drift=0.24 width=0.47 spaceType=3 "
-          "spaceSize=0.81 spaceDecay=9.3 spacePre=10 spaceMix=0.36 output=6 lfo1On=1 lfo1Wave=1 "
+          "spaceSize=0.81 spaceDecay=9.3 spacePre=10 spaceMix=0.36 output=5 lfo1On=1 lfo1Wave=1 "
           "lfo1Target=2 lfo1Depth=0.5 ascensionOn=1 ascensionRise=0.12 ascensionHeight=0.84 peregrinoOn=1 "
           "peregrinoTime=5 veladoraOn=1 veladoraFlame=0.26 veladoraDraft=0.36 veladoraGlow=0.12" },
     { "Hafen",
           "form=0.66 voices=4 spread=11 breath=0.29 motion=0.45 octave=1 tint=470 depth=0.11 light=6000 "
           "bloom=0.29 lowCut=170 attack=4.6 decay=4.8 sustain=0.72 release=9.9 drift=0.44 width=0.74 "
-          "spaceType=0 spaceSize=0.67 spaceDecay=5.2 spacePre=84 peregrinoOn=1 peregrinoTime=5 "
+          "spaceType=0 spaceSize=0.67 spaceDecay=5.2 spacePre=84 output=0.5 peregrinoOn=1 peregrinoTime=5 "
           "peregrinoFeedback=0.25 peregrinoWalk=0.81 peregrinoMix=0.19" },
     { "Suomi",
           "form=0.19 voices=4 spread=7.2 breath=0.16 motion=0.25 octave=1 tint=1900 depth=0.19 light=4900 "
           "bloom=0.59 lowCut=95 attack=3.9 decay=5.7 sustain=0.64 release=10 drift=0.5 width=0.58 "
-          "spaceType=1 spaceSize=0.77 spaceDecay=12 zovLevel=0.65 output=6 peregrinoOn=1 peregrinoTime=4 "
+          "spaceType=1 spaceSize=0.77 spaceDecay=12 output=0.5 peregrinoOn=1 peregrinoTime=4 "
           "peregrinoFeedback=0.4 peregrinoMix=0.45" },
     { "Grieta",
           "form=0.47 voices=3 spread=7 breath=0.26 motion=0.74 tint=830 depth=0.19 light=2200 bloom=0.59 "
           "lowCut=130 attack=4.6 sustain=0.64 release=10 drift=0.31 width=0.82 spaceType=3 spaceSize=0.8 "
-          "spaceDecay=12 spaceMix=0.58 output=4 peregrinoOn=1 peregrinoTime=0 peregrinoFeedback=0.67 "
+          "spaceDecay=12 spaceMix=0.58 output=7 peregrinoOn=1 peregrinoTime=0 peregrinoFeedback=0.67 "
           "peregrinoWalk=0.56 peregrinoMix=0.41 susurroOn=1 susurroDome=0.3 susurroTurn=-0.53 "
           "susurroMix=0.59" },
     { "Invierno",
           "model=3 form=0.57 voices=6 spread=18 motion=0.25 octave=-2 tint=2200 depth=0.31 light=2400 "
           "bloom=0.64 attack=1.2 sustain=0.82 release=6.9 width=0.68 spaceType=4 spaceSize=0.84 "
-          "spaceDecay=5 spacePre=25 output=3 cortejoOn=1 cortejoDepth=0.49 cortejoRate=0.79 cortejoMix=0.34 "
-          "peregrinoOn=1 peregrinoFeedback=0.71 peregrinoWalk=0.55" },
+          "spaceDecay=5 spacePre=25 output=10 cortejoOn=1 cortejoDepth=0.49 cortejoRate=0.79 "
+          "cortejoMix=0.34 peregrinoOn=1 peregrinoFeedback=0.71 peregrinoWalk=0.55" },
     { "Königsforst",
           "model=3 form=0.33 voices=2 spread=19 breath=0.15 motion=0.77 tint=980 light=1900 bloom=0.1 "
-          "lowCut=120 attack=1.5 sustain=0.72 release=5.1 drift=0.49 width=0.86 spaceType=3 spaceSize=0.92 "
-          "spaceDecay=7.6 spaceMix=0.17 output=4 cortejoOn=1 cortejoRate=0.19 cortejoMix=0.47 peregrinoOn=1 "
-          "peregrinoTime=6 peregrinoMix=0.45" },
+          "lowCut=120 attack=1.5 sustain=0.72 release=5.1 drift=0.49 width=0.86 spaceType=3 "
+          "spaceSize=0.92 spaceDecay=7.6 spaceMix=0.17 output=6.5 cortejoOn=1 cortejoRate=0.19 "
+          "cortejoMix=0.47 peregrinoOn=1 peregrinoTime=6 peregrinoMix=0.45" },
     { "Halle",
           "model=1 form=0.88 voices=6 spread=10 breath=0.54 motion=0.16 octave=-1 tint=1600 depth=0.089 "
           "light=3200 bloom=0.68 lowCut=240 attack=0.85 decay=9.2 sustain=0.93 release=5.1 drift=0.62 "
-          "width=0.44 spaceType=3 spaceSize=0.51 spaceDecay=8.2 output=5 cortejoOn=1 cortejoDepth=0.62 "
-          "cortejoRate=0.64 cortejoMix=0.61 peregrinoOn=1 peregrinoTime=5 peregrinoFeedback=0.32 "
-          "peregrinoWalk=0.38 peregrinoMix=0.5 campanarioOn=1 campanarioToll=3 campanarioBronze=0.46 "
-          "campanarioMix=0.44" },
+          "width=0.44 spaceType=3 spaceSize=0.51 spaceDecay=8.2 zovLevel=0.38 cortejoOn=1 "
+          "cortejoDepth=0.62 cortejoRate=0.64 cortejoMix=0.61 peregrinoOn=1 peregrinoTime=5 "
+          "peregrinoFeedback=0.32 peregrinoWalk=0.38 peregrinoMix=0.5 campanarioOn=1 campanarioToll=3 "
+          "campanarioBronze=0.46 campanarioMix=0.44" },
     { "Spree",
-          "form=0.46 voices=6 spread=7.8 breath=0.2 motion=0.76 tint=1100 light=1800 bloom=0.38 lowCut=220 "
-          "attack=1.1 decay=1.6 sustain=0.89 release=3 drift=0.1 spaceType=0 spaceSize=0.69 spaceDecay=14 "
-          "spacePre=80 spaceMix=0.18 output=3 peregrinoOn=1 peregrinoTime=1 peregrinoFeedback=0.37 "
-          "peregrinoWalk=0.3 peregrinoMix=0.42 mantoOn=1 mantoBlur=6.7 mantoShimmer=0.73 mantoMix=0.57 "
-          "veladoraOn=1 veladoraFlame=0.65 veladoraDraft=0.41 veladoraGlow=0.52" },
+          "form=0.46 voices=6 spread=7.8 breath=0.2 motion=0.76 tint=1100 light=1800 bloom=0.38 "
+          "lowCut=220 attack=1.1 decay=1.6 sustain=0.89 release=3 drift=0.1 spaceType=0 spaceSize=0.69 "
+          "spaceDecay=14 spacePre=80 spaceMix=0.18 output=4 peregrinoOn=1 peregrinoTime=1 "
+          "peregrinoFeedback=0.37 peregrinoWalk=0.3 peregrinoMix=0.42 mantoOn=1 mantoBlur=6.7 "
+          "mantoShimmer=0.73 mantoMix=0.57 veladoraOn=1 veladoraFlame=0.65 veladoraDraft=0.41 "
+          "veladoraGlow=0.52" },
 };
 
 // COROS
@@ -554,7 +556,7 @@ const PresetRow coros[] = {
     { "Gregoriano",
           "form=0.17 voices=4 spread=13 breath=0.24 motion=0.5 tint=1200 depth=0.48 light=4000 bloom=0.47 "
           "lowCut=96 attack=5.6 sustain=0.93 release=12 spaceType=1 spaceSize=0.82 spaceDecay=15 "
-          "spacePre=47 spaceMix=0.36 zovLevel=0.79" },
+          "spacePre=47 spaceMix=0.36" },
     { "Znamenny",
           "form=0.38 voices=2 spread=3.2 breath=0.54 motion=0.48 tint=2300 depth=0.19 light=13000 "
           "bloom=0.22 lowCut=170 attack=1.1 decay=7.9 sustain=0.95 release=8.2 drift=0.47 width=0.6 "
@@ -562,21 +564,22 @@ const PresetRow coros[] = {
           "peregrinoMix=0.15" },
     { "Khöömei",
           "form=0.43 voices=8 spread=17 breath=0.34 motion=0.37 octave=2 tint=530 depth=0.15 light=4700 "
-          "bloom=0.53 lowCut=230 attack=0.67 sustain=0.56 release=11 width=0.5 spaceSize=0.5 spaceDecay=2.6 "
-          "spacePre=70 spaceMix=0.34 zovLevel=0.51 susurroOn=1 susurroDome=0.29 susurroTurn=-0.41 bocaOn=1 "
-          "bocaMove=0.061 bocaMix=0.7" },
+          "bloom=0.53 lowCut=230 attack=0.67 sustain=0.56 release=11 width=0.5 spaceSize=0.5 "
+          "spaceDecay=2.6 spacePre=70 spaceMix=0.34 zovLevel=0.44 susurroOn=1 susurroDome=0.29 "
+          "susurroTurn=-0.41 bocaOn=1 bocaMove=0.061 bocaMix=0.7" },
     { "Tenore",
-          "form=0.76 voices=6 spread=21 breath=0.49 motion=0.19 octave=-1 depth=0.27 light=5600 bloom=0.43 "
-          "attack=4.4 decay=9.4 sustain=0.82 release=11 drift=0.62 width=0.97 spaceType=0 spaceSize=0.63 "
-          "spaceDecay=15 spacePre=90 spaceMix=0.6" },
+          "form=0.76 voices=6 spread=21 breath=0.49 motion=0.19 octave=-1 depth=0.27 light=5600 "
+          "bloom=0.43 attack=4.4 decay=9.4 sustain=0.82 release=11 drift=0.62 width=0.97 spaceType=0 "
+          "spaceSize=0.63 spaceDecay=15 spacePre=90 spaceMix=0.6 zovLevel=0.3" },
     { "Paghjella",
           "form=0.73 voices=6 breath=0.42 motion=0.73 octave=1 tint=1800 light=12000 bloom=0.52 "
           "attack=1.4 decay=4 sustain=0.69 release=3.5 drift=0.44 width=0.78 spaceType=2 spaceSize=0.62 "
-          "spaceDecay=5.4 spacePre=49 spaceMix=0.2 zovLevel=0.69 bocaOn=1 bocaVowel=0.26 bocaMove=0.055" },
+          "spaceDecay=5.4 spacePre=49 spaceMix=0.2 zovLevel=0.31 bocaOn=1 bocaVowel=0.26 bocaMove=0.055" },
     { "Gyuto",
-          "form=0.078 voices=7 spread=10 breath=0.18 motion=0.78 tint=1700 depth=0.45 light=6800 bloom=0.58 "
-          "attack=4.7 decay=3.2 sustain=0.62 release=12 drift=0.48 width=0.89 spaceSize=0.84 spaceDecay=2.1 "
-          "spacePre=63 spaceMix=0.21 output=-2 campanarioToll=12 campanarioBronze=0.75 campanarioMix=0.32" },
+          "form=0.078 voices=7 spread=10 breath=0.18 motion=0.78 tint=1700 depth=0.45 light=6800 "
+          "bloom=0.58 attack=4.7 decay=3.2 sustain=0.62 release=12 drift=0.48 width=0.89 spaceSize=0.84 "
+          "spaceDecay=2.1 spacePre=63 spaceMix=0.21 zovLevel=0.38 campanarioToll=12 campanarioBronze=0.75 "
+          "campanarioMix=0.32" },
     { "Mbube",
           "voices=7 spread=21 motion=0.28 tint=930 depth=0.21 light=10000 bloom=0.44 attack=4.1 decay=5.6 "
           "sustain=0.88 release=10 width=0.56 spaceType=1 spaceSize=0.84 spaceDecay=15 spacePre=100 "
@@ -596,12 +599,12 @@ const PresetRow coros[] = {
     { "Shōmyō",
           "form=0.75 voices=7 spread=23 breath=0.38 motion=0.76 tint=2100 light=4900 bloom=0.63 lowCut=43 "
           "attack=5 decay=9.5 sustain=0.64 release=2.7 drift=0.34 width=0.96 spaceSize=0.72 spaceDecay=15 "
-          "spacePre=0.62 spaceMix=0.52 zovLevel=0.52 peregrinoOn=1 peregrinoTime=6 peregrinoFeedback=0.72 "
+          "spacePre=0.62 spaceMix=0.52 zovLevel=0.3 peregrinoOn=1 peregrinoTime=6 peregrinoFeedback=0.72 "
           "peregrinoWalk=0.53 peregrinoMix=0.36 mantoOn=1 mantoMix=0.3 susurroDome=0.66 susurroTurn=0.62 "
           "susurroMix=0.33 bocaOn=1 bocaVowel=0.21 bocaMix=0.37" },
     { "Joik",
           "form=0.78 voices=4 spread=16 breath=0.3 motion=0.55 tint=670 light=8400 bloom=0.51 attack=1.7 "
-          "decay=4.6 release=11 width=0.58 spaceType=2 spaceSize=0.71 spaceDecay=3.7" },
+          "decay=4.6 release=11 width=0.58 spaceType=2 spaceSize=0.71 spaceDecay=3.7 zovLevel=0.39" },
 };
 
 // SINTES
@@ -609,13 +612,13 @@ const PresetRow sintes[] = {
     { "Coro Dos",
           "model=2 form=0.056 voices=8 spread=25 breath=0.51 motion=0.22 tint=1300 depth=0.17 light=7700 "
           "bloom=0.29 attack=0.47 decay=2.1 sustain=0.91 release=11 width=0.45 spaceSize=0.57 "
-          "spaceDecay=3.4 spacePre=110 cortejoOn=1 cortejoDepth=0.43 cortejoRate=0.6 mantoOn=1 mantoBlur=5 "
-          "mantoShimmer=0.7 mantoMix=0.51 respiroOn=1 respiroPace=0.28 respiroDepth=0.5" },
+          "spaceDecay=3.4 spacePre=110 output=8 cortejoOn=1 cortejoDepth=0.43 cortejoRate=0.6 mantoOn=1 "
+          "mantoBlur=5 mantoShimmer=0.7 mantoMix=0.51 respiroOn=1 respiroPace=0.28 respiroDepth=0.5" },
     { "Júpiter",
           "form=0.31 voices=3 motion=0.72 octave=-2 tint=720 depth=0.38 light=11000 bloom=0.5 attack=1 "
           "sustain=0.87 release=7.6 drift=0.39 width=0.51 spaceType=2 spaceSize=0.56 spaceDecay=8.1 "
-          "spaceMix=0.2 cortejoOn=1 cortejoRate=0.79 cortejoMix=0.3 peregrinoOn=1 peregrinoTime=2 "
-          "peregrinoFeedback=0.61 peregrinoMix=0.23" },
+          "spaceMix=0.2 output=-4 cortejoOn=1 cortejoRate=0.79 cortejoMix=0.3 peregrinoOn=1 "
+          "peregrinoTime=2 peregrinoFeedback=0.61 peregrinoMix=0.23" },
     { "Latón",
           "model=4 form=0.73 voices=4 spread=14 breath=0.49 motion=0.78 octave=-1 tint=700 light=12000 "
           "bloom=0.45 lowCut=200 attack=1.8 release=6.5 width=0.9 spaceType=2 spaceSize=0.7 spaceDecay=18 "
@@ -638,15 +641,14 @@ const PresetRow sintes[] = {
     { "Ochentas",
           "voices=6 spread=17 breath=0.46 motion=0.61 tint=1300 depth=0.44 light=11000 bloom=0.3 "
           "attack=0.98 decay=3.3 sustain=0.93 release=5.4 width=0.86 spaceType=0 spaceSize=0.9 "
-          "spaceDecay=18 spacePre=66 spaceMix=0.18 zovLevel=0.89 cortejoOn=1 cortejoDepth=0.65 "
-          "cortejoRate=0.69 cortejoMix=0.35 peregrinoOn=1 peregrinoFeedback=0.25 peregrinoWalk=0.52 "
-          "peregrinoMix=0.2" },
+          "spaceDecay=18 spacePre=66 spaceMix=0.18 cortejoOn=1 cortejoDepth=0.65 cortejoRate=0.69 "
+          "cortejoMix=0.35 peregrinoOn=1 peregrinoFeedback=0.25 peregrinoWalk=0.52 peregrinoMix=0.2" },
     { "Polifónico",
           "model=3 form=0.39 voices=2 spread=26 breath=0.48 motion=0.59 octave=-2 tint=870 depth=0.091 "
           "light=5900 bloom=0.6 lowCut=180 attack=1.1 decay=6.1 sustain=0.79 release=12 drift=0.47 "
-          "width=0.79 spaceType=4 spaceSize=0.88 spaceDecay=9.7 spacePre=100 spaceMix=0.41 cortejoOn=1 "
-          "cortejoDepth=0.37 cortejoRate=0.41 peregrinoOn=1 peregrinoFeedback=0.66 campanarioOn=1 "
-          "campanarioBronze=0.84 campanarioMix=0.16" },
+          "width=0.79 spaceType=4 spaceSize=0.88 spaceDecay=9.7 spacePre=100 spaceMix=0.41 zovLevel=1 "
+          "cortejoOn=1 cortejoDepth=0.37 cortejoRate=0.41 peregrinoOn=1 peregrinoFeedback=0.66 "
+          "campanarioOn=1 campanarioBronze=0.84 campanarioMix=0.16" },
     { "Fantasía",
           "model=4 form=0.8 voices=2 spread=5.9 breath=0.46 motion=0.39 tint=670 depth=0.5 light=13000 "
           "bloom=0.48 attack=0.5 decay=5.7 sustain=0.96 release=11 width=0.61 spaceType=0 spaceSize=0.51 "
@@ -688,12 +690,13 @@ const PresetRow mexico[] = {
     { "Ofrenda",
           "model=2 voices=2 spread=17 breath=0.6 motion=0.58 tint=870 depth=0.26 light=7900 bloom=0.32 "
           "lowCut=110 attack=5.9 decay=7.3 sustain=0.74 release=6.1 width=0.53 spaceType=2 spaceSize=0.65 "
-          "spaceDecay=8 zovLevel=0.94" },
+          "spaceDecay=8" },
     { "Copal",
           "model=3 form=0.87 voices=8 spread=19 breath=0.52 motion=0.6 tint=2000 depth=0.072 light=7100 "
           "bloom=0.46 lowCut=110 attack=0.55 decay=6.3 sustain=0.81 release=4.3 drift=0.43 width=0.81 "
-          "spaceType=0 spaceSize=0.73 spaceDecay=2.4 spacePre=120 peregrinoOn=1 peregrinoFeedback=0.45 "
-          "peregrinoWalk=0.87 peregrinoMix=0.27 mantoOn=1 mantoShimmer=0.48 mantoMix=0.56" },
+          "spaceType=0 spaceSize=0.73 spaceDecay=2.4 spacePre=120 output=8.5 peregrinoOn=1 "
+          "peregrinoFeedback=0.45 peregrinoWalk=0.87 peregrinoMix=0.27 mantoOn=1 mantoShimmer=0.48 "
+          "mantoMix=0.56" },
     { "Trío",
           "model=1 voices=3 spread=6.3 breath=0.46 octave=2 tint=2000 depth=0.48 light=11000 bloom=0.1 "
           "attack=4 sustain=0.93 release=4.6 drift=0.6 width=0.67 spaceType=4 spaceSize=0.71 spaceDecay=13 "
@@ -705,7 +708,7 @@ const PresetRow mexico[] = {
     { "Zócalo",
           "model=2 form=0.83 voices=4 spread=17 breath=0.4 motion=0.41 octave=-2 tint=1100 depth=0.25 "
           "light=7200 bloom=0.42 attack=1.1 decay=9.1 sustain=0.62 release=2.1 width=0.52 spaceType=1 "
-          "spaceSize=0.97 spaceDecay=13 spacePre=100 spaceMix=0.28 output=4 lfo1On=1 lfo1Wave=5 lfo1Rate=9 "
+          "spaceSize=0.97 spaceDecay=13 spacePre=100 spaceMix=0.28 lfo1On=1 lfo1Wave=5 lfo1Rate=9 "
           "lfo1Target=15 lfo1Depth=0.25 veladoraOn=1 veladoraFlame=0.23 veladoraDraft=0.22" },
     { "Cenote",
           "form=0.85 breath=0.54 motion=0.23 tint=1100 depth=0.53 light=13000 bloom=0.61 lowCut=52 "
@@ -727,7 +730,7 @@ const PresetRow mexico[] = {
     { "Aguacero",
           "model=3 form=0.93 voices=6 spread=18 motion=0.1 depth=0.52 light=8800 bloom=0.68 attack=0.74 "
           "decay=5.9 sustain=0.86 release=3.7 width=0.76 spaceType=2 spaceSize=0.45 spaceDecay=12 "
-          "spacePre=100 spaceMix=0.31 zovLevel=0.69 cortejoOn=1 cortejoDepth=0.67 cortejoRate=0.65 "
+          "spacePre=100 spaceMix=0.31 output=9.5 cortejoOn=1 cortejoDepth=0.67 cortejoRate=0.65 "
           "cortejoMix=0.52 peregrinoOn=1 peregrinoWalk=0.49 peregrinoMix=0.5 mantoOn=1 mantoBlur=4.2 "
           "mantoShimmer=0.25" },
     { "Volcán",
@@ -758,10 +761,10 @@ const PresetRow celosia[] = {
           "celosiaRes=0.77 celosiaAttack=5.6 celosiaRelease=2.8 celosiaKey=0.23" },
     { "Persiana",
           "model=3 form=0.38 voices=3 spread=19 breath=0.31 motion=0.21 tint=1100 depth=0.41 light=4600 "
-          "bloom=0.3 lowCut=220 attack=0.79 sustain=0.51 release=5.3 drift=0.11 spaceType=3 spaceSize=0.87 "
-          "spaceDecay=13 spaceMix=0.59 zovLevel=0.89 lfo1On=1 lfo1Wave=1 lfo1Target=@CUTOFF lfo1Depth=0.35 "
-          "cortejoOn=1 cortejoDepth=0.27 celosiaOn=1 celosiaCutoff=4200 celosiaRes=0.47 celosiaEnv=-0.3 "
-          "celosiaAttack=4.4 celosiaRelease=2.9 celosiaKey=0.18" },
+          "bloom=0.3 lowCut=220 attack=0.79 sustain=0.51 release=5.3 drift=0.11 spaceType=3 "
+          "spaceSize=0.87 spaceDecay=13 spaceMix=0.59 output=7 lfo1On=1 lfo1Wave=1 lfo1Target=@CUTOFF "
+          "lfo1Depth=0.35 cortejoOn=1 cortejoDepth=0.27 celosiaOn=1 celosiaCutoff=4200 celosiaRes=0.47 "
+          "celosiaEnv=-0.3 celosiaAttack=4.4 celosiaRelease=2.9 celosiaKey=0.18" },
     { "Rejilla",
           "model=1 form=0.36 voices=2 spread=14 breath=0.085 motion=0.57 light=13000 bloom=0.55 attack=2 "
           "decay=2.8 sustain=0.92 release=7.2 drift=0.45 spaceSize=0.76 spaceDecay=2.6 spacePre=94 lfo1On=1 "
@@ -770,10 +773,10 @@ const PresetRow celosia[] = {
           "celosiaKey=0.47" },
     { "Ojo de Buey",
           "model=3 form=0.5 voices=8 spread=24 breath=0.097 tint=1300 depth=0.2 light=9600 bloom=0.23 "
-          "attack=1.1 decay=9.3 release=4.7 drift=0.47 width=0.71 spaceType=3 spaceSize=0.85 spaceDecay=12 "
-          "spaceMix=0.21 lfo1On=1 lfo1Wave=1 lfo1Target=@CUTOFF lfo1Depth=0.25 respiroOn=1 celosiaOn=1 "
-          "celosiaType=1 celosiaCutoff=4200 celosiaRes=0.14 celosiaEnv=0.0071 celosiaAttack=5.6 "
-          "celosiaRelease=3.6 celosiaKey=0.69" },
+          "attack=1.1 decay=9.3 release=4.7 drift=0.47 width=0.71 spaceType=3 spaceSize=0.85 "
+          "spaceDecay=12 spaceMix=0.21 zovLevel=1 lfo1On=1 lfo1Wave=1 lfo1Target=@CUTOFF lfo1Depth=0.25 "
+          "respiroOn=1 celosiaOn=1 celosiaType=1 celosiaCutoff=4200 celosiaRes=0.14 celosiaEnv=0.0071 "
+          "celosiaAttack=5.6 celosiaRelease=3.6 celosiaKey=0.69" },
     { "Cierre",
           "model=2 form=0.47 voices=6 spread=24 breath=0.12 motion=0.8 tint=610 depth=0.19 light=9400 "
           "bloom=0.62 attack=0.3 decay=8.1 sustain=0.89 release=10 drift=0.17 width=0.42 spaceType=3 "
@@ -793,8 +796,8 @@ const PresetRow celosia[] = {
           "celosiaCutoff=1000 celosiaEnv=0.036 celosiaAttack=4.1" },
     { "Vela tras Celosía",
           "model=3 form=0.064 voices=4 spread=8.3 breath=0.47 tint=2500 depth=0.41 light=2700 bloom=0.6 "
-          "lowCut=150 attack=4.8 sustain=0.68 release=10 drift=0.39 width=0.44 spaceSize=0.74 spaceDecay=10 "
-          "spacePre=3.7 spaceMix=0.47 output=-1.5 lfo1On=1 lfo1Wave=4 lfo1Target=@CUTOFF lfo1Depth=0.2 "
+          "lowCut=150 attack=4.8 sustain=0.68 release=10 drift=0.39 width=0.44 spaceSize=0.74 "
+          "spaceDecay=10 spacePre=3.7 spaceMix=0.47 lfo1On=1 lfo1Wave=4 lfo1Target=@CUTOFF lfo1Depth=0.2 "
           "cortejoOn=1 cortejoMix=0.31 celosiaOn=1 celosiaType=1 celosiaCutoff=3600 celosiaRes=0.43 "
           "celosiaEnv=0.094 celosiaAttack=3.9 celosiaRelease=4.5 celosiaKey=0.25" },
 };

@@ -3,12 +3,9 @@
 namespace
 {
 juce::String fixed (float v, int decimals) { return juce::String (v, decimals); }
-// The sign follows the rounded text, so a value just above zero does not read "+0.0".
-juce::String signedFixed (float v, int decimals)
-{
-    const auto text = fixed (v, decimals);
-    return (text.getFloatValue() > 0.0f ? "+" : "") + text;
-}
+// Every value above zero carries its "+", even one that rounds to zero ("+0.0 ct"), so the sign
+// says which side of zero a knob sits on.
+juce::String signedFixed (float v, int decimals) { return (v > 0.0f ? "+" : "") + fixed (v, decimals); }
 } // namespace
 
 juce::String floatValueText (const ParamSpec& spec, float v)

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include "platform/WholeFile.h"
 
 // The stored form of the map: a "MIDI_MAP" tree, kept in "MIDI Map.xml" and in the plug-in state.
 
@@ -261,5 +262,5 @@ void MidiMap::save() const
     if (! f.getParentDirectory().createDirectory())
         return;
     if (auto xml = toValueTree().createXml())
-        xml->writeTo (f); // through a temporary file that then replaces the old one
+        orlo::platform::replaceFileWithXml (f, *xml); // whole or not at all
 }

@@ -1,6 +1,7 @@
 #include "processor/OrloCandelProcessor.h"
 #include "dsp/SineTable.h"
 #include "editor/OrloCandelEditor.h"
+#include "platform/QuitSignal.h"
 #include "processor/FactoryPadTemplates.h"
 #include "processor/UserFolder.h"
 
@@ -52,6 +53,7 @@ OrloCandelProcessor::OrloCandelProcessor()
         apvts, std::move (targets),
         [indices] (int slot) { return slot >= 0 && slot < (int) indices.size() ? padTargetGroupOfIndex (indices[(size_t) slot]) : juce::String(); },
         factoryPadTemplates(), padTemplateFile(), true, "pad");
+    padEngine->tickLock = &hostCallLock;
 
     std::vector<juce::RangedAudioParameter*> learnable (params.begin(), params.end());
     for (auto* axis : padEngine->axes)
@@ -59,6 +61,8 @@ OrloCandelProcessor::OrloCandelProcessor()
     midiMap = std::make_unique<MidiMap> (std::move (learnable), "ORLO CANDEL");
     midiMap->loadFile();
 
+    if (wrapperType == wrapperType_Standalone)
+        orlo::platform::catchTerminateSignal();
     startTimer (100);
 }
 

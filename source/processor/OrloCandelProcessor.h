@@ -9,7 +9,7 @@
 #include "params/ParamSpec.h"
 #include "params/Voyages.h"
 #include "processor/MidiMap.h"
-#include "processor/Sample.h"
+#include "dsp/Sample.h"
 #include "processor/UiNoteQueue.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -20,12 +20,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-namespace orlo::candel::ui
-{
-class RandomDock;
-}
-class OrloCandelEditor;
 
 // The instrument: the one object every wrapper creates. It owns the parameter tree, the undo
 // history, the voice engine, the pad engine and the MIDI learn map, and reports every outcome
@@ -56,6 +50,7 @@ public:
     struct Roll
     {
         ValueArray before {}, targets {}, thresholds {}, applied {};
+        juce::StringArray words;
     };
 
     OrloCandelProcessor();
@@ -111,9 +106,29 @@ public:
     // RANDOM forgets what it kept (a program, preset, voyage or state was loaded).
     void forgetRandomMemory();
 
+    // Records the change from `before` to the current held preset as an undo action.
+    void addHeldStep (const Held& before);
+
+    // Message-thread work made of several of these steps takes this lock, as the host's state and
+    // program calls do, so that a host call on its own thread never lands between the steps.
+    juce::CriticalSection& hostCalls() noexcept { return hostCallLock; }
+
     // RANDOM, the built-in and saved voyages, and RESET: each one undo step.
     void randomise (const juce::StringArray& words, float amount);
+    // ORIGINAL and BACK TO RANDOM: the sound from before the first roll and the last roll change
+    // places, values and preset name together, as one undo step. Returns whether ORIGINAL is shown.
+    bool swapOriginal();
+    // RANDOM's AMOUNT after a roll: the last roll blended again from what it started from, one undo
+    // step from begin to end. begin says false when no roll is current (nothing will move).
+    bool beginRollBlend (float amount);
+    void blendRoll (float amount);
+    void endRollBlend (float amount);
     void loadVoyage (const orlo::bitacora::Voyage& voyage);
+    // A voyage's values and shores as one undo step named after it; it becomes the current voyage.
+    void applyVoyage (const ValueArray& values, const Shores& next, const juce::String& name);
+    // The current voyage's name, set and read under the lock the host's state calls take.
+    void nameVoyage (const juce::String& name);
+    juce::String currentVoyageName() const;
     juce::StringArray applyReset (const juce::StringArray& words);
 
     //==============================================================================
@@ -133,6 +148,11 @@ public:
     // Reports one finished status line to the editor, if one is listening. Calls from a thread other
     // than the message thread are carried over to it.
     void report (const juce::String& line);
+
+    // Writes pending parameter changes into the tree now, so the undo manager records them in the
+    // transaction that is open rather than whichever is open when the tree's own timer runs (JUCE 7
+    // records parameter changes only from that 10 Hz timer).
+    void flushParametersIntoUndo();
 
     // Runs one tick of the 100 ms timer now, as the timer itself would.
     void runTimerTick() { timerCallback(); }
@@ -201,17 +221,13 @@ public:
     static juce::String padTargetGroupOfIndex (int tableIndex);
 
 private:
-    friend class OrloCandelEditor;
-    friend class orlo::candel::ui::RandomDock;
-
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
     static NormalisedShores makeShoreTables();
 
-    // Records the change from `before` to the current held preset as an undo action.
-    void addHeldStep (const Held& before);
-    // Writes pending parameter changes into the tree now, so the undo manager records them in the
-    // transaction that is open rather than whichever is open when the tree's own timer runs.
-    void flushParametersIntoUndo();
+    // Moves every parameter whose value differs from the given one, each inside its own gesture,
+    // into whatever undo transaction is open.
+    void moveParameters (const ValueArray& values);
+    bool blendingRoll = false;
 
     Shores shores;
 

@@ -54,6 +54,12 @@ void OrloCandelProcessor::applyValues (const ValueArray& values, const juce::Str
     // Knob moves the tree has not recorded yet belong to the step before this one.
     flushParametersIntoUndo();
     undoManager.beginNewTransaction (stampedName);
+    moveParameters (values);
+    flushParametersIntoUndo();
+}
+
+void OrloCandelProcessor::moveParameters (const ValueArray& values)
+{
     const auto current = currentValues();
     for (int i = 0; i < numParams; ++i)
     {
@@ -65,7 +71,6 @@ void OrloCandelProcessor::applyValues (const ValueArray& values, const juce::Str
         p->setValueNotifyingHost (p->convertTo0to1 (v));
         p->endChangeGesture();
     }
-    flushParametersIntoUndo();
 }
 
 void OrloCandelProcessor::carryOverKept (ValueArray& v) const
@@ -125,6 +130,8 @@ void OrloCandelProcessor::loadProgram (int index)
     held = { preset.name, index };
     addHeldStep (before);
     forgetRandomMemory();
+    // Hosts that keep their own view of the values (and the program) refresh it on this.
+    updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
 
 int OrloCandelProcessor::getNumPrograms()

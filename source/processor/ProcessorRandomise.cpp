@@ -143,6 +143,11 @@ juce::String amountWord (float amount)
     return "WILD";
 }
 
+juce::String rollStepName (const juce::StringArray& words, float amount)
+{
+    return stampTransaction ("RANDOM  " + words.joinIntoString (" ") + "  (" + amountWord (amount) + ")");
+}
+
 // Between two values along the parameter's skewed travel; whole values either taken or left.
 float blend (int i, float from, float to, float threshold, float a)
 {
@@ -156,13 +161,23 @@ float blend (int i, float from, float to, float threshold, float a)
     const float p = s.normalise (from);
     return s.denormalise (juce::jlimit (0.0f, 1.0f, p + (s.normalise (to) - p) * a));
 }
+
+// The values a roll gives at an amount: every parameter it moves, from where the roll started.
+ValueArray blendedRoll (const OrloCandelProcessor::Roll& r, float amount)
+{
+    const float a = juce::jlimit (0.0f, 1.0f, amount);
+    ValueArray v = r.before;
+    for (int i = 0; i < numParams; ++i)
+        if (r.targets[(size_t) i] != r.before[(size_t) i])
+            v[(size_t) i] = blend (i, r.before[(size_t) i], r.targets[(size_t) i], r.thresholds[(size_t) i], a);
+    return v;
+}
 } // namespace
 
 void OrloCandelProcessor::randomise (const juce::StringArray& words, float amount)
 {
     const juce::ScopedLock sl (hostCallLock);
     auto current = currentValues();
-    const auto actual = current;
     if (! originalValues.has_value() || showingOriginal)
     {
         originalValues = current;
@@ -206,7 +221,7 @@ void OrloCandelProcessor::randomise (const juce::StringArray& words, float amoun
     }
 
     flushParametersIntoUndo();
-    undoManager.beginNewTransaction (stampTransaction ("RANDOM  " + words.joinIntoString (" ") + "  (" + amountWord (amount) + ")"));
+    undoManager.beginNewTransaction (rollStepName (words, amount));
 
     if (vaiven)
     {
@@ -220,25 +235,73 @@ void OrloCandelProcessor::randomise (const juce::StringArray& words, float amoun
         changeShores (next, {});
     }
 
-    const float a = juce::jlimit (0.0f, 1.0f, amount);
-    ValueArray blended = current;
-    for (int i = 0; i < numParams; ++i)
-        if (target[(size_t) i] != current[(size_t) i])
-            blended[(size_t) i] = blend (i, current[(size_t) i], target[(size_t) i], thresholds[(size_t) i], a);
-
-    for (int i = 0; i < numParams; ++i)
-    {
-        if (! (std::abs (blended[(size_t) i] - actual[(size_t) i]) > 1.0e-6f))
-            continue;
-        auto* p = params[(size_t) i];
-        p->beginChangeGesture();
-        p->setValueNotifyingHost (p->convertTo0to1 (blended[(size_t) i]));
-        p->endChangeGesture();
-    }
+    lastRoll = Roll { current, target, thresholds, {}, words };
+    moveParameters (blendedRoll (*lastRoll, amount));
     flushParametersIntoUndo();
 
     rolledValues = currentValues();
     rolledHeld = held;
     showingOriginal = false;
-    lastRoll = Roll { current, target, thresholds, rolledValues };
+    lastRoll->applied = rolledValues;
+}
+
+bool OrloCandelProcessor::swapOriginal()
+{
+    const juce::ScopedLock sl (hostCallLock);
+    if (! originalValues.has_value())
+        return showingOriginal;
+
+    lastRoll.reset();
+    const auto before = held;
+    if (showingOriginal)
+    {
+        applyValues (rolledValues, stampTransaction ("BACK TO RANDOM"));
+        held = rolledHeld;
+    }
+    else
+    {
+        rolledValues = currentValues();
+        rolledHeld = held;
+        applyValues (*originalValues, stampTransaction ("ORIGINAL"));
+        held = originalHeld;
+    }
+    addHeldStep (before);
+    showingOriginal = ! showingOriginal;
+    return showingOriginal;
+}
+
+bool OrloCandelProcessor::beginRollBlend (float amount)
+{
+    const juce::ScopedLock sl (hostCallLock);
+    blendingRoll = lastRoll.has_value();
+    if (! blendingRoll)
+        return false;
+    flushParametersIntoUndo();
+    undoManager.beginNewTransaction (rollStepName (lastRoll->words, amount));
+    return true;
+}
+
+void OrloCandelProcessor::blendRoll (float amount)
+{
+    const juce::ScopedLock sl (hostCallLock);
+    if (blendingRoll && lastRoll.has_value())
+        moveParameters (blendedRoll (*lastRoll, amount));
+}
+
+void OrloCandelProcessor::endRollBlend (float amount)
+{
+    const juce::ScopedLock sl (hostCallLock);
+    if (! blendingRoll)
+        return;
+    blendingRoll = false;
+    if (! lastRoll.has_value())
+        return;
+    moveParameters (blendedRoll (*lastRoll, amount));
+    flushParametersIntoUndo();
+    if (undoManager.getNumActionsInCurrentTransaction() > 0)
+        undoManager.setCurrentTransactionName (rollStepName (lastRoll->words, amount));
+    else
+        undoManager.beginNewTransaction(); // nothing moved: leave no named step waiting
+    rolledValues = currentValues();
+    lastRoll->applied = rolledValues;
 }

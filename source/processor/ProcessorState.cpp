@@ -1,4 +1,5 @@
 #include "processor/OrloCandelProcessor.h"
+#include "processor/SampleReader.h"
 #include "params/FactoryPresets.h"
 #include "processor/BoundedXml.h"
 #include "processor/UpperCase.h"
@@ -53,6 +54,25 @@ void sanitiseParameterEntries (juce::ValueTree& root, juce::AudioProcessorValueT
                 entry.setProperty ("value", currentText (*p), nullptr);
                 root.appendChild (entry, nullptr);
             }
+}
+
+// The tree moves a parameter only when its plain value differs from the stored one, so a switch a
+// host left at 0.226 ("Off", like a stored 0) would stay there. Every parameter ends on the
+// normalised form of its stored value.
+void settleParametersOnStoredValues (const juce::ValueTree& root, juce::AudioProcessorValueTreeState& apvts)
+{
+    for (const auto& child : root)
+    {
+        if (! child.hasType ("PARAM") || ! child.hasProperty ("value"))
+            continue;
+        auto* p = apvts.getParameter (child.getProperty ("id").toString());
+        if (p == nullptr)
+            continue;
+        // Differences of a rounding step are the float round trip, not a parameter left behind.
+        const float normalised = p->convertTo0to1 ((float) child.getProperty ("value").toString().getDoubleValue());
+        if (std::abs (p->getValue() - normalised) > 1.0e-6f)
+            p->setValueNotifyingHost (normalised);
+    }
 }
 
 // A plain file, not a folder, a device or a pipe (reading /dev/zero or a FIFO would never end).
@@ -143,6 +163,7 @@ void OrloCandelProcessor::setStateInformation (const void* data, int sizeInBytes
         held.program = juce::jlimit (0, (int) factoryPresets().size() - 1, (int) root.getProperty ("factory", 0));
         sanitiseParameterEntries (root, apvts);
         apvts.replaceState (root);
+        settleParametersOnStoredValues (root, apvts);
         forgetRandomMemory();
     }
 

@@ -1,4 +1,5 @@
 #include "processor/OrloCandelProcessor.h"
+#include "platform/QuitSignal.h"
 #include "processor/TargetName.h"
 #include "processor/UpperCase.h"
 
@@ -7,6 +8,14 @@
 void OrloCandelProcessor::timerCallback()
 {
     if (! juce::MessageManager::existsAndIsCurrentThread())
+        return;
+    // SIGTERM in the standalone program: quit as closing the window does, saving what it saves.
+    if (orlo::platform::takeTerminateRequest())
+        if (auto* app = juce::JUCEApplicationBase::getInstance())
+            app->systemRequestedQuit();
+    // A host restoring a state on its own thread holds the lock; this tick's work waits for the next.
+    const juce::ScopedTryLock held (hostCallLock);
+    if (! held.isLocked())
         return;
     // A finished take is written before any MIDI action of this tick, so that a REC IN from MIDI
     // re-arming the recorder can never throw away the take that waits here.

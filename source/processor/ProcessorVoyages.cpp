@@ -52,13 +52,31 @@ void OrloCandelProcessor::loadVoyage (const orlo::bitacora::Voyage& voyage)
     values[pid::vaivenPadX] = voyage.padPointX;
     values[pid::vaivenPadY] = voyage.padPointY;
 
-    applyValues (values, stampTransaction (juce::String::fromUTF8 ("BITÁCORA  ") + orlo::toUpper (voyage.name)));
-    changeShores (next, {});
-    voyageName = voyage.name;
-    forgetRandomMemory();
+    applyVoyage (values, next, voyage.name);
 
     report (juce::String::fromUTF8 ("BITÁCORA  |  ") + voyage.kind + "  |  " + orlo::toUpper (voyage.name) + "  |  "
             + orlo::toUpper (voyage.description));
+}
+
+void OrloCandelProcessor::applyVoyage (const ValueArray& values, const Shores& next, const juce::String& name)
+{
+    const juce::ScopedLock sl (hostCallLock);
+    applyValues (values, stampTransaction (juce::String::fromUTF8 ("BITÁCORA  ") + orlo::toUpper (name)));
+    changeShores (next, {}); // no name of its own: the shores join the knobs' step
+    voyageName = name;
+    forgetRandomMemory();
+}
+
+void OrloCandelProcessor::nameVoyage (const juce::String& name)
+{
+    const juce::ScopedLock sl (hostCallLock);
+    voyageName = name;
+}
+
+juce::String OrloCandelProcessor::currentVoyageName() const
+{
+    const juce::ScopedLock sl (hostCallLock);
+    return voyageName;
 }
 
 juce::StringArray OrloCandelProcessor::applyReset (const juce::StringArray& words)

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
@@ -550,12 +552,68 @@ TEST (ClapState, SaveAndLoadThroughPartialStreamsGiveTheSameBytes)
     EXPECT_EQ (again, saved);
     EXPECT_EQ (allValues (*b), allValues (*a));
 
+    // A state larger than the plug-in's 16 KiB reads, through a stream that gives as many bytes as
+    // asked for each time: every full read counts whole. The extra child travels with the state.
+    const std::string text (saved.begin() + 8, saved.end() - 1);
+    const auto at = text.find ("<MIDI_MAP");
+    ASSERT_NE (at, std::string::npos);
+    std::string extra = "<EXTRA v=\"";
+    for (int i = 0; i < 40000; ++i)
+        extra += (char) ('a' + i % 26);
+    extra += "\"/>";
+    const std::string bigText = text.substr (0, at) + extra + text.substr (at);
+    std::vector<std::uint8_t> big (saved.begin(), saved.begin() + 8);
+    std::uint32_t length = 0;
+    for (int i = 0; i < 4; ++i)
+        length |= (std::uint32_t) saved[4 + (size_t) i] << (8 * i);
+    length += (std::uint32_t) extra.size();
+    for (int i = 0; i < 4; ++i)
+        big[4 + (size_t) i] = (std::uint8_t) (length >> (8 * i));
+    big.insert (big.end(), bigText.begin(), bigText.end());
+    big.push_back (0);
+    ASSERT_GT (big.size(), 2u * 16384u);
+    ASSERT_TRUE (b->load (big, 1 << 20));
+    std::vector<std::uint8_t> bigAgain;
+    ASSERT_TRUE (b->save (bigAgain, 1 << 20));
+    EXPECT_EQ (bigAgain, big);
+
     // A stream that fails is reported as failing.
     OutputStream broken {};
     broken.write = [] (const OutputStream*, const void*, std::uint64_t) -> std::int64_t { return -1; };
     EXPECT_FALSE (a->state->save (a->plugin, &broken));
     EXPECT_FALSE (b->load (saved, 64, true));
     EXPECT_FALSE (b->load ({}));
+}
+
+TEST (ClapState, ALoadAndAProgramChangeAskTheHostToRescanValuesAndTexts)
+{
+    // A host keeps its own copy of each value for its sliders: after a load or a program change
+    // only a rescan brings that copy up to date.
+    auto a = makeInstance();
+    a->setParams (someSettings (*a));
+    std::vector<std::uint8_t> saved;
+    ASSERT_TRUE (a->save (saved));
+
+    auto b = makeInstance();
+    ASSERT_TRUE (b->activate (48000.0, 512));
+    b->pump (50);
+    b->rescans = 0;
+    b->rescanFlags = 0;
+    ASSERT_TRUE (b->load (saved));
+    b->pump (50);
+    EXPECT_GE (b->rescans, 1);
+    EXPECT_EQ (b->rescanFlags & (rescanValues | rescanText), (std::uint32_t) (rescanValues | rescanText));
+
+    b->rescans = 0;
+    b->rescanFlags = 0;
+    const auto lightBefore = b->value (idOfName (*b, "LIGHT"));
+    EventList events;
+    events.add (midi (0, 0xc0, 62, 0)); // "Nevada"
+    b->render (512, 512, events);
+    b->pump (400); // the processor carries the program change out on its next tick
+    EXPECT_NE (b->value (idOfName (*b, "LIGHT")), lightBefore);
+    EXPECT_GE (b->rescans, 1);
+    EXPECT_EQ (b->rescanFlags & (rescanValues | rescanText), (std::uint32_t) (rescanValues | rescanText));
 }
 
 TEST (ClapState, TruncatedAndRandomStreamsDoNoHarm)
@@ -635,24 +693,37 @@ TEST (ClapGui, EditorIsOfferedForX11Embedding)
     p->pump (50);
 }
 
-// With an X server (run under Xvfb), the editor becomes a child of the host's window at the size it
-// reports, and leaves it again when destroyed. Without a display there is nothing to embed into.
-TEST (ClapGui, EmbedsIntoTheHostsX11Window)
+namespace
 {
-    Display* display = XOpenDisplay (nullptr);
-    if (display == nullptr)
-        GTEST_SKIP() << "no X display";
-    // A desktop's window manager has made these atoms; a bare X server has not.
-    for (const char* atom : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                              "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
-                              "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_ALLOWED_ACTIONS", "_MOTIF_WM_HINTS" })
-        XInternAtom (display, atom, False);
-    const ::Window parent = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 1600, 1000, 0, 0, 0);
-    XMapWindow (display, parent);
-    XSync (display, False);
-
-    const auto children = [display, parent]
+// A host window on the X display for the editor to embed into; null display when there is none.
+struct HostWindow
+{
+    HostWindow()
     {
+        display = XOpenDisplay (nullptr);
+        if (display == nullptr)
+            return;
+        // A desktop's window manager has made these atoms; a bare X server has not.
+        for (const char* atom : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+                                  "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
+                                  "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_ALLOWED_ACTIONS", "_MOTIF_WM_HINTS" })
+            XInternAtom (display, atom, False);
+        parent = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 1600, 1000, 0, 0, 0);
+        XMapWindow (display, parent);
+        XSync (display, False);
+    }
+
+    ~HostWindow()
+    {
+        if (display == nullptr)
+            return;
+        XDestroyWindow (display, parent);
+        XCloseDisplay (display);
+    }
+
+    std::vector<::Window> children() const
+    {
+        XSync (display, False);
         ::Window root = 0, up = 0, *list = nullptr;
         unsigned int count = 0;
         XQueryTree (display, parent, &root, &up, &list, &count);
@@ -660,47 +731,102 @@ TEST (ClapGui, EmbedsIntoTheHostsX11Window)
         if (list != nullptr)
             XFree (list);
         return out;
-    };
+    }
 
+    orlo::clap::Window clapWindow() const
     {
-        auto p = makeInstance();
-        const auto fdsBefore = p->fds.size();
-        ASSERT_TRUE (p->gui->create (p->plugin, windowApiX11, false));
         orlo::clap::Window w {};
         w.api = windowApiX11;
         w.x11 = parent;
+        return w;
+    }
+
+    Display* display = nullptr;
+    ::Window parent = 0;
+};
+} // namespace
+
+// With an X server (run under Xvfb), the editor becomes a child of the host's window at the size it
+// reports, and leaves it again when destroyed. Without a display there is nothing to embed into.
+TEST (ClapGui, EmbedsIntoTheHostsX11Window)
+{
+    HostWindow host;
+    if (host.display == nullptr)
+        GTEST_SKIP() << "no X display";
+
+    auto p = makeInstance();
+    const auto fdsBefore = p->fds.size();
+    ASSERT_TRUE (p->gui->create (p->plugin, windowApiX11, false));
+    const auto w = host.clapWindow();
+    ASSERT_TRUE (p->gui->setParent (p->plugin, &w));
+    EXPECT_TRUE (p->gui->show (p->plugin));
+    p->pump (300);
+
+    const auto kids = host.children();
+    ASSERT_EQ (kids.size(), 1u);
+    XWindowAttributes a {};
+    XGetWindowAttributes (host.display, kids[0], &a);
+    std::uint32_t width = 0, height = 0;
+    ASSERT_TRUE (p->gui->getSize (p->plugin, &width, &height));
+    EXPECT_EQ ((std::uint32_t) a.width, width);
+    EXPECT_EQ ((std::uint32_t) a.height, height);
+    EXPECT_GT (p->fds.size(), fdsBefore); // the X connection joins the host's loop
+
+    if (p->gui->canResize (p->plugin))
+    {
+        std::uint32_t w2 = width * 5 / 4, h2 = height * 5 / 4;
+        ASSERT_TRUE (p->gui->adjustSize (p->plugin, &w2, &h2));
+        ASSERT_TRUE (p->gui->setSize (p->plugin, w2, h2));
+        p->pump (200);
+        ASSERT_TRUE (p->gui->getSize (p->plugin, &width, &height));
+        EXPECT_EQ (width, w2);
+        EXPECT_EQ (height, h2);
+    }
+
+    EXPECT_TRUE (p->gui->hide (p->plugin));
+    p->gui->destroy (p->plugin);
+    p->pump (100);
+    EXPECT_TRUE (host.children().empty());
+}
+
+// The editor opens, takes a size the host offers and closes, twenty times on one instance, leaving
+// no window behind; each opening comes back at the size the last one was given.
+TEST (ClapGui, OpensResizesAndClosesTwentyTimes)
+{
+    HostWindow host;
+    if (host.display == nullptr)
+        GTEST_SKIP() << "no X display";
+    std::filesystem::remove (std::string (std::getenv ("XDG_CONFIG_HOME")) + "/Hollin Ravivaz/ORLO CANDEL.settings");
+
+    auto p = makeInstance();
+    std::uint32_t expectedWidth = 1400, expectedHeight = 864;
+    for (int i = 0; i < 20; ++i)
+    {
+        SCOPED_TRACE (i);
+        ASSERT_TRUE (p->gui->create (p->plugin, windowApiX11, false));
+        ASSERT_TRUE (p->gui->canResize (p->plugin));
+        const auto w = host.clapWindow();
         ASSERT_TRUE (p->gui->setParent (p->plugin, &w));
         EXPECT_TRUE (p->gui->show (p->plugin));
-        p->pump (300);
-        XSync (display, False);
-
-        const auto kids = children();
-        ASSERT_EQ (kids.size(), 1u);
-        XWindowAttributes a {};
-        XGetWindowAttributes (display, kids[0], &a);
+        p->pump (i == 0 ? 300 : 60);
         std::uint32_t width = 0, height = 0;
         ASSERT_TRUE (p->gui->getSize (p->plugin, &width, &height));
-        EXPECT_EQ ((std::uint32_t) a.width, width);
-        EXPECT_EQ ((std::uint32_t) a.height, height);
-        EXPECT_GT (p->fds.size(), fdsBefore); // the X connection joins the host's loop
+        EXPECT_EQ (width, expectedWidth);
+        EXPECT_EQ (height, expectedHeight);
 
-        if (p->gui->canResize (p->plugin))
-        {
-            std::uint32_t w2 = width * 5 / 4, h2 = height * 5 / 4;
-            ASSERT_TRUE (p->gui->adjustSize (p->plugin, &w2, &h2));
-            ASSERT_TRUE (p->gui->setSize (p->plugin, w2, h2));
-            p->pump (200);
-            ASSERT_TRUE (p->gui->getSize (p->plugin, &width, &height));
-            EXPECT_EQ (width, w2);
-            EXPECT_EQ (height, h2);
-        }
+        std::uint32_t w2 = i % 2 == 0 ? 1050u : 1225u, h2 = w2 * 864u / 1400u;
+        ASSERT_TRUE (p->gui->adjustSize (p->plugin, &w2, &h2));
+        ASSERT_TRUE (p->gui->setSize (p->plugin, w2, h2));
+        p->pump (60);
+        ASSERT_TRUE (p->gui->getSize (p->plugin, &width, &height));
+        EXPECT_EQ (width, w2);
+        EXPECT_EQ (host.children().size(), 1u);
+        expectedWidth = width;
+        expectedHeight = height;
 
         EXPECT_TRUE (p->gui->hide (p->plugin));
         p->gui->destroy (p->plugin);
-        p->pump (100);
-        XSync (display, False);
-        EXPECT_TRUE (children().empty());
+        p->pump (30);
+        EXPECT_TRUE (host.children().empty());
     }
-    XDestroyWindow (display, parent);
-    XCloseDisplay (display);
 }

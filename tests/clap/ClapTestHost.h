@@ -420,6 +420,7 @@ public:
     std::map<Id, Timer> timers;
     Id nextTimer = 1;
     int restartRequests = 0, callbackRequests = 0, flushRequests = 0, dirtyMarks = 0, rescans = 0;
+    std::uint32_t rescanFlags = 0; // every flag the rescans asked for
     int fdCallbacks = 0, timerCallbacks = 0;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> resizeRequests;
 
@@ -440,7 +441,7 @@ private:
     }
 
     HostParams hostParams {
-        [] (const Host* h, std::uint32_t) { ++self (h).rescans; },
+        [] (const Host* h, std::uint32_t flags) { ++self (h).rescans; self (h).rescanFlags |= flags; },
         [] (const Host*, Id, std::uint32_t) {},
         [] (const Host* h) { ++self (h).flushRequests; }
     };

@@ -26,6 +26,15 @@ juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> position, juce:
                              downPosition, time, clicks, false);
 }
 
+void click (juce::Button& button)
+{
+    const juce::Point<float> centre (button.getWidth() / 2.0f, button.getHeight() / 2.0f);
+    auto& asComponent = static_cast<juce::Component&> (button);
+    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    asComponent.mouseDown (mouseAt (button, centre, left, juce::Time::getCurrentTime(), centre));
+    asComponent.mouseUp (mouseAt (button, centre, {}, juce::Time::getCurrentTime(), centre));
+}
+
 juce::Image snapshot (juce::Component& c, float scale)
 {
     return c.createComponentSnapshot (c.getLocalBounds(), true, scale);

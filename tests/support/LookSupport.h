@@ -25,6 +25,10 @@ juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> position, juce:
                           juce::Time time = juce::Time::getCurrentTime(), juce::Point<float> downPosition = {},
                           int clicks = 1);
 
+// A left click on a button through its own mouse handlers, so its click runs now rather than
+// through the message queue as triggerClick would.
+void click (juce::Button& button);
+
 // The component drawn by JUCE's software renderer, at a scale.
 juce::Image snapshot (juce::Component& c, float scale = 1.0f);
 

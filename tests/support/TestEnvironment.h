@@ -1,6 +1,8 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace orlo::test
 {
@@ -16,4 +18,24 @@ juce::File productFolder();
 
 // Every file below the temporary home, for "nothing was written" checks.
 juce::StringArray filesBelowHome();
+
+// While it lives, files grow no larger than the given size (root is bound by it too) and a write
+// past it fails instead of raising SIGXFSZ: a disk that fills up halfway through a save.
+struct ScopedFileSizeLimit
+{
+    explicit ScopedFileSizeLimit (rlim_t bytes)
+    {
+        getrlimit (RLIMIT_FSIZE, &saved);
+        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+        const rlimit limit { bytes, saved.rlim_max };
+        setrlimit (RLIMIT_FSIZE, &limit);
+    }
+    ~ScopedFileSizeLimit()
+    {
+        setrlimit (RLIMIT_FSIZE, &saved);
+        std::signal (SIGXFSZ, previousHandler);
+    }
+    rlimit saved {};
+    void (*previousHandler) (int) = nullptr;
+};
 } // namespace orlo::test

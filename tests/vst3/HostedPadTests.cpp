@@ -14,19 +14,6 @@ using namespace orlo::test;
 
 namespace
 {
-std::unique_ptr<juce::XmlElement> ownXml (juce::AudioPluginInstance& plugin)
-{
-    const auto own = ownStateOf (plugin);
-    return juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
-}
-
-void setOwnXml (juce::AudioPluginInstance& plugin, const juce::XmlElement& xml)
-{
-    juce::MemoryBlock own;
-    juce::AudioProcessor::copyXmlToBinary (xml, own);
-    setOwnState (plugin, own);
-}
-
 float savedValue (const juce::XmlElement& state, const juce::String& id)
 {
     for (auto* child : state.getChildWithTagNameIterator ("PARAM"))
@@ -94,16 +81,8 @@ TEST (HostedPad, MovingXInCornersModeMovesTheCornerTargets)
 {
     auto plugin = loadBuiltVst3();
     ASSERT_NE (plugin, nullptr);
-    auto state = ownXml (*plugin);
-    ASSERT_NE (state, nullptr);
-    auto* pad = state->getChildByName ("PAD");
-    ASSERT_NE (pad, nullptr);
-    pad->setAttribute ("corners", 1);
-    pad->setAttribute ("c0", "form");  // top left pulls form up
-    pad->setAttribute ("c1", "depth"); // top right pulls depth up
-    pad->setAttribute ("c2", "");
-    pad->setAttribute ("c3", "");
-    setOwnXml (*plugin, *state);
+    // The top left corner pulls FORM up, the top right one DEPTH.
+    ASSERT_TRUE (setPadAttributes (*plugin, { { "corners", 1 }, { "c0", "form" }, { "c1", "depth" }, { "c2", "" }, { "c3", "" } }));
     runFor (*plugin, 50);
 
     const auto& params = plugin->getParameters();

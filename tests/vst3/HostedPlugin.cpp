@@ -36,6 +36,44 @@ std::unique_ptr<juce::AudioPluginInstance> loadBuiltVst3 (double sampleRate, int
     return instance;
 }
 
+std::unique_ptr<juce::XmlElement> ownXml (juce::AudioPluginInstance& plugin)
+{
+    const auto own = ownStateOf (plugin);
+    return juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
+}
+
+void setOwnXml (juce::AudioPluginInstance& plugin, const juce::XmlElement& xml)
+{
+    juce::MemoryBlock own;
+    juce::AudioProcessor::copyXmlToBinary (xml, own);
+    setOwnState (plugin, own);
+}
+
+bool setPadAttributes (juce::AudioPluginInstance& plugin, std::initializer_list<std::pair<const char*, juce::var>> attributes)
+{
+    auto state = ownXml (plugin);
+    auto* pad = state != nullptr ? state->getChildByName ("PAD") : nullptr;
+    if (pad == nullptr)
+        return false;
+    for (const auto& [key, value] : attributes)
+        pad->setAttribute (key, value.toString());
+    setOwnXml (plugin, *state);
+    return true;
+}
+
+bool haveDisplay()
+{
+    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()
+           && ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
+}
+
+void forgetEditorSettings()
+{
+    juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("Hollin Ravivaz/ORLO CANDEL.settings")
+        .deleteFile();
+}
+
 juce::MemoryBlock ownStateOf (juce::AudioPluginInstance& plugin)
 {
     juce::MemoryBlock wrapped;

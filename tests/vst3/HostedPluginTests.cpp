@@ -1,6 +1,7 @@
 #include "vst3/HostedPlugin.h"
 #include "params/ParamSpec.h"
 #include "params/ValueText.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -49,6 +50,16 @@ TEST (HostedVst3, LoadsWithItsNameAndParametersInTableOrder)
     EXPECT_EQ (params[numHostParams]->getName (1024), "Bypass");
 }
 
+TEST (HostedVst3, ReportsItsCategoriesAndNothingElse)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, ORLO_VST3_PATH);
+    ASSERT_EQ (types.size(), 1);
+    EXPECT_EQ (types[0]->category, "Instrument|Synth|Sampler");
+    EXPECT_TRUE (types[0]->isInstrument);
+}
+
 TEST (HostedVst3, StateSurvivesARoundTripByteForByte)
 {
     auto first = loadBuiltVst3();
@@ -82,4 +93,44 @@ TEST (HostedVst3, ABlockWithoutNotesIsSilentAndFinite)
             ASSERT_TRUE (std::isfinite (out.getSample (c, i)));
             ASSERT_EQ (out.getSample (c, i), 0.0f);
         }
+}
+
+TEST (HostedVst3, ProcessingAllocatesNothingWithTheSideChainOnOrOff)
+{
+    // The test binary counts every operator new on this thread, the plug-in's own calls included:
+    // after the first blocks, a block through the wrapper and the instrument allocates nothing.
+    for (bool sideChain : { true, false })
+    {
+        auto plugin = loadBuiltVst3();
+        ASSERT_NE (plugin, nullptr);
+        ASSERT_EQ (plugin->getBusCount (true), 2);
+        if (! sideChain)
+        {
+            plugin->releaseResources();
+            ASSERT_TRUE (plugin->getBus (true, 1)->enable (false));
+            plugin->prepareToPlay (48000.0, 512);
+        }
+        const int channels = juce::jmax (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels());
+        juce::AudioBuffer<float> block (channels, 512);
+        juce::MidiBuffer midi;
+        midi.ensureSize (1024);
+        for (int b = 0; b < 120; ++b)
+        {
+            block.clear();
+            midi.clear();
+            if (b % 40 == 0)
+                for (int note : { 48, 55, 60, 64 })
+                    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 10);
+            if (b % 40 == 30)
+                for (int note : { 48, 55, 60, 64 })
+                    midi.addEvent (juce::MidiMessage::noteOff (1, note), 10);
+            ScopedAllocationCount count;
+            plugin->processBlock (block, midi);
+            if (b >= 8)
+            {
+                EXPECT_EQ (count.allocations(), 0u) << "side chain " << sideChain << ", block " << b;
+                EXPECT_EQ (count.frees(), 0u) << "side chain " << sideChain << ", block " << b;
+            }
+        }
+    }
 }

@@ -70,6 +70,7 @@ void SpaceReverb::reset()
         damping[j] = 0.0f;
     }
     lfoPhase = 0.0;
+    lfoPhaseFast = 0.0;
     springTank.reset();
     shimmerRing.forget();
     shimmerPhase = 0.0;
@@ -208,8 +209,9 @@ void SpaceReverb::runNetwork (const float* values, int row, int T, const float* 
         }
 
         const float mu = (float) std::sin (twoPi * lfoPhase);
-        const float mz = (float) std::sin (twoPi * lfoPhase * 1.53 + 1.1);
+        const float mz = (float) std::sin (twoPi * lfoPhaseFast + 1.1);
         lfoPhase = frac (lfoPhase + rate / fs);
+        lfoPhaseFast = frac (lfoPhaseFast + 1.53 * rate / fs);
 
         float e[numLines];
         for (int j = 0; j < numLines; ++j)

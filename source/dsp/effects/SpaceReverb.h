@@ -38,6 +38,9 @@ private:
     fx::LazyLine line[numLines];
     float damping[numLines] {};
     double lfoPhase = 0.0;
+    // The second modulator runs 1.53 times faster on a phase of its own: read off lfoPhase it
+    // would jump each time lfoPhase wraps, a tick in the tail every period.
+    double lfoPhaseFast = 0.0;
     float sizeSmoothed = 0.5f;
     SpringTank springTank;
     fx::LazyLine shimmerRing;

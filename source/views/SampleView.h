@@ -1,12 +1,15 @@
 #pragma once
 
+#include "views/EngineReader.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
 
 class OrloCandelProcessor;
 
 // The waveform panel of LA VOZ: the recording's peak overview, the lit loop (START and LENGTH), the
-// play position, and drags that set START (LENGTH with Shift), each one named undo step.
+// play position, and drags that set START (LENGTH with Shift), each one named undo step. Message
+// thread; a child of the editor's content for the editor's whole life.
 class SampleView : public juce::Component,
                    public juce::SettableTooltipClient
 {
@@ -36,9 +39,8 @@ public:
         "DROP A RECORDING HERE (A VOICE, A CHURCH, A DRONE)  |  DOUBLE-CLICK TO LOAD  |  OR REC IN";
 
 private:
-    void setParameter (int index, float value);
-
     OrloCandelProcessor& processor;
+    orlo::candel::ui::EngineReader engine;
     float lengthAtDown = 0.0f;
     float xAtDown = 0.0f;
     bool dragging = false;

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <juce_audio_basics/juce_audio_basics.h>
-#include <juce_audio_formats/juce_audio_formats.h>
 #include <array>
 #include <memory>
 
 namespace orlo::candel
 {
 // The voice sample LA VOZ: audio, its rate, its name and file, and a peak overview for the window.
+// Built on the message thread, then only read (the voices read it on the audio thread); shared by
+// std::shared_ptr and never freed on the audio thread.
 struct Sample
 {
     juce::AudioBuffer<float> buffer;
@@ -19,8 +20,4 @@ struct Sample
     // Fills the 256-bin peak overview from the buffer.
     void computePeaks();
 };
-
-// Reads an audio file into a new sample (two channels, at most 600 seconds, non-finite values
-// cleaned), or returns nothing when the file cannot be used.
-std::shared_ptr<Sample> readSample (juce::AudioFormatManager& formats, const juce::File& file);
 } // namespace orlo::candel

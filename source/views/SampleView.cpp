@@ -1,25 +1,19 @@
-#include "look/SampleView.h"
+#include "views/SampleView.h"
 #include "look/Fonts.h"
 #include "look/Skin.h"
-#include "platform/Clock.h"
 #include "processor/OrloCandelProcessor.h"
 #include "processor/Transactions.h"
 
 using orlo::candel::SkinPalette;
 
-SampleView::SampleView (OrloCandelProcessor& p) : processor (p)
+SampleView::SampleView (OrloCandelProcessor& p) : processor (p), engine (p)
 {
     setRepaintsOnMouseActivity (true);
 }
 
 std::pair<float, float> SampleView::shownLoop() const
 {
-    const auto beat = processor.heartbeat.load (std::memory_order_acquire);
-    const bool engineRuns = beat != 0 && orlo::platform::millisecondCounter() - beat < 400u;
-    if (engineRuns)
-        return { processor.heardValues[pid::start].load (std::memory_order_relaxed),
-                 processor.heardValues[pid::length].load (std::memory_order_relaxed) };
-    return { processor.rawValues[pid::start]->load(), processor.rawValues[pid::length]->load() };
+    return { engine.shown (pid::start), engine.shown (pid::length) };
 }
 
 void SampleView::paint (juce::Graphics& g)
@@ -36,8 +30,7 @@ void SampleView::paint (juce::Graphics& g)
     const auto sample = processor.sample;
     if (sample == nullptr || sample->buffer.getNumSamples() == 0)
     {
-        auto c = p[SkinPalette::dimText].withAlpha ((juce::uint8) 0xff).interpolatedWith (p[SkinPalette::plate], 0.35f);
-        g.setColour (readableColour (c, p[SkinPalette::plate], 3.0f));
+        g.setColour (inactiveTextColour (p));
         g.setFont (makeFont (14.0f, 0.06f));
         g.drawFittedText (hintText, { 7, 6, juce::roundToInt (W2), juce::roundToInt (H2) }, juce::Justification::centred, 2);
         return;
@@ -98,12 +91,6 @@ juce::String SampleView::captionText() const
     return sample->name + "   " + juce::String (seconds, 1) + " S";
 }
 
-void SampleView::setParameter (int index, float value)
-{
-    auto* param = processor.params[(size_t) index];
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
-
 void SampleView::mouseDown (const juce::MouseEvent& e)
 {
     if (processor.sample == nullptr || e.mods.isRightButtonDown())
@@ -128,12 +115,12 @@ void SampleView::mouseDrag (const juce::MouseEvent& e)
     if (e.mods.isShiftDown())
     {
         const float v = (float) juce::roundToInt (e.position.x - xAtDown) / w + lengthAtDown;
-        setParameter (pid::length, juce::jlimit (0.02f, 1.0f, v));
+        engine.setInGesture (pid::length, juce::jlimit (0.02f, 1.0f, v));
     }
     else
     {
         const float v = (float) (e.x - 6) / w;
-        setParameter (pid::start, juce::jlimit (0.0f, 0.98f, v));
+        engine.setInGesture (pid::start, juce::jlimit (0.0f, 0.98f, v));
     }
     repaint();
 }

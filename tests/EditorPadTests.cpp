@@ -1,0 +1,135 @@
+#include "editor/ContentLayout.h"
+#include "look/Skin.h"
+#include "pad/PadPanel.h"
+#include "pad/PadPanelLayout.h"
+#include "support/EditorSupport.h"
+#include "support/LookSupport.h"
+
+namespace juce
+{
+// JUCE's own step of the message loop on this system.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+using namespace orlo::test;
+namespace control = orlo::candel::ui::control;
+
+namespace
+{
+// The editor with the ORLO PAD key at hand and a way to find its pad panel.
+class EditorPadTest : public EditorTest
+{
+protected:
+    juce::Button& padKey() { return control<juce::Button> (control::orloPad); }
+
+    orlo::pad::Panel* panel()
+    {
+        for (auto* c : editor->getContent().getChildren())
+            if (auto* p = dynamic_cast<orlo::pad::Panel*> (c))
+                return p;
+        return nullptr;
+    }
+
+    static void pump()
+    {
+        for (int i = 0; i < 20; ++i)
+            while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+    }
+};
+} // namespace
+
+TEST_F (EditorPadTest, TheOrloPadKeyOpensThePanelInTheSkinsColoursAndClosesIt)
+{
+    for (int skin : { 0, 2 })
+    {
+        open();
+        orlo::candel::currentSkin = skin; // as the skin command sets it before it reopens the pad
+        padKey().onClick();
+        auto* p = panel();
+        ASSERT_NE (p, nullptr);
+        EXPECT_TRUE (p->isVisible());
+        EXPECT_EQ (p->getBounds(), orlo::candel::ui::padPanelBounds());
+        EXPECT_TRUE (padKey().getToggleState());
+
+        const auto inner = orlo::pad::innerPadArea (p->padArea);
+        const auto image = snapshot (*p);
+        const auto probe = pixel (image, (float) inner.getX() + 0.9f * (float) inner.getWidth(),
+                                  (float) inner.getY() + 0.85f * (float) inner.getHeight());
+        EXPECT_LE (colourDistance (probe, orlo::candel::skinPalette (skin)[orlo::candel::SkinPalette::deep]), 3) << skin;
+
+        padKey().onClick();
+        EXPECT_EQ (panel(), nullptr);
+        EXPECT_FALSE (padKey().getToggleState());
+        close();
+    }
+}
+
+TEST_F (EditorPadTest, CloseAndEscapeCloseThePanelAfterTheClick)
+{
+    open();
+    padKey().onClick();
+    ASSERT_NE (panel(), nullptr);
+    panel()->closeButton.onClick();
+    EXPECT_NE (panel(), nullptr) << "the panel is not deleted inside its own click";
+    pump();
+    EXPECT_EQ (panel(), nullptr);
+    EXPECT_FALSE (padKey().getToggleState());
+
+    padKey().onClick();
+    ASSERT_TRUE (panel()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    pump();
+    EXPECT_EQ (panel(), nullptr);
+
+    // A close asked for by a panel of an editor that has gone does nothing.
+    padKey().onClick();
+    auto closeLater = panel()->onClose;
+    close();
+    closeLater();
+    pump();
+}
+
+// With HOLD on, a drag of the dot inside the window is one undo step that takes the dot and its
+// targets back to where they were before the press.
+TEST_F (EditorPadTest, ADragOfTheDotIsOneUndoStep)
+{
+    open();
+    auto& engine = *processor->padEngine;
+    engine.stopTimer();
+    engine.setHold (true);
+    padKey().onClick();
+    auto* p = panel();
+    ASSERT_NE (p, nullptr);
+    engine.tick();
+    const float x0 = engine.axes[0]->getValue(), y0 = engine.axes[1]->getValue();
+    const int tx = engine.axisTarget (0);
+    ASSERT_GE (tx, 0);
+    const float t0 = engine.targets[(size_t) tx]->getValue();
+
+    const auto inner = orlo::pad::innerPadArea (p->padArea);
+    const auto at = [&] (float x, float y)
+    {
+        return juce::Point<float> ((float) inner.getX() + x * (float) inner.getWidth(), (float) inner.getBottom() - y * (float) inner.getHeight());
+    };
+    const auto start = juce::Time::getCurrentTime();
+    auto down = mouseAt (*p, at (0.2f, 0.8f), juce::ModifierKeys::leftButtonModifier, start, at (0.2f, 0.8f));
+    p->mouseDown (down);
+    editor->mouseDown (down);
+    engine.tick();
+    for (float t : { 0.3f, 0.6f, 0.9f })
+    {
+        p->mouseDrag (mouseAt (*p, at (t, 1.0f - t), juce::ModifierKeys::leftButtonModifier, start, at (0.2f, 0.8f)));
+        engine.tick();
+    }
+    auto up = mouseAt (*p, at (0.9f, 0.1f), {}, start + juce::RelativeTime::milliseconds (300), at (0.2f, 0.8f));
+    p->mouseUp (up);
+    editor->mouseUp (up);
+    engine.tick();
+    ASSERT_NEAR (engine.axes[0]->getValue(), 0.9f, 1e-3);
+    ASSERT_NE (engine.targets[(size_t) tx]->getValue(), t0);
+
+    EXPECT_TRUE (lastStepName().isNotEmpty());
+    editor->undo();
+    EXPECT_NEAR (engine.axes[0]->getValue(), x0, 1e-4);
+    EXPECT_NEAR (engine.axes[1]->getValue(), y0, 1e-4);
+    EXPECT_NEAR (engine.targets[(size_t) tx]->getValue(), t0, 1e-4);
+}

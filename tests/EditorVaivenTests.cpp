@@ -1,0 +1,147 @@
+#include "editor/ControlTable.h"
+#include "menus/VoyageFile.h"
+#include "menus/VoyageMenu.h"
+#include "params/Voyages.h"
+#include "processor/UpperCase.h"
+#include "processor/UserFolder.h"
+#include "support/EditorSupport.h"
+#include "support/Harness.h"
+#include "support/LookSupport.h"
+#include "views/VaivenStrip.h"
+
+using namespace orlo::test;
+using namespace orlo::candel::ui;
+using orlo::candel::voyages::builtInVoyages;
+
+namespace
+{
+class EditorVaiven : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        open();
+    }
+    void TearDown() override
+    {
+        voyagesFolder().deleteRecursively();
+        EditorTest::TearDown();
+    }
+
+    VaivenStrip& strip() { return control<VaivenStrip> (control::vaivenStrip); }
+
+    // A gesture on the strip at its own coordinates, delivered as JUCE does: to the strip, then to
+    // the editor that listens to its children.
+    void gesture (juce::Point<float> from, juce::Point<float> to)
+    {
+        auto& s = strip();
+        const auto t = juce::Time::getCurrentTime();
+        const auto down = mouseAt (s, from, juce::ModifierKeys::leftButtonModifier, t, from);
+        s.mouseDown (down);
+        editor->mouseDown (down);
+        s.mouseDrag (mouseAt (s, to, juce::ModifierKeys::leftButtonModifier, t + juce::RelativeTime::milliseconds (40), from));
+        const auto up = mouseAt (s, to, {}, t + juce::RelativeTime::milliseconds (80), from);
+        s.mouseUp (up);
+        editor->mouseUp (up);
+    }
+};
+
+// The menus as a player meets them, on a display (run through the display script).
+class OnScreenVaiven : public EditorVaiven
+{
+protected:
+    void SetUp() override
+    {
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+            GTEST_SKIP() << "no X display";
+        EditorVaiven::SetUp();
+    }
+};
+} // namespace
+
+TEST_F (EditorVaiven, TheStripSitsInItsSectionInBothFacesAndReportsIntoTheStatusLine)
+{
+    EXPECT_EQ (strip().getBounds(), juce::Rectangle<int> (650, 546, 312, 52));
+    EXPECT_TRUE (strip().getTooltip().startsWith ("THE SHORES. A is always the knobs."));
+
+    gesture ({ 10, 10 }, { 10, 10 });
+    EXPECT_EQ (editor->getStatusText(), "SHORE A  |  ALWAYS THE KNOBS  |  TURN A KNOB AND SHORE A CHANGES");
+
+    setFromHost (pid::vaivenPad, 1.0f);
+    editor->layoutContent();
+    EXPECT_EQ (strip().getBounds(), juce::Rectangle<int> (650, 544, 312, 132));
+}
+
+TEST_F (EditorVaiven, AFerryDragInTheWindowKeepsItsOwnStepName)
+{
+    setFromHost (pid::vaivenPos, 0.25f);
+    processor->flushParametersIntoUndo();
+    const int before = processor->undoManager.getUndoDescriptions().size();
+
+    gesture ({ 10, 44 }, { 200, 44 });
+    pumpMessages (400); // the editor's late naming, had it claimed the step
+    EXPECT_EQ (lastStepName(), juce::String::fromUTF8 ("VAIVÉN  THE FERRY"));
+    EXPECT_EQ (processor->undoManager.getUndoDescriptions().size(), before + 1);
+    EXPECT_EQ (editor->getStatusText(), juce::String::fromUTF8 ("VAIVÉN IS OFF  |  TURN IT ON TO HEAR THE CROSSING"));
+
+    editor->undo();
+    EXPECT_NEAR (value (pid::vaivenPos), 0.25f, 1e-6f);
+}
+
+TEST_F (EditorVaiven, AVoyageChosenFromTheMenuReachesTheButtonTheStripAndTheStatusLine)
+{
+    const auto& list = builtInVoyages();
+    const int pad = 13;
+    ASSERT_TRUE (list[(size_t) pad].pad);
+
+    editor->carryOutVoyageChoice (pad + 1, {});
+    const auto& v = list[(size_t) pad];
+    EXPECT_EQ (editor->getStatusText(), juce::String::fromUTF8 ("BITÁCORA  |  ") + v.kind + "  |  " + orlo::toUpper (v.name)
+                                            + "  |  " + orlo::toUpper (v.description));
+    EXPECT_EQ (control<juce::Button> (control::bitacora).getButtonText(), bitacoraButtonText (v.name));
+    EXPECT_EQ (strip().getHeight(), 132); // a pad voyage turns the strip to its pad face at once
+
+    // A saved voyage comes back from MY VOYAGES with its own status line.
+    const auto file = voyagesFolder().getChildFile ("Mine.voyage");
+    saveVoyageFile (*processor, file);
+    setFromHost (pid::vaivenPad, 0.0f);
+    editor->carryOutVoyageChoice (voyageMenuIds::firstFile, { file });
+    EXPECT_EQ (editor->getStatusText(), juce::String::fromUTF8 ("BITÁCORA  |  MINE  |  MY VOYAGES"));
+    EXPECT_EQ (value (pid::vaivenPad), 1.0f);
+    EXPECT_EQ (strip().getHeight(), 132);
+}
+
+TEST_F (OnScreenVaiven, TheButtonAndTheShoresOpenTheirMenus)
+{
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    editor->toFront (true);
+    ASSERT_TRUE (editor->isShowing());
+
+    // A menu window loses its place when no window of ours has focus, so each is looked for at once.
+    control<juce::Button> (control::bitacora).onClick();
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    pumpMessages (100);
+
+    gesture ({ 39.0f + 10.0f, 10.0f }, { 39.0f + 10.0f, 10.0f }); // shore B
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    pumpMessages (100);
+    EXPECT_FALSE (processor->getShores()[1].has_value()); // dismissed: nothing stored
+}
+
+// The VAIVÉN section of the window with a voyage running, in both faces, for a person to look at.
+TEST_F (EditorVaiven, PicturesOfTheSectionWithAVoyageUnderWay)
+{
+    const auto& list = builtInVoyages();
+    for (const int v : { 11, 14 }) // Horas on the line, Sombra on the pad
+    {
+        editor->carryOutVoyageChoice (v + 1, {});
+        // The engine's published position, as a block in the middle of a crossing leaves it.
+        processor->vaiven.heardLinePosition.store (0.4f);
+        processor->vaiven.heardPadX.store (0.7f);
+        processor->vaiven.heardPadY.store (0.35f);
+        const auto image = editor->createComponentSnapshot ({ 630, 470, 352, 256 }, true, 2.0f);
+        savePng (image, juce::String ("editor-vaiven-") + (list[(size_t) v].pad ? "pad" : "line"));
+    }
+}

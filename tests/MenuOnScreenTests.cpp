@@ -1,0 +1,155 @@
+#include "menus/MidiLearnMenu.h"
+#include "processor/UserFolder.h"
+#include "support/EditorSupport.h"
+#include "support/Harness.h"
+#include "support/LookSupport.h"
+#include "support/TestEnvironment.h"
+
+using namespace orlo::test;
+using namespace orlo::candel::ui;
+
+// The menus opened for real on a display (ctest runs these under scripts/with-display.sh as part of
+// OnScreen.editor): in the editor's look, next to their buttons, and harmless once the editor goes.
+namespace
+{
+class OnScreenMenus : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+            GTEST_SKIP() << "no X display";
+        EditorTest::SetUp();
+        open();
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor->setVisible (true);
+        // A menu stays open only while one of the program's windows has the focus.
+        editor->toFront (true);
+        pumpMessages (300);
+        editor->grabKeyboardFocus();
+        pumpMessages (100);
+    }
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpMessages (100);
+        EditorTest::TearDown();
+    }
+
+    static juce::Component* openMenu()
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent (i); c->getName() == "menu" && c->isVisible())
+                return c;
+        return nullptr;
+    }
+
+    // Clicks a header button, then pictures the menu it opened.
+    juce::Component* clickAndPicture (const juce::String& button, const juce::String& picture)
+    {
+        control<juce::Button> (button).onClick();
+        pumpMessages (400);
+        auto* menu = openMenu();
+        if (menu != nullptr)
+            savePng (menu->createComponentSnapshot (menu->getLocalBounds()), picture);
+        return menu;
+    }
+};
+} // namespace
+
+TEST_F (OnScreenMenus, PresetAndMidiMenusOpenInTheEditorsLookNextToTheirButtons)
+{
+    presetsFolder().createDirectory();
+    presetsFolder().getChildFile ("Dawn.candel").replaceWithText ("<ORLO_CANDEL/>");
+    storeAtomic (processor->midiMap->userLinks.controllerTargets[MidiMap::slotOf (1, 21)], pid::form + 1);
+    storeAtomic (processor->midiMap->userLinks.controllerTargets[MidiMap::slotOf (2, 7)], pid::output + 1);
+
+    for (auto [button, picture] : { std::pair { control::presetName, "menu-presets" }, std::pair { control::midi, "menu-midi-links" } })
+    {
+        auto* menu = clickAndPicture (button, picture);
+        ASSERT_NE (menu, nullptr) << button;
+        EXPECT_EQ (&menu->getLookAndFeel(), &editor->getLookAndFeel()) << button;
+        // Next to its button: below it or above it, overlapping it sideways.
+        const auto at = control (button).getScreenBounds();
+        const auto shown = menu->getScreenBounds();
+        EXPECT_TRUE (shown.getY() >= at.getBottom() - 2 || shown.getBottom() <= at.getY() + 2) << button;
+        EXPECT_TRUE (shown.getX() < at.getRight() && shown.getRight() > at.getX()) << button;
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpMessages (200);
+    }
+    presetsFolder().deleteRecursively();
+    productFolder().getChildFile ("MIDI Map.xml").deleteFile();
+}
+
+TEST_F (OnScreenMenus, AMenuLeftOpenWhenTheEditorCloses)
+{
+    auto& knob = *editor->controlFor (pid::light);
+    showMidiMenu (*processor, pid::light, &knob, [] (const juce::String&) { ADD_FAILURE() << "reported after the editor went"; });
+    pumpMessages (300);
+    ASSERT_NE (openMenu(), nullptr);
+
+    editor.reset(); // the host closes the window while the menu is up
+    pumpMessages (600);
+    EXPECT_EQ (openMenu(), nullptr);
+    EXPECT_EQ (processor->midiMap->learnTarget.load(), -1);
+}
+
+namespace
+{
+// The file chooser's own dialog on the screen (this system has no native one), if one is open.
+juce::FileChooserDialogBox* openChooserDialog()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i)))
+            return box;
+    return nullptr;
+}
+
+juce::TextButton* buttonLabelled (juce::Component& parent, const juce::String& text)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->getButtonText() == text)
+            return b;
+        if (auto* inner = buttonLabelled (*child, text))
+            return inner;
+    }
+    return nullptr;
+}
+} // namespace
+
+TEST_F (OnScreenMenus, SaveOpensTheChooserOnTheSuggestedFileAndWritesWhatIsChosen)
+{
+    presetsFolder().deleteRecursively();
+    control<juce::Button> (control::save).onClick();
+    pumpMessages (400);
+    auto* box = openChooserDialog();
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->getName(), "Save these settings");
+    EXPECT_TRUE (presetsFolder().isDirectory()); // made before the chooser opens
+    savePng (box->createComponentSnapshot (box->getLocalBounds()), "chooser-save-preset");
+
+    auto* save = buttonLabelled (*box, "Save");
+    ASSERT_NE (save, nullptr);
+    save->triggerClick();
+    pumpMessages (400);
+    EXPECT_EQ (openChooserDialog(), nullptr);
+    EXPECT_TRUE (presetsFolder().getChildFile ("INIT.candel").existsAsFile());
+    EXPECT_EQ (editor->getStatusText(), "SAVED  |  INIT  |  MY PRESETS");
+    presetsFolder().deleteRecursively();
+}
+
+TEST_F (OnScreenMenus, ClosingTheEditorCancelsItsChooser)
+{
+    control<juce::Button> (control::load).onClick();
+    pumpMessages (400);
+    ASSERT_NE (openChooserDialog(), nullptr);
+    EXPECT_EQ (openChooserDialog()->getName(), "LA VOZ: a recording");
+
+    editor.reset();
+    pumpMessages (400);
+    EXPECT_EQ (openChooserDialog(), nullptr);
+    EXPECT_EQ (processor->sample, nullptr);
+}

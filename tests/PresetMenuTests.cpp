@@ -1,0 +1,307 @@
+#include "menus/PresetFile.h"
+#include "menus/PresetMenu.h"
+#include "params/FactoryPresets.h"
+#include "processor/OrloCandelProcessor.h"
+#include "processor/Transactions.h"
+#include "processor/UpperCase.h"
+#include "processor/UserFolder.h"
+#include "support/MenuWalk.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+using namespace orlo::candel::ui;
+using orlo::test::findRow;
+using orlo::test::walkMenu;
+
+namespace
+{
+// A processor and an empty presets folder, removed again afterwards.
+struct PresetRig
+{
+    PresetRig() { presetsFolder().deleteRecursively(); }
+    ~PresetRig() { presetsFolder().deleteRecursively(); }
+    OrloCandelProcessor p;
+
+    float plain (int i) const { return p.rawValues[(size_t) i]->load(); }
+    void set (int i, float v)
+    {
+        auto* param = p.params[(size_t) i];
+        param->setValueNotifyingHost (param->convertTo0to1 (v));
+    }
+    juce::File file (const juce::String& name) const { return presetsFolder().getChildFile (name + ".candel"); }
+    juce::String undoLabel() { return unstampTransaction (p.undoManager.getUndoDescription()); }
+};
+
+const std::vector<FactoryPreset>& factory() { return factoryPresets(); }
+} // namespace
+
+TEST (PresetMenu, FactoryPresetsUnderTheirHeadersThenMyPresets)
+{
+    const auto rows = walkMenu (buildPresetMenu (0, "INIT", {}));
+    ASSERT_GE (rows.size(), 2u);
+    EXPECT_TRUE (rows[0].header);
+    EXPECT_EQ (rows[0].text, "INIT");
+    EXPECT_EQ (rows[1].text, "INIT");
+    EXPECT_EQ (rows[1].id, 1);
+    EXPECT_TRUE (rows[1].ticked);
+
+    // Every preset in list order with id index + 1; each category's header once, before its first preset.
+    juce::StringArray headers;
+    int next = 0;
+    for (const auto& row : rows)
+    {
+        ASSERT_TRUE (row.submenu.empty()); // no user files: no MY PRESETS
+        if (row.header)
+        {
+            EXPECT_FALSE (headers.contains (row.text)) << row.text;
+            headers.add (row.text);
+            ASSERT_LT (next, (int) factory().size());
+            EXPECT_EQ (row.text, factory()[(size_t) next].category);
+            continue;
+        }
+        EXPECT_EQ (row.id, next + 1);
+        EXPECT_EQ (row.text, factory()[(size_t) next].name);
+        EXPECT_TRUE (row.enabled);
+        ++next;
+    }
+    EXPECT_EQ (next, (int) factory().size());
+    EXPECT_GT (headers.size(), 2);
+}
+
+TEST (PresetMenu, TicksNeedTheIndexAndTheName)
+{
+    const auto& fifth = factory()[5];
+    struct Case { int program; juce::String name; int tickedId; };
+    for (const auto& c : { Case { 5, fifth.name, 6 }, Case { 5, "My Own", 0 }, Case { 0, "INIT", 1 }, Case { 0, fifth.name, 0 } })
+    {
+        int ticked = 0;
+        for (const auto& row : walkMenu (buildPresetMenu (c.program, c.name, {})))
+            if (row.ticked)
+                ticked = ticked == 0 ? row.id : -1;
+        EXPECT_EQ (ticked, c.tickedId) << c.program << " " << c.name;
+    }
+}
+
+TEST (PresetMenu, MyPresetsListsTheFolderFromId1000)
+{
+    PresetRig r;
+    ASSERT_TRUE (presetsFolder().createDirectory());
+    for (auto name : { "Dawn", "Évora", "Night" })
+        ASSERT_TRUE (r.file (juce::String::fromUTF8 (name)).replaceWithText ("x"));
+    ASSERT_TRUE (presetsFolder().getChildFile ("notes.txt").replaceWithText ("x"));
+    ASSERT_TRUE (presetsFolder().getChildFile ("inner").getChildFile ("Deep.candel").create());
+
+    const auto files = userPresetFiles();
+    ASSERT_EQ (files.size(), 3);
+    const auto rows = walkMenu (buildPresetMenu (0, "INIT", files));
+    const auto& mine = rows.back();
+    EXPECT_EQ (mine.text, "MY PRESETS");
+    ASSERT_EQ (mine.submenu.size(), 3u);
+    for (int j = 0; j < 3; ++j)
+    {
+        EXPECT_EQ (mine.submenu[(size_t) j].id, 1000 + j);
+        EXPECT_EQ (mine.submenu[(size_t) j].text, files[j].getFileNameWithoutExtension());
+        EXPECT_FALSE (mine.submenu[(size_t) j].ticked);
+    }
+}
+
+TEST (PresetMenu, FactoryChoicesAndStepsWrapAroundTheList)
+{
+    PresetRig r;
+    const int n = (int) factory().size();
+    EXPECT_EQ (applyPresetChoice (r.p, 0, {}), "");
+    EXPECT_EQ (applyPresetChoice (r.p, n + 1, {}), "");
+    EXPECT_EQ (r.p.getCurrentProgram(), 0);
+
+    const auto status = applyPresetStep (r.p, -1);
+    EXPECT_EQ (r.p.getCurrentProgram(), n - 1);
+    EXPECT_EQ (status, "PRESET  |  " + orlo::toUpper (factory().back().name) + "  |  UNDO BRINGS BACK WHAT YOU HAD");
+    applyPresetStep (r.p, +1);
+    EXPECT_EQ (r.p.getCurrentProgram(), 0);
+    EXPECT_EQ (r.p.held.presetName, "INIT");
+
+    EXPECT_EQ (applyPresetChoice (r.p, 6, {}), "PRESET  |  " + orlo::toUpper (factory()[5].name) + "  |  UNDO BRINGS BACK WHAT YOU HAD");
+    EXPECT_EQ (r.p.getCurrentProgram(), 5);
+    EXPECT_EQ (r.undoLabel(), "PRESET  " + factory()[5].name);
+}
+
+TEST (PresetFile, WrittenFormHoldsTheParametersAndThePadOnly)
+{
+    PresetRig r;
+    r.p.loadProgram (5);
+    // A restored state's extra children never reach a preset.
+    r.p.apvts.state.appendChild (juce::ValueTree ("MIDI_MAP"), nullptr);
+    r.p.apvts.state.appendChild (juce::ValueTree ("VAIVEN"), nullptr);
+
+    EXPECT_EQ (savePresetTo (r.p, presetsFolder().getChildFile ("Dusk.xml")), "SAVED  |  DUSK  |  MY PRESETS");
+    const auto file = r.file ("Dusk");
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_EQ (r.p.held.presetName, "Dusk");
+    EXPECT_EQ (r.p.getCurrentProgram(), 5); // renaming is no program change
+    EXPECT_FALSE (presetsFolder().getChildFile ("Dusk.xml").exists());
+
+    const auto text = file.loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n")) << text.substring (0, 60);
+    auto xml = juce::parseXML (file);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "ORLO_CANDEL");
+    ASSERT_EQ (xml->getNumAttributes(), 3);
+    EXPECT_EQ (xml->getAttributeName (0), "presetName");
+    EXPECT_EQ (xml->getStringAttribute ("presetName"), "Dusk");
+    EXPECT_EQ (xml->getIntAttribute ("factory"), 5);
+    EXPECT_EQ (xml->getStringAttribute ("version"), "0.4.7");
+
+    int params = 0, pads = 0, others = 0;
+    for (auto* child : xml->getChildIterator())
+    {
+        if (child->hasTagName ("PARAM"))
+            params += child->hasAttribute ("id") && child->hasAttribute ("value") ? 1 : 0;
+        else if (child->hasTagName ("PAD"))
+            ++pads;
+        else
+            ++others;
+    }
+    EXPECT_EQ (params, numHostParams);
+    EXPECT_EQ (pads, 1);
+    EXPECT_EQ (others, 0);
+}
+
+TEST (PresetFile, SaveThenLoadGivesTheSameValuesAsOneUndoStep)
+{
+    PresetRig r;
+    r.p.loadProgram (7);
+    r.set (pid::form, 0.123f);
+    r.set (pid::tint, 3210.0f);
+    const auto saved = r.p.currentValues();
+    ASSERT_EQ (savePresetTo (r.p, r.file ("Mine")), "SAVED  |  MINE  |  MY PRESETS");
+
+    r.p.loadProgram (3);
+    const auto before = r.p.currentValues();
+    EXPECT_EQ (loadUserPreset (r.p, r.file ("Mine")), "PRESET  |  MINE");
+    const auto loaded = r.p.currentValues();
+    for (int i = 0; i < numParams; ++i)
+        EXPECT_NEAR (loaded[(size_t) i], saved[(size_t) i], 1e-4f * (1.0f + std::abs (saved[(size_t) i]))) << paramSpecs()[(size_t) i].id;
+    EXPECT_EQ (r.p.held.presetName, "Mine");
+    EXPECT_EQ (r.p.getCurrentProgram(), 0);
+    EXPECT_EQ (r.undoLabel(), "PRESET  Mine");
+
+    // After a user preset ">" goes to factory preset 1.
+    applyPresetStep (r.p, +1);
+    EXPECT_EQ (r.p.getCurrentProgram(), 1);
+    ASSERT_TRUE (r.p.undoManager.undo());
+    EXPECT_EQ (r.p.held.presetName, "Mine");
+
+    // One undo brings back the values, the name and the index together.
+    ASSERT_TRUE (r.p.undoManager.undo());
+    EXPECT_EQ (r.p.held.presetName, factory()[3].name);
+    EXPECT_EQ (r.p.getCurrentProgram(), 3);
+    EXPECT_NEAR (r.p.currentValues()[pid::form], before[pid::form], 1e-6f);
+}
+
+TEST (PresetFile, LoadingKeepsWhatAPresetChangeKeeps)
+{
+    PresetRig r;
+    ASSERT_EQ (savePresetTo (r.p, r.file ("Plain")), "SAVED  |  PLAIN  |  MY PRESETS");
+
+    struct Kept { int index; float value; };
+    const Kept kept[] = { { pid::hold, 1.0f }, { pid::root, 48.0f }, { pid::tempo, 93.0f }, { pid::mixLock, 1.0f },
+                          { pid::vaivenOn, 1.0f }, { pid::vaivenRoute, 3.0f }, { pid::vaivenPadY, 0.7f },
+                          { pid::zovLevel, 0.31f }, { pid::output, 0.42f } };
+    for (const auto& k : kept)
+        r.set (k.index, k.value);
+    r.set (pid::form, 0.9f); // not kept: back to the file's value
+
+    const juce::Array<juce::File> files { r.file ("Plain") };
+    EXPECT_EQ (applyPresetChoice (r.p, userPresetBase, files), "PRESET  |  PLAIN");
+    for (const auto& k : kept)
+        EXPECT_NEAR (r.plain (k.index), k.value, 1e-4f) << paramSpecs()[(size_t) k.index].id;
+    EXPECT_NEAR (r.plain (pid::form), paramDefaults()[pid::form], 1e-6f);
+
+    // Without mix lock the levels come from the file.
+    r.set (pid::mixLock, 0.0f);
+    r.set (pid::output, 0.1f);
+    applyPresetChoice (r.p, userPresetBase, files);
+    EXPECT_NEAR (r.plain (pid::output), paramDefaults()[pid::output], 1e-6f);
+}
+
+TEST (PresetFile, LoadingStartsFromTheDefaultsAndAnUnreadableFileChangesNothing)
+{
+    PresetRig r;
+    ASSERT_TRUE (presetsFolder().createDirectory());
+    ASSERT_TRUE (r.file ("Odd").replaceWithText ("<ORLO_CANDEL><PARAM id=\"form\" value=\"0.8\"/></ORLO_CANDEL>"));
+    r.set (pid::tint, 5000.0f);
+    EXPECT_EQ (loadUserPreset (r.p, r.file ("Odd")), "PRESET  |  ODD");
+    EXPECT_NEAR (r.plain (pid::form), 0.8f, 1e-6f);
+    EXPECT_NEAR (r.plain (pid::tint), paramDefaults()[pid::tint], 1e-3f); // not listed: the default, not the knob
+
+    // Another root, no XML at all, or no file: nothing changes and nothing is reported.
+    ASSERT_TRUE (r.file ("Other").replaceWithText ("<VOYAGE><PARAM id=\"form\" value=\"0.1\"/></VOYAGE>"));
+    ASSERT_TRUE (r.file ("Broken").replaceWithText ("not xml at all"));
+    const auto lastStep = r.p.undoManager.getUndoDescription();
+    const juce::Array<juce::File> files { r.file ("Other"), r.file ("Broken"), r.file ("Gone") };
+    for (int j = 0; j < files.size(); ++j)
+        EXPECT_EQ (applyPresetChoice (r.p, userPresetBase + j, files), "") << j;
+    EXPECT_EQ (applyPresetChoice (r.p, userPresetBase + 3, files), "");
+    EXPECT_NEAR (r.plain (pid::form), 0.8f, 1e-6f);
+    EXPECT_EQ (r.p.held.presetName, "Odd");
+    EXPECT_EQ (r.p.undoManager.getUndoDescription(), lastStep);
+}
+
+TEST (PresetFile, AUserFileNamedInitTicksTheInitItem)
+{
+    PresetRig r;
+    r.p.loadProgram (4);
+    ASSERT_EQ (savePresetTo (r.p, r.file ("INIT")), "SAVED  |  INIT  |  MY PRESETS");
+    // Saved under another name than the factory preset's: nothing is ticked, though the index is still 4.
+    for (const auto& row : walkMenu (buildPresetMenu (r.p.getCurrentProgram(), r.p.held.presetName, {})))
+        EXPECT_FALSE (row.ticked) << row.text;
+
+    loadUserPreset (r.p, r.file ("INIT"));
+    EXPECT_TRUE (findRow (walkMenu (buildPresetMenu (r.p.getCurrentProgram(), r.p.held.presetName, {})), 1)->ticked);
+}
+
+TEST (PresetFile, AFailedSaveKeepsTheNameAndSaysSo)
+{
+    PresetRig r;
+    r.p.loadProgram (2);
+    const auto name = r.p.held.presetName;
+    ASSERT_TRUE (presetsFolder().createDirectory());
+
+    // The parent is a file, so the folder cannot be made.
+    const auto blocker = presetsFolder().getChildFile ("blocker");
+    ASSERT_TRUE (blocker.replaceWithText ("x"));
+    EXPECT_EQ (savePresetTo (r.p, blocker.getChildFile ("Lost.candel")), "PRESET  |  COULD NOT SAVE  |  LOST");
+    EXPECT_EQ (r.p.held.presetName, name);
+
+    // The target is a folder: the written copy cannot replace it, and is not left beside it.
+    ASSERT_TRUE (r.file ("Taken").getChildFile ("inside").create());
+    EXPECT_EQ (savePresetTo (r.p, r.file ("Taken")), "PRESET  |  COULD NOT SAVE  |  TAKEN");
+    EXPECT_EQ (r.p.held.presetName, name);
+    EXPECT_TRUE (r.file ("Taken").isDirectory());
+    EXPECT_EQ (presetsFolder().getNumberOfChildFiles (juce::File::findFiles), 1); // the blocker only
+
+    // Cancelled: nothing at all.
+    EXPECT_EQ (savePresetTo (r.p, juce::File()), "");
+    EXPECT_EQ (r.p.held.presetName, name);
+}
+
+TEST (PresetFile, SuggestedNameIsALegalChildOfThePresetsFolder)
+{
+    struct Case { const char* name; const char* file; };
+    const Case cases[] = {
+        { "Lux Aeterna", "Lux Aeterna.candel" },
+        { "../../etc/passwd", "etcpasswd.candel" },
+        { "..", "My Preset.candel" },
+        { "  ", "My Preset.candel" },
+        { "", "My Preset.candel" },
+        { "a/b\\c:d*e?", "abcde.candel" },
+        { ".hidden", "hidden.candel" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto f = suggestedPresetFile (c.name);
+        EXPECT_EQ (f.getParentDirectory(), presetsFolder()) << c.name;
+        EXPECT_EQ (f.getFileName(), c.file) << c.name;
+    }
+}

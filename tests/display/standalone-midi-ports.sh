@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# In the standalone program (run under scripts/with-display.sh) the MIDI button's menu ends with
+# "PORTS ...", which opens JUCE's audio and MIDI device settings. Clicks the MIDI key, then the
+# menu's last item, and waits for the settings window. Saves pictures of both steps.
+set -euo pipefail
+pictures="$2"
+source "$(dirname "$0")/start-standalone.sh" "$1"
+
+find_window() {
+  for _ in $(seq 100); do
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+picture() {
+  mkdir -p "$pictures"
+  xwd -root -silent > "$home/screen.xwd"
+  convert "xwd:$home/screen.xwd" "$pictures/$1.png"
+}
+# Moves the mouse first and lets the window see it there, then clicks.
+click_at() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.4
+  xdotool click 1
+}
+
+window=$(find_window "^ORLO CANDEL$") || { echo "no window"; cat "$home/out.log"; exit 1; }
+sleep 1.5
+eval "$(xdotool getwindowgeometry --shell "$window")"
+# The editor fills the bottom of the window at 1400 x 864; the MIDI key is centred at (1337, 29).
+top=$(( Y + HEIGHT - 864 ))
+click_at $(( X + 1337 )) $(( top + 29 ))
+
+menu=$(find_window "^menu$") || { echo "the MIDI button opened no menu"; picture standalone-midi-no-menu; exit 1; }
+sleep 0.3
+picture standalone-midi-menu
+eval "$(xdotool getwindowgeometry --shell "$menu")"
+# "PORTS ..." is the menu's last item, the bottom 20 or so pixels above the menu's border.
+click_at $(( X + WIDTH / 2 )) $(( Y + HEIGHT - 14 ))
+
+if ! find_window "Audio/MIDI Settings" >/dev/null; then
+  echo "PORTS opened no device settings"
+  picture standalone-midi-no-ports
+  exit 1
+fi
+sleep 0.5
+picture standalone-midi-ports
+echo "PORTS opened the device settings"

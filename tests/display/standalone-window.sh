@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The built standalone program starts on a virtual display (run under scripts/with-display.sh) with
+# its whole window: the editor at 1400 x 864 inside JUCE's window. Saves a picture of the screen.
+set -euo pipefail
+picture="$2"
+source "$(dirname "$0")/start-standalone.sh" "$1"
+
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --onlyvisible --name "^ORLO CANDEL$" 2>/dev/null | head -1 || true)
+  [ -n "$window" ] && break
+  kill -0 "$pid" 2>/dev/null || { echo "the program stopped"; cat "$home/out.log"; exit 1; }
+  sleep 0.1
+done
+[ -n "$window" ] || { echo "no window"; cat "$home/out.log"; exit 1; }
+sleep 1.5
+
+eval "$(xdotool getwindowgeometry --shell "$window")"
+echo "window ${WIDTH} x ${HEIGHT}"
+# The editor fills the window below JUCE's title bar: 1400 wide, at least 864 high.
+if [ "$WIDTH" -lt 1400 ] || [ "$WIDTH" -gt 1420 ] || [ "$HEIGHT" -lt 864 ] || [ "$HEIGHT" -gt 940 ]; then
+  echo "the window is not the whole editor"
+  status=1
+fi
+kill -0 "$pid" || { echo "the program stopped"; exit 1; }
+
+mkdir -p "$(dirname "$picture")"
+xwd -root -silent > "$home/screen.xwd"
+convert "xwd:$home/screen.xwd" "$picture"
+echo "saved $picture"
+exit "${status:-0}"

@@ -1,0 +1,148 @@
+// The ORLO PAD played with a real pointer: the built VST3 in JUCE's own host, its editor in a window
+// on a virtual display, and X pointer events from xdotool. Runs in the OnScreen test entry; without
+// a display it skips.
+#include "vst3/HostedPlugin.h"
+#include "pad/PadPanelLayout.h"
+#include "params/ParamSpec.h"
+
+#include <gtest/gtest.h>
+
+using namespace orlo::test;
+
+namespace
+{
+// Where the editor puts the ORLO PAD key and the pad panel on its 1400 x 864 content.
+const juce::Rectangle<int> orloPadKey { 1298, 16, 26, 26 };
+const juce::Rectangle<int> padPanel { 350, 540, 700, 300 };
+
+bool xdotool (const juce::String& arguments)
+{
+    juce::ChildProcess p;
+    if (! p.start ("xdotool " + arguments))
+        return false;
+    p.waitForProcessToFinish (5000);
+    return p.getExitCode() == 0;
+}
+
+// A picture of the whole screen for a person, in the build's "look" folder (xwd, not ImageMagick's
+// import, which breaks the host's X connection).
+void saveScreen (const juce::String& name)
+{
+    const auto look = juce::File (ORLO_VST3_PATH).getParentDirectory().getParentDirectory().getParentDirectory()
+                          .getParentDirectory().getChildFile ("look");
+    look.createDirectory();
+    juce::ChildProcess p;
+    if (p.start (juce::StringArray { "bash", "-c", "xwd -root -silent | convert xwd:- png:\"$0\"",
+                                     look.getChildFile (name + ".png").getFullPathName() }))
+        p.waitForProcessToFinish (10000);
+}
+
+// Lets the host's message loop and the audio run for a while.
+void play (juce::AudioPluginInstance& plugin, int milliseconds)
+{
+    const auto start = juce::Time::getMillisecondCounter();
+    while (juce::Time::getMillisecondCounter() - start < (juce::uint32) milliseconds)
+    {
+        pumpMessages (5);
+        renderHosted (plugin, 512, 512);
+    }
+}
+
+template <typename Condition>
+bool playUntil (juce::AudioPluginInstance& plugin, Condition done, int milliseconds = 4000)
+{
+    const auto start = juce::Time::getMillisecondCounter();
+    while (! done() && juce::Time::getMillisecondCounter() - start < (juce::uint32) milliseconds)
+        play (plugin, 10);
+    return done();
+}
+} // namespace
+
+TEST (OnScreenVst3Pad, DraggingOnThePadMovesTheHostsPadAxesAndCornerTargets)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "no X display";
+    // The editor opens at its full size (1400 x 864), where the content's units are pixels.
+    forgetEditorSettings();
+
+    auto plugin = loadBuiltVst3();
+    ASSERT_NE (plugin, nullptr);
+
+    // CORNERS: the top left corner pulls FORM up, the bottom right one pulls DEPTH down.
+    ASSERT_TRUE (setPadAttributes (*plugin, { { "corners", 1 }, { "hold", 1 }, { "c0", "form" }, { "c1", "" },
+                                              { "c2", "" }, { "c3", "depth" }, { "d3", 1 } }));
+    play (*plugin, 100);
+
+    const auto& params = plugin->getParameters();
+    auto* padX = params[numParams];
+    auto* padY = params[numParams + 1];
+    auto* form = params[pid::form];
+    auto* depth = params[pid::depth];
+    padX->setValueNotifyingHost (0.5f);
+    padY->setValueNotifyingHost (0.5f);
+    play (*plugin, 200);
+    const float formBefore = form->getValue(), depthBefore = depth->getValue();
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->setTopLeftPosition (40, 40);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    editor->toFront (true);
+    play (*plugin, 800);
+
+    const double scale = (double) editor->getWidth() / 1400.0;
+    const auto origin = editor->getScreenPosition();
+    const auto toScreen = [&] (juce::Point<float> content)
+    {
+        return juce::Point<int> (origin.x + juce::roundToInt (content.x * scale), origin.y + juce::roundToInt (content.y * scale));
+    };
+    const auto moveTo = [&] (juce::Point<int> p) { return xdotool ("mousemove " + juce::String (p.x) + " " + juce::String (p.y)); };
+
+    // The ORLO PAD key opens the panel.
+    ASSERT_TRUE (moveTo (toScreen (orloPadKey.getCentre().toFloat())));
+    play (*plugin, 100);
+    ASSERT_TRUE (xdotool ("click 1"));
+    play (*plugin, 600);
+
+    const auto inner = orlo::pad::innerPadArea (orlo::pad::panelLayout ({ 0, 0, padPanel.getWidth(), padPanel.getHeight() }, true, true).padArea)
+                           + padPanel.getPosition();
+    const auto at = [&] (float x, float y)
+    {
+        return toScreen ({ (float) inner.getX() + x * (float) inner.getWidth(), (float) inner.getBottom() - y * (float) inner.getHeight() });
+    };
+
+    // Press near the top left corner and drag towards the bottom right one.
+    ASSERT_TRUE (moveTo (at (0.1f, 0.9f)));
+    play (*plugin, 100);
+    ASSERT_TRUE (xdotool ("mousedown 1"));
+    play (*plugin, 150);
+    EXPECT_TRUE (playUntil (*plugin, [&] { return std::abs (padX->getValue() - 0.1f) < 0.03f && std::abs (padY->getValue() - 0.9f) < 0.03f; }))
+        << "the press puts the dot under the pointer: X " << padX->getValue() << ", Y " << padY->getValue();
+    EXPECT_TRUE (playUntil (*plugin, [&] { return form->getValue() > formBefore + 0.3f * (1.0f - formBefore); }))
+        << "near its corner FORM is pulled up: " << form->getValue() << " from " << formBefore;
+
+    for (int i = 1; i <= 8; ++i)
+    {
+        const float t = (float) i / 8.0f;
+        ASSERT_TRUE (moveTo (at (0.1f + 0.8f * t, 0.9f - 0.8f * t)));
+        play (*plugin, 40);
+    }
+    EXPECT_TRUE (playUntil (*plugin, [&] { return std::abs (padX->getValue() - 0.9f) < 0.03f && std::abs (padY->getValue() - 0.1f) < 0.03f; }))
+        << "X " << padX->getValue() << ", Y " << padY->getValue();
+    EXPECT_TRUE (playUntil (*plugin, [&] { return depth->getValue() < depthBefore * 0.5f; }))
+        << "near its corner DEPTH is pulled down: " << depth->getValue() << " from " << depthBefore;
+    saveScreen ("hosted-pad-drag");
+    ASSERT_TRUE (xdotool ("mouseup 1"));
+    play (*plugin, 200);
+
+    // HOLD is on: letting go leaves the dot and the targets where the hand left them.
+    EXPECT_NEAR (padX->getValue(), 0.9f, 0.03f);
+    EXPECT_LT (depth->getValue(), depthBefore * 0.5f);
+
+    // Escape closes the panel; the pad keeps its place.
+    ASSERT_TRUE (xdotool ("key Escape"));
+    play (*plugin, 300);
+    editor.reset();
+    play (*plugin, 100);
+}
