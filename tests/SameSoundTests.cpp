@@ -89,6 +89,9 @@ TEST (SameSound, VectorVoicesMatchThePlainCode)
     // CELOSIA and the VIDRIO switches, with the model that uses the most lanes.
     cases.push_back ({ "CORO with CELOSIA, BLOOM 1", { { pid::voices, 8.0f }, { pid::celosiaOn, 1.0f }, { pid::bloom, 1.0f } } });
     cases.push_back ({ "CORO without VIDRIO", { { pid::voices, 3.0f }, { pid::glassOn, 0.0f } } });
+    // ESPACIO's network: the default CLOUD runs in every case above with ESPACIO on.
+    cases.push_back ({ "ESPACIO HALL", { { pid::spaceType, 0.0f } } });
+    cases.push_back ({ "ESPACIO SHIMMER", { { pid::spaceType, 4.0f }, { pid::spaceDecay, 8.0f } } });
     const char* modes[4] = { "LOOP", "STRETCH", "FREEZE", "SMEAR" };
     for (int mode = 0; mode < 4; ++mode)
         cases.push_back ({ modes[mode],
@@ -106,6 +109,7 @@ TEST (SameSound, VectorVoicesMatchThePlainCode)
         SCOPED_TRACE (c.name);
         const auto reference = renderChord (c, true);
         ASSERT_GT (rms (reference), 1.0e-3); // the case sounds
+        std::printf ("%-28s %8.1f dB\n", c.name, differenceDb (renderChord (c, false), reference));
         EXPECT_LT (differenceDb (renderChord (c, false), reference), -80.0);
         // The 128-bit code too, where the machine would otherwise take the wider one.
         EXPECT_LT (differenceDb (renderChord (c, false, true), reference), -80.0);
