@@ -398,12 +398,6 @@ __attribute__ ((target ("avx2"))) void sourcesWide (VoiceEngine& engine, Voice& 
     }
 }
 
-bool hasWideRegisters() noexcept
-{
-    static const bool wide = __builtin_cpu_supports ("avx2");
-    return wide && ! orlo::candel::narrowLanesOnly;
-}
-
 // The five formants in series on each side. All ten stages advance together sample by sample:
 // each stage only waits for its own state, so the stages of one sample overlap.
 void formantsPlain (Voice& v, float* toneL, float* toneR, int count) noexcept
@@ -464,6 +458,50 @@ void formantsLanes (Voice& v, float* toneL, float* toneR, int count) noexcept
     right.store (&v.formantR[0], &v.formantR[1], &v.formantR[2], &v.formantR[3]);
     last.store (&v.formantL[4], &v.formantR[4], nullptr, nullptr);
 }
+
+// The same wavefront with both sides' first four stages in one 256-bit register (two steps per
+// sample instead of three), where the processor has AVX2.
+__attribute__ ((target ("avx2"))) void formantsWide (Voice& v, float* toneL, float* toneR, int count) noexcept
+{
+    const TptFilter* in[8] = { &v.formantL[0], &v.formantL[1], &v.formantL[2], &v.formantL[3],
+                               &v.formantR[0], &v.formantR[1], &v.formantR[2], &v.formantR[3] };
+    TptFilter* out[8] = { &v.formantL[0], &v.formantL[1], &v.formantL[2], &v.formantL[3],
+                          &v.formantR[0], &v.formantR[1], &v.formantR[2], &v.formantR[3] };
+    TptLanesWide sides;
+    sides.load (in);
+    TptLanes last;
+    last.load (&v.formantL[4], &v.formantR[4], nullptr, nullptr);
+    __m256 lowSides = _mm256_setzero_ps();
+    __m128 lowLast = _mm_setzero_ps();
+    const __m128 lastLive = lanes::liveBetween (0, 2);
+
+    for (int k = 0; k < count + 4; ++k)
+    {
+        const float xl = k < count ? toneL[k] : 0.0f, xr = k < count ? toneR[k] : 0.0f;
+        const __m256 shifted = _mm256_castsi256_ps (_mm256_slli_si256 (_mm256_castps_si256 (lowSides), 4));
+        const __m256 inSides = _mm256_blend_ps (shifted, _mm256_set_m128 (_mm_set_ss (xr), _mm_set_ss (xl)), 0x11);
+        const __m128 lowLeft = _mm256_castps256_ps128 (lowSides), lowRight = _mm256_extractf128_ps (lowSides, 1);
+        const __m128 inLast = _mm_movehl_ps (_mm_setzero_ps(), _mm_unpackhi_ps (lowLeft, lowRight));
+        if (k >= 4 && k < count)
+        {
+            sides.step (inSides, lowSides);
+            last.step (inLast, lowLast);
+        }
+        else
+        {
+            const __m128 live = lanes::liveBetween (k - count + 1, k + 1);
+            sides.step (inSides, lowSides, _mm256_set_m128 (live, live));
+            last.step (inLast, lowLast, k >= 4 ? lastLive : _mm_setzero_ps());
+        }
+        if (k >= 4)
+        {
+            toneL[k - 4] = _mm_cvtss_f32 (lowLast);
+            toneR[k - 4] = _mm_cvtss_f32 (_mm_shuffle_ps (lowLast, lowLast, 1));
+        }
+    }
+    sides.store (out);
+    last.store (&v.formantL[4], &v.formantR[4], nullptr, nullptr);
+}
 } // namespace
 
 void coroRender (VoiceEngine& engine, Voice& v, const Frame& f, float* outL, float* outR, int count) noexcept
@@ -472,7 +510,7 @@ void coroRender (VoiceEngine& engine, Voice& v, const Frame& f, float* outL, flo
     const bool plain = orlo::candel::scalarReference;
     if (plain)
         sourcesPlain (engine, v, f, toneL, toneR, airL, airR, count);
-    else if (f.voices >= 5 && hasWideRegisters())
+    else if (f.voices >= 5 && lanes::wide())
         sourcesWide (engine, v, f, toneL, toneR, airL, airR, count);
     else
         sourcesLanes (engine, v, f, toneL, toneR, airL, airR, count);
@@ -492,6 +530,8 @@ void coroRender (VoiceEngine& engine, Voice& v, const Frame& f, float* outL, flo
 
     if (plain)
         formantsPlain (v, toneL, toneR, count);
+    else if (lanes::wide())
+        formantsWide (v, toneL, toneR, count);
     else
         formantsLanes (v, toneL, toneR, count);
 

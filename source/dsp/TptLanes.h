@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/ScalarReference.h"
 #include "dsp/TptFilter.h"
 
 #include <emmintrin.h>
@@ -71,6 +72,13 @@ struct TptLanes
 
 namespace lanes
 {
+// Whether the 256-bit code may run: the processor has AVX2 and no test asked for the 128-bit code.
+inline bool wide() noexcept
+{
+    static const bool avx2 = __builtin_cpu_supports ("avx2");
+    return avx2 && ! orlo::candel::narrowLanesOnly;
+}
+
 // The lanes i with first <= i < end set, lane i standing for index i.
 inline __m128 liveBetween (int first, int end) noexcept
 {
@@ -99,3 +107,62 @@ inline __m128 sineOfPhase (const float* pairs, __m128 f) noexcept
     return _mm_add_ps (a, _mm_mul_ps (d, _mm_sub_ps (p, _mm_cvtepi32_ps (i))));
 }
 } // namespace lanes
+
+// Eight TptFilter steps side by side in one 256-bit register, for processors with AVX2 (the
+// callers check at run time and carry the same target); no fused multiply-add, so each lane gives
+// exactly TptFilter::step's samples.
+#include <immintrin.h>
+
+struct TptLanesWide
+{
+    __m256 a1, a2, a3, s1, s2;
+
+    __attribute__ ((target ("avx2"))) void load (const TptFilter* const* f) noexcept
+    {
+        alignas (32) float c1[8], c2[8], c3[8], i1[8], i2[8];
+        for (int i = 0; i < 8; ++i)
+        {
+            c1[i] = f[i]->a1;
+            c2[i] = f[i]->a2;
+            c3[i] = f[i]->a3;
+            i1[i] = f[i]->ic1;
+            i2[i] = f[i]->ic2;
+        }
+        a1 = _mm256_load_ps (c1);
+        a2 = _mm256_load_ps (c2);
+        a3 = _mm256_load_ps (c3);
+        s1 = _mm256_load_ps (i1);
+        s2 = _mm256_load_ps (i2);
+    }
+
+    __attribute__ ((target ("avx2"))) void store (TptFilter* const* f) const noexcept
+    {
+        alignas (32) float i1[8], i2[8];
+        _mm256_store_ps (i1, s1);
+        _mm256_store_ps (i2, s2);
+        for (int i = 0; i < 8; ++i)
+        {
+            f[i]->ic1 = i1[i];
+            f[i]->ic2 = i2[i];
+        }
+    }
+
+    __attribute__ ((target ("avx2"))) __m256 step (__m256 x, __m256& low) noexcept
+    {
+        const __m256 e = _mm256_sub_ps (x, s2);
+        const __m256 b = _mm256_add_ps (_mm256_mul_ps (a1, s1), _mm256_mul_ps (a2, e));
+        low = _mm256_add_ps (_mm256_add_ps (s2, _mm256_mul_ps (a2, s1)), _mm256_mul_ps (a3, e));
+        s1 = _mm256_sub_ps (_mm256_add_ps (b, b), s1);
+        s2 = _mm256_sub_ps (_mm256_add_ps (low, low), s2);
+        return b;
+    }
+
+    __attribute__ ((target ("avx2"))) __m256 step (__m256 x, __m256& low, __m256 live) noexcept
+    {
+        const __m256 o1 = s1, o2 = s2;
+        const __m256 b = step (x, low);
+        s1 = _mm256_blendv_ps (o1, s1, live);
+        s2 = _mm256_blendv_ps (o2, s2, live);
+        return b;
+    }
+};

@@ -160,6 +160,71 @@ bool glassLanes (Voice& v, const float* values, float* l, float* r, int count) n
     cut.store (&v.lowCutFilter[0], &v.lowCutFilter[1], nullptr, nullptr);
     return true;
 }
+
+// The same wavefront with both sides' resonances and light filters in one 256-bit register (two
+// steps per sample instead of three), where the processor has AVX2.
+__attribute__ ((target ("avx2"))) bool glassWide (Voice& v, const float* values, float* l, float* r, int count) noexcept
+{
+    const float depth = values[pid::depth];
+    const __m128 dry = _mm_set1_ps (1.0f - 0.55f * depth);
+    const __m128 wet = _mm_set1_ps (depth * 1.5f);
+    const __m128 weights = _mm_set_ps (0.0f, 0.35f, 0.5f, 0.7f);
+    const __m128 ringScale = _mm_set1_ps (glassK);
+    const __m128 cutK = _mm_set_ps (0.0f, 0.0f, v.lowCutFilter[1].k, v.lowCutFilter[0].k);
+    TptFilter* filters[8] = { &v.glassFilter[0], &v.glassFilter[1], &v.glassFilter[2], &v.lightFilter[0],
+                              &v.glassFilter[3], &v.glassFilter[4], &v.glassFilter[5], &v.lightFilter[1] };
+    TptLanesWide sides;
+    sides.load (filters);
+    TptLanes cut;
+    cut.load (&v.lowCutFilter[0], &v.lowCutFilter[1], nullptr, nullptr);
+
+    __m256 bandSides = _mm256_setzero_ps(), lowSides = _mm256_setzero_ps();
+    __m128 lowCut = _mm_setzero_ps();
+    __m128 before = _mm_setzero_ps();
+    __m128 bad = _mm_setzero_ps();
+    for (int k = 0; k < count + 2; ++k)
+    {
+        const __m128 bandLeft = _mm256_castps256_ps128 (bandSides), bandRight = _mm256_extractf128_ps (bandSides, 1);
+        const __m128 ml = _mm_mul_ps (bandLeft, weights), mr = _mm_mul_ps (bandRight, weights);
+        const __m128 lo = _mm_unpacklo_ps (ml, mr), hi = _mm_unpackhi_ps (ml, mr);
+        const __m128 ring = _mm_mul_ps (ringScale, _mm_add_ps (_mm_add_ps (lo, _mm_movehl_ps (lo, lo)), hi));
+        const __m128 y = _mm_add_ps (_mm_mul_ps (before, dry), _mm_mul_ps (ring, wet));
+
+        const float xl = k < count ? l[k] : 0.0f, xr = k < count ? r[k] : 0.0f;
+        const __m128 x = _mm_unpacklo_ps (_mm_set_ss (xl), _mm_set_ss (xr));
+        const __m128 inLeft = _mm_shuffle_ps (_mm_shuffle_ps (x, x, 0), _mm_shuffle_ps (y, x, 0), _MM_SHUFFLE (0, 2, 0, 0));
+        const __m128 inRight = _mm_shuffle_ps (_mm_shuffle_ps (x, x, 0x55), _mm_shuffle_ps (y, x, 0x55), _MM_SHUFFLE (0, 2, 0, 0));
+        const __m128 lowLeft = _mm256_castps256_ps128 (lowSides), lowRight = _mm256_extractf128_ps (lowSides, 1);
+        const __m128 inCut = _mm_movehl_ps (_mm_setzero_ps(), _mm_unpackhi_ps (lowLeft, lowRight));
+        const __m256 inSides = _mm256_set_m128 (inRight, inLeft);
+        __m128 bandCut;
+        if (k >= 2 && k < count)
+        {
+            bandSides = sides.step (inSides, lowSides);
+            bandCut = cut.step (inCut, lowCut);
+        }
+        else
+        {
+            const bool rings = k < count, lit = k >= 1 && k <= count, cuts = k >= 2;
+            const __m128 live = _mm_castsi128_ps (_mm_set_epi32 (lit ? -1 : 0, rings ? -1 : 0, rings ? -1 : 0, rings ? -1 : 0));
+            bandSides = sides.step (inSides, lowSides, _mm256_set_m128 (live, live));
+            bandCut = cut.step (inCut, lowCut, cuts ? lanes::liveBetween (0, 2) : _mm_setzero_ps());
+        }
+        if (k >= 2)
+        {
+            const __m128 out = _mm_sub_ps (_mm_sub_ps (inCut, _mm_mul_ps (cutK, bandCut)), lowCut);
+            bad = _mm_or_ps (bad, _mm_cmpunord_ps (_mm_sub_ps (out, out), _mm_setzero_ps()));
+            l[k - 2] = _mm_cvtss_f32 (out);
+            r[k - 2] = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, 1));
+        }
+        before = x;
+    }
+    if ((_mm_movemask_ps (bad) & 3) != 0)
+        return false;
+    sides.store (filters);
+    cut.store (&v.lowCutFilter[0], &v.lowCutFilter[1], nullptr, nullptr);
+    return true;
+}
 } // namespace
 
 void glass (Voice& v, const float* values, float* l, float* r, int count) noexcept
@@ -171,7 +236,7 @@ void glass (Voice& v, const float* values, float* l, float* r, int count) noexce
     float inL[32], inR[32];
     std::copy (l, l + count, inL);
     std::copy (r, r + count, inR);
-    if (! glassLanes (v, values, l, r, count))
+    if (! (lanes::wide() ? glassWide (v, values, l, r, count) : glassLanes (v, values, l, r, count)))
     {
         std::copy (inL, inL + count, l);
         std::copy (inR, inR + count, r);
