@@ -109,7 +109,6 @@ TEST (SameSound, VectorVoicesMatchThePlainCode)
         SCOPED_TRACE (c.name);
         const auto reference = renderChord (c, true);
         ASSERT_GT (rms (reference), 1.0e-3); // the case sounds
-        std::printf ("%-28s %8.1f dB\n", c.name, differenceDb (renderChord (c, false), reference));
         EXPECT_LT (differenceDb (renderChord (c, false), reference), -80.0);
         // The 128-bit code too, where the machine would otherwise take the wider one.
         EXPECT_LT (differenceDb (renderChord (c, false, true), reference), -80.0);
