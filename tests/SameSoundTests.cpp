@@ -96,7 +96,7 @@ TEST (SameSound, VectorVoicesMatchThePlainCode)
     for (int mode = 0; mode < 4; ++mode)
         cases.push_back ({ modes[mode],
                            { { pid::zovOn, 0.0f }, { pid::vozMode, (float) mode }, { pid::density, 1.0f }, { pid::grain, 1000.0f },
-                             { pid::celosiaOn, 1.0f } },
+                             { pid::celosiaOn, 1.0f }, { pid::spaceOn, 0.0f } },
                            true });
     Case full { "full chain", { { pid::voices, 8.0f }, { pid::celosiaOn, 1.0f } }, true };
     for (int on : { pid::bocaOn, pid::eolicaOn, pid::campanarioOn, pid::cortejoOn, pid::mantoOn, pid::ascensionOn,

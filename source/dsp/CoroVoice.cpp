@@ -272,30 +272,6 @@ void sourcesLanes (VoiceEngine& engine, Voice& v, const Frame& f, float* toneL, 
 // (checked at run time): VOICES 5 to 8 in one register instead of two, same arithmetic per lane,
 // same draws in the same order, same sums to the last bit. No fused multiply-add is used, so each
 // product is rounded as in the plain code.
-__attribute__ ((target ("avx2"))) inline __m256 sineOfPhaseWide (const float* pairs, __m256 f) noexcept
-{
-    const __m256 p = _mm256_mul_ps (f, _mm256_set1_ps (4096.0f));
-    __m256i i = _mm256_cvttps_epi32 (p);
-    const __m256i outside = _mm256_or_si256 (_mm256_cmpgt_epi32 (i, _mm256_set1_epi32 (4095)),
-                                             _mm256_cmpgt_epi32 (_mm256_setzero_si256(), i));
-    i = _mm256_andnot_si256 (outside, i);
-    alignas (32) int k[8];
-    _mm256_store_si256 ((__m256i*) k, _mm256_add_epi32 (i, i));
-    __m128 half[2][2];
-    for (int h = 0; h < 2; ++h)
-    {
-        __m128 lo = _mm_loadl_pi (_mm_setzero_ps(), (const __m64*) (pairs + k[4 * h]));
-        lo = _mm_loadh_pi (lo, (const __m64*) (pairs + k[4 * h + 1]));
-        __m128 hi = _mm_loadl_pi (_mm_setzero_ps(), (const __m64*) (pairs + k[4 * h + 2]));
-        hi = _mm_loadh_pi (hi, (const __m64*) (pairs + k[4 * h + 3]));
-        half[h][0] = _mm_shuffle_ps (lo, hi, _MM_SHUFFLE (2, 0, 2, 0));
-        half[h][1] = _mm_shuffle_ps (lo, hi, _MM_SHUFFLE (3, 1, 3, 1));
-    }
-    const __m256 a = _mm256_set_m128 (half[1][0], half[0][0]);
-    const __m256 d = _mm256_set_m128 (half[1][1], half[0][1]);
-    return _mm256_add_ps (a, _mm256_mul_ps (d, _mm256_sub_ps (p, _mm256_cvtepi32_ps (i))));
-}
-
 __attribute__ ((target ("avx2"))) void sourcesWide (VoiceEngine& engine, Voice& v, const Frame& f, float* toneL,
                                                     float* toneR, float* airL, float* airR, int count) noexcept
 {
@@ -350,14 +326,14 @@ __attribute__ ((target ("avx2"))) void sourcesWide (VoiceEngine& engine, Voice& 
             p = _mm256_load_ps (phase);
         }
 
-        const __m256 den = sineOfPhaseWide (pairs, _mm256_mul_ps (half, p));
+        const __m256 den = lanes::sineOfPhaseWide (pairs, _mm256_mul_ps (half, p));
         const __m256d turnsLo = _mm256_mul_pd (_mm256_mul_pd (_mm256_cvtps_pd (_mm256_castps256_ps128 (terms8)),
                                                               _mm256_cvtps_pd (_mm256_castps256_ps128 (p))), halfD);
         const __m256d turnsHi = _mm256_mul_pd (_mm256_mul_pd (_mm256_cvtps_pd (_mm256_extractf128_ps (terms8, 1)),
                                                               _mm256_cvtps_pd (_mm256_extractf128_ps (p, 1))), halfD);
         const __m256d fracLo = _mm256_sub_pd (turnsLo, _mm256_cvtepi32_pd (_mm256_cvttpd_epi32 (turnsLo)));
         const __m256d fracHi = _mm256_sub_pd (turnsHi, _mm256_cvtepi32_pd (_mm256_cvttpd_epi32 (turnsHi)));
-        const __m256 num = sineOfPhaseWide (pairs, _mm256_set_m128 (_mm256_cvtpd_ps (fracHi), _mm256_cvtpd_ps (fracLo)));
+        const __m256 num = lanes::sineOfPhaseWide (pairs, _mm256_set_m128 (_mm256_cvtpd_ps (fracHi), _mm256_cvtpd_ps (fracLo)));
         const __m256 wide = _mm256_cmp_ps (_mm256_andnot_ps (sign, den), tiny, _CMP_GE_OQ);
         const __m256 q = _mm256_blendv_ps (terms8, _mm256_div_ps (num, den), wide);
         const __m256 pulse = _mm256_mul_ps (_mm256_mul_ps (_mm256_sub_ps (q, one), half), _mm256_load_ps (amp));

@@ -166,3 +166,32 @@ struct TptLanesWide
         return b;
     }
 };
+
+namespace lanes
+{
+// The sine of eight phases in [0, 1) as sineOfPhase gives it, from the table's pairs, for callers
+// that carry the AVX2 target.
+__attribute__ ((target ("avx2"))) inline __m256 sineOfPhaseWide (const float* pairs, __m256 f) noexcept
+{
+    const __m256 p = _mm256_mul_ps (f, _mm256_set1_ps (4096.0f));
+    __m256i i = _mm256_cvttps_epi32 (p);
+    const __m256i outside = _mm256_or_si256 (_mm256_cmpgt_epi32 (i, _mm256_set1_epi32 (4095)),
+                                             _mm256_cmpgt_epi32 (_mm256_setzero_si256(), i));
+    i = _mm256_andnot_si256 (outside, i);
+    alignas (32) int k[8];
+    _mm256_store_si256 ((__m256i*) k, _mm256_add_epi32 (i, i));
+    __m128 half[2][2];
+    for (int h = 0; h < 2; ++h)
+    {
+        __m128 lo = _mm_loadl_pi (_mm_setzero_ps(), (const __m64*) (pairs + k[4 * h]));
+        lo = _mm_loadh_pi (lo, (const __m64*) (pairs + k[4 * h + 1]));
+        __m128 hi = _mm_loadl_pi (_mm_setzero_ps(), (const __m64*) (pairs + k[4 * h + 2]));
+        hi = _mm_loadh_pi (hi, (const __m64*) (pairs + k[4 * h + 3]));
+        half[h][0] = _mm_shuffle_ps (lo, hi, _MM_SHUFFLE (2, 0, 2, 0));
+        half[h][1] = _mm_shuffle_ps (lo, hi, _MM_SHUFFLE (3, 1, 3, 1));
+    }
+    const __m256 a = _mm256_set_m128 (half[1][0], half[0][0]);
+    const __m256 d = _mm256_set_m128 (half[1][1], half[0][1]);
+    return _mm256_add_ps (a, _mm256_mul_ps (d, _mm256_sub_ps (p, _mm256_cvtepi32_ps (i))));
+}
+} // namespace lanes
