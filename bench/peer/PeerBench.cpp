@@ -6,8 +6,9 @@
 //
 // Each case plays half a second of silence first (not measured: a host runs an instrument before
 // it is played), then the chord for the measured stretch. Times are this thread's CPU time, so
-// work the machine gives to other processes is not counted; each case is the best of three plays.
-// Arguments: [seconds] (default 10) [path of another build's ORLO CANDEL.vst3, to compare].
+// work the machine gives to other processes is not counted. The cases take turns over five rounds
+// and each keeps its best round. Arguments: [seconds] (default 10) [path of another build's
+// ORLO CANDEL.vst3, to compare].
 #include "params/ParamSpec.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -72,27 +73,20 @@ Result measureOnce (juce::AudioPluginInstance& plugin, int blockSize, double sec
 
 void prepare (juce::AudioPluginInstance& plugin, int blockSize);
 
-// The best of three plays of the chord (each after a reset), share and worst block each at their
-// least, so that the caches and the core's sibling shared with other work on a busy machine count
-// as little as they can.
-Result measure (juce::AudioPluginInstance& plugin, int blockSize, double seconds)
+// One more play of the chord on an instance that has played before: the notes are released and
+// the instance prepared again first.
+Result replay (juce::AudioPluginInstance& plugin, int blockSize, double seconds, bool first)
 {
-    Result best { 1.0e9, 1.0e9, 0.0 };
-    for (int run = 0; run < 3; ++run)
+    if (! first)
     {
-        if (run > 0)
-        {
-            juce::MidiBuffer off;
-            for (int n : chord)
-                off.addEvent (juce::MidiMessage::noteOff (1, n), 0);
-            juce::AudioBuffer<float> buffer (std::max (2, plugin.getTotalNumOutputChannels()), blockSize);
-            plugin.processBlock (buffer, off);
-            prepare (plugin, blockSize);
-        }
-        const auto r = measureOnce (plugin, blockSize, seconds);
-        best = { std::min (best.share, r.share), std::min (best.worst, r.worst), r.rms };
+        juce::MidiBuffer off;
+        for (int n : chord)
+            off.addEvent (juce::MidiMessage::noteOff (1, n), 0);
+        juce::AudioBuffer<float> buffer (std::max (2, plugin.getTotalNumOutputChannels()), blockSize);
+        plugin.processBlock (buffer, off);
+        prepare (plugin, blockSize);
     }
-    return best;
+    return measureOnce (plugin, blockSize, seconds);
 }
 
 void prepare (juce::AudioPluginInstance& plugin, int blockSize)
@@ -138,7 +132,8 @@ void row (const char* name, int blockSize, const Result& r, double peerShare)
 // One of our sounds: a fresh instance with the given plain values over the defaults.
 juce::String ourPath = ORLO_VST3_PATH;
 
-Result ours (std::initializer_list<std::pair<int, float>> settings, int blockSize, double seconds)
+// One of our sounds: a fresh instance with the given plain values over the defaults.
+std::unique_ptr<juce::AudioPluginInstance> ours (std::initializer_list<std::pair<int, float>> settings, int blockSize)
 {
     juce::VST3PluginFormat format;
     auto plugin = load (format, ourPath, blockSize);
@@ -151,8 +146,16 @@ Result ours (std::initializer_list<std::pair<int, float>> settings, int blockSiz
     for (auto [index, plain] : settings)
         plugin->getParameters()[index]->setValue (specs[(size_t) index].normalise (plain));
     prepare (*plugin, blockSize);
-    return measure (*plugin, blockSize, seconds);
+    return plugin;
 }
+
+struct Case
+{
+    juce::String name;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    int blockSize = 512;
+    Result best { 1.0e9, 1.0e9, 0.0 };
+};
 
 // The peer's program, as it names its presets; -1 when it has no program of that name.
 int programNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
@@ -168,28 +171,28 @@ int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     const double seconds = argc > 1 ? std::max (1.0, std::atof (argv[1])) : 10.0;
+    constexpr int rounds = 5;
     if (argc > 2)
         ourPath = argv[2];
 
-    std::printf ("12-note chord, 48 kHz, one thread, %.0f s per case; share = CPU time of processBlock / audio length,\n"
+    std::printf ("12-note chord, 48 kHz, one thread, %.0f s per case and round, best of 5 rounds; share = CPU time of processBlock / audio length,\n"
                  "worst = the slowest block's CPU time / its duration; dBFS = RMS of the left channel;\n"
                  "ratio = share / the peer's \"Super Pad\" share\n\n",
                  seconds);
 
-    double peerShare = 0.0;
-    std::vector<std::pair<juce::String, Result>> peerRows;
+    std::vector<Case> cases;
+    juce::LV2PluginFormat lv2;
     {
-        juce::LV2PluginFormat format;
         juce::String uri;
-        for (auto& found : format.searchPathsForPlugins (format.getDefaultLocationsToSearch(), true))
+        for (auto& found : lv2.searchPathsForPlugins (lv2.getDefaultLocationsToSearch(), true))
             if (found.containsIgnoreCase ("zynaddsubfx") && ! found.containsIgnoreCase ("zynaddsubfx.sf.net/lv2/plugins"))
                 uri = found;
-        for (auto& found : format.searchPathsForPlugins (format.getDefaultLocationsToSearch(), true))
+        for (auto& found : lv2.searchPathsForPlugins (lv2.getDefaultLocationsToSearch(), true))
             if (found.endsWithIgnoreCase ("zynaddsubfx.sf.net/lv2") || found == "http://zynaddsubfx.sourceforge.net")
-                uri = found;
+                uri = found; // the synthesiser itself, not one of its effects
         std::unique_ptr<juce::AudioPluginInstance> peer;
         if (uri.isNotEmpty())
-            peer = load (format, uri, 512);
+            peer = load (lv2, uri, 512);
         if (peer == nullptr)
         {
             std::printf ("zynaddsubfx-lv2 is not installed: the peer rows are skipped (apt-get install zynaddsubfx-lv2)\n\n");
@@ -204,31 +207,39 @@ int main (int argc, char** argv)
                     std::printf ("the peer has no program \"%s\"\n", program);
                     continue;
                 }
-                peer = load (format, uri, 512);
-                prepare (*peer, 512);
-                peer->setCurrentProgram (index);
+                auto instance = load (lv2, uri, 512);
+                prepare (*instance, 512);
+                instance->setCurrentProgram (index);
                 pump (1500); // the peer loads its programs on a thread of its own
-                const auto r = measure (*peer, 512, seconds);
-                if (peerShare == 0.0)
-                    peerShare = r.share;
-                peerRows.push_back ({ juce::String ("ZynAddSubFX ") + program, r });
+                cases.push_back ({ juce::String ("ZynAddSubFX ") + program, std::move (instance), 512 });
             }
         }
     }
-
-    std::printf ("%-46s %5s %9s %11s %9s %8s\n", "sound", "block", "share", "worst", "dBFS", "ratio");
-    for (auto& [name, r] : peerRows)
-        row (name.toRawUTF8(), 512, r, peerShare);
+    const int peerCases = (int) cases.size();
 
     const std::initializer_list<std::pair<int, float>> none {};
-    row ("ORLO CANDEL INIT", 512, ours (none, 512, seconds), peerShare);
-    row ("ORLO CANDEL INIT, VOICES 8", 512, ours ({ { pid::voices, 8.0f } }, 512, seconds), peerShare);
     const std::initializer_list<std::pair<int, float>> full {
         { pid::voices, 8.0f }, { pid::bocaOn, 1.0f }, { pid::eolicaOn, 1.0f }, { pid::campanarioOn, 1.0f },
         { pid::cortejoOn, 1.0f }, { pid::mantoOn, 1.0f }, { pid::ascensionOn, 1.0f }, { pid::peregrinoOn, 1.0f },
         { pid::susurroOn, 1.0f }, { pid::respiroOn, 1.0f }, { pid::veladoraOn, 1.0f }, { pid::spaceOn, 1.0f }
     };
-    row ("ORLO CANDEL full chain, VOICES 8", 512, ours (full, 512, seconds), peerShare);
-    row ("ORLO CANDEL full chain, VOICES 8", 64, ours (full, 64, seconds), peerShare);
+    cases.push_back ({ "ORLO CANDEL INIT", ours (none, 512), 512 });
+    cases.push_back ({ "ORLO CANDEL INIT, VOICES 8", ours ({ { pid::voices, 8.0f } }, 512), 512 });
+    cases.push_back ({ "ORLO CANDEL full chain, VOICES 8", ours (full, 512), 512 });
+    cases.push_back ({ "ORLO CANDEL full chain, VOICES 8", ours (full, 64), 64 });
+
+    // The cases take turns, so that a busy spell of the machine falls on all of them alike; each
+    // keeps its least share and its least worst block over the rounds.
+    for (int round = 0; round < rounds; ++round)
+        for (auto& c : cases)
+        {
+            const auto r = replay (*c.plugin, c.blockSize, seconds, round == 0);
+            c.best = { std::min (c.best.share, r.share), std::min (c.best.worst, r.worst), r.rms };
+        }
+
+    const double peerShare = peerCases > 0 ? cases[0].best.share : 0.0;
+    std::printf ("%-46s %5s %9s %11s %9s %8s\n", "sound", "block", "share", "worst", "dBFS", "ratio");
+    for (auto& c : cases)
+        row (c.name.toRawUTF8(), c.blockSize, c.best, peerShare);
     return 0;
 }
