@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds Release and runs every test, then builds again with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs the tests once more.
+# UndefinedBehaviorSanitizer and runs the tests once more. The tests that open windows (ctest's
+# OnScreen.*) each run on a virtual display of their own: xvfb-run -a with openbox, through
+# scripts/with-display.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)

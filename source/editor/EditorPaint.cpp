@@ -47,16 +47,19 @@ void OrloCandelEditor::paintContent (juce::Graphics& g)
 {
     const auto& p = currentPalette();
     paintBackdrop (g);
-    paintTitle (g);
+    // The tick repaints small areas 30 times a second: each step draws only where the clip reaches.
+    if (g.clipRegionIntersects ({ 20, 8, titleWidth + 16, 40 }))
+        paintTitle (g);
 
-    if (statusText.isNotEmpty())
+    if (statusText.isNotEmpty() && g.clipRegionIntersects ({ 200, 48, 600, 15 }))
     {
         g.setFont (plain14());
         g.setColour (p.at (SkinPalette::mainText, 0xd9));
         g.drawFittedText (statusText, { 200, 49, 600, 13 }, juce::Justification::centred, 1, 0.7f);
     }
 
-    paintInputMeter (g);
+    if (g.clipRegionIntersects (plates.inputMeterArea.expanded (8, 12)))
+        paintInputMeter (g);
 
     if (dropHighlight)
     {
@@ -64,7 +67,7 @@ void OrloCandelEditor::paintContent (juce::Graphics& g)
         g.drawRoundedRectangle (plates.vozArea.reduced (2).toFloat(), 6.0f, 2.0f);
     }
 
-    if (hintText.isNotEmpty())
+    if (hintText.isNotEmpty() && g.clipRegionIntersects (plates.windowArea.withHeight (30)))
     {
         const auto& w = plates.windowArea;
         g.setFont (plain14());
@@ -106,8 +109,11 @@ void OrloCandelEditor::paintBackdrop (juce::Graphics& g)
         backdropLit = lit;
         backdropPreset = presetBounds;
     }
-    g.drawImageTransformed (backdrop, juce::AffineTransform::scale ((float) content.getWidth() / (float) backdrop.getWidth(),
-                                                                    (float) content.getHeight() / (float) backdrop.getHeight()));
+    if (backdrop.getWidth() == content.getWidth() && backdrop.getHeight() == content.getHeight())
+        g.drawImageAt (backdrop, 0, 0);
+    else
+        g.drawImageTransformed (backdrop, juce::AffineTransform::scale ((float) content.getWidth() / (float) backdrop.getWidth(),
+                                                                        (float) content.getHeight() / (float) backdrop.getHeight()));
 }
 
 int OrloCandelEditor::litPlates() const
@@ -268,6 +274,8 @@ void OrloCandelEditor::paintKnobLabels (juce::Graphics& g)
             continue;
         const auto b = knob->getBounds();
         const juce::Rectangle<int> strip (b.getX() - 18, b.getBottom(), b.getWidth() + 36, 15);
+        if (! g.clipRegionIntersects (strip))
+            continue;
         const auto* feelKnob = dynamic_cast<const orlo::feel::Slider*> (knob);
         if (feelKnob != nullptr && feelKnob->showsValue())
         {
@@ -283,6 +291,8 @@ void OrloCandelEditor::paintKnobLabels (juce::Graphics& g)
 
 void OrloCandelEditor::paintVaivenHint (juce::Graphics& g)
 {
+    if (! g.clipRegionIntersects (plates.vaivenArea))
+        return;
     g.setFont (makeMonoFont (10.0f, 0.04f));
     g.setColour (labelColour (currentPalette()));
     auto* ferry = controlFor (pid::vaivenPos);

@@ -1,6 +1,7 @@
 #include "editor/OrloCandelEditor.h"
 #include "editor/DisplayArea.h"
 #include "editor/EditorSettings.h"
+#include "editor/StandaloneWindow.h"
 #include "look/Skin.h"
 #include "look/StrokeLettering.h"
 #include "editor/Overlays.h"
@@ -25,6 +26,10 @@ OrloCandelEditor::OrloCandelEditor (OrloCandelProcessor& p)
     setLookAndFeel (&lookAndFeel);
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 
+    // The editor fills its margins and the backdrop covers the content: nothing shows through, so
+    // the window need not be cleared before a paint, nor the editor painted under an unscaled content.
+    setOpaque (true);
+    content.setOpaque (true);
     addAndMakeVisible (content);
     addAndMakeVisible (tooltipWindow);
     if (thanksSpot != nullptr)
@@ -69,6 +74,8 @@ OrloCandelEditor::OrloCandelEditor (OrloCandelProcessor& p)
         presetButton->setButtonText (presetDecipher.textAt (0.0));
     titleDecipher.start ("CANDEL", juce::Time::getMillisecondCounterHiRes());
 
+    if (isStandalone())
+        standaloneWindow = std::make_unique<StandaloneWindow> (*this);
     startTimer (33);
 }
 

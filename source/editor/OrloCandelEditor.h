@@ -2,7 +2,7 @@
 
 #include "editor/ContentLayout.h"
 #include "editor/ControlTable.h"
-#include "editor/MeterSnapshot.h"
+#include "views/MeterSnapshot.h"
 #include "look/DecipherText.h"
 #include "look/FeelSlider.h"
 #include "look/Learnable.h"
@@ -29,6 +29,8 @@ class RandomDock;
 class HistoryPanel;
 class Overlays;
 class FontLicenceWindow;
+class StandaloneWindow;
+struct TickReading;
 } // namespace orlo::candel::ui
 
 // The instrument's window. The wrapper (standalone holder, VST3 or CLAP) makes it through the
@@ -148,7 +150,13 @@ public:
     // Runs one tick of the 33 ms timer now, as the timer would.
     void runTimerTick() { timerCallback(); }
 
-    // A file the editor accepts as LA VOZ when dropped: one of the sample chooser's patterns.
+    // The reader every tick reads through; tests give it their own clock.
+    orlo::candel::ui::EngineReader& getEngineReader() noexcept { return engine; }
+    const orlo::candel::ui::MeterSnapshot& getMeters() const noexcept { return meters; }
+    const juce::String& getHintText() const noexcept { return hintText; }
+
+    // The sample files the editor accepts, as the file chooser's pattern.
+    static constexpr const char* sampleFilePattern = "*.wav;*.aif;*.aiff;*.flac;*.mp3;*.ogg;*.caf";
     static bool isSampleFile (const juce::String& path);
 
 private:
@@ -199,7 +207,25 @@ private:
     void paintKnobLabels (juce::Graphics&);
     void paintVaivenHint (juce::Graphics&);
 
+    // The tick's steps, in their order (EditorTimer.cpp).
     void timerCallback() override;
+    orlo::candel::ui::TickReading readPublished() const;
+    void showPadLit();
+    void showVoyageName();
+    void showPresetName (double now);
+    void repaintTitleWhileDeciphering (double now);
+    void showMidiArmed (bool armed);
+    void stepWindow (double now);
+    void showSamplePosition();
+    void showRecIn();
+    void repaintOnModelChange (const orlo::candel::ui::TickReading&);
+    void relayoutOnPadModeChange (const orlo::candel::ui::TickReading&);
+    void repaintHold();
+    void showHint (const orlo::candel::ui::TickReading&);
+    void showHeard (const orlo::candel::ui::TickReading&);
+    void feedScopes (const orlo::candel::ui::TickReading&);
+    void repaintOnModuleChange (const orlo::candel::ui::TickReading&);
+    void expireStatus (const orlo::candel::ui::TickReading&);
 
     //==============================================================================
     OrloCandelProcessor& processor;
@@ -253,6 +279,9 @@ private:
     juce::uint32 statusTime = 0;
     juce::String hintText;
     orlo::candel::ui::MeterSnapshot meters;
+    int moduleFlags = 0;
+    int lastZovModel = -1;
+    std::unique_ptr<orlo::candel::ui::StandaloneWindow> standaloneWindow;
 
     orlo::candel::ui::ContentPlates plates;
     int titleWidth = 0;

@@ -1,14 +1,15 @@
 #include "platform/Clock.h"
 
+#include <juce_core/juce_core.h>
 #include <time.h>
 
 namespace orlo::platform
 {
+// JUCE's own counter, so the heartbeat the audio thread stamps and every reader on the message
+// thread use one clock (it is lock-free: a monotonic read and an atomic).
 std::uint32_t millisecondCounter() noexcept
 {
-    timespec t {};
-    clock_gettime (CLOCK_MONOTONIC, &t);
-    return (std::uint32_t) ((std::uint64_t) t.tv_sec * 1000u + (std::uint64_t) t.tv_nsec / 1000000u);
+    return juce::Time::getMillisecondCounter();
 }
 
 std::int64_t highResolutionTicks() noexcept

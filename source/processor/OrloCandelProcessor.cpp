@@ -1,6 +1,5 @@
 #include "processor/OrloCandelProcessor.h"
 #include "dsp/SineTable.h"
-#include "editor/OrloCandelEditor.h"
 #include "platform/QuitSignal.h"
 #include "processor/FactoryPadTemplates.h"
 #include "processor/UserFolder.h"
@@ -110,11 +109,6 @@ bool OrloCandelProcessor::isBusesLayoutSupported (const BusesLayout& layout) con
         if (! in.isDisabled() && in != juce::AudioChannelSet::mono() && in != juce::AudioChannelSet::stereo())
             return false;
     return true;
-}
-
-juce::AudioProcessorEditor* OrloCandelProcessor::createEditor()
-{
-    return new OrloCandelEditor (*this);
 }
 
 void OrloCandelProcessor::report (const juce::String& line)

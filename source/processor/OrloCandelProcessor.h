@@ -133,7 +133,8 @@ public:
 
     //==============================================================================
     // Message-thread operations.
-    void queueNote (int note, bool on) { noteQueue.push (note, on); }
+    // A window note for the next block; false when the full queue refused it.
+    bool queueNote (int note, bool on) { return noteQueue.push (note, on); }
 
     // LA VOZ: a file read and installed as one undo step (or a status line saying it cannot be),
     // an undoable swap, and the plain installation that undo, redo and a restore use.

@@ -13,15 +13,17 @@ class UiNoteQueue
 public:
     static constexpr int size = 256;
 
-    // Message thread only. A full queue drops the event.
-    void push (int note, bool on) noexcept
+    // Message thread only. A full queue refuses the event and says so, so that the caller can keep
+    // the note it could not stop and try again.
+    bool push (int note, bool on) noexcept
     {
         int start1, size1, start2, size2;
         fifo.prepareToWrite (1, start1, size1, start2, size2);
         if (size1 + size2 < 1)
-            return;
+            return false;
         entries[(size_t) start1] = (note & 0x7f) | (on ? 256 : 0);
         fifo.finishedWrite (1);
+        return true;
     }
 
     // Audio thread only: every waiting event becomes a channel 1 message at sample 0 of the buffer.

@@ -14,5 +14,8 @@ public:
     int glyph = 0;
 
     void paintButton (juce::Graphics&, bool highlighted, bool down) override;
+
+    // Draws one glyph in the 14 x 14 box at the origin; a glyph above 7 draws nothing.
+    static void drawGlyph (juce::Graphics&, int glyph);
 };
 } // namespace orlo::candel::ui

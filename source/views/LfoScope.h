@@ -1,19 +1,31 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <array>
 
 class OrloCandelProcessor;
 
-// A small scope drawing one LFO's wave. Message thread; a child of the editor's content for the
-// editor's whole life.
+// The picture of one LFO's recent output in the LFO section: the last 60 values the editor's tick
+// fed it (about two seconds), oldest at the left, bright while the LFO is on. Takes no clicks.
+// Message thread; a child of the editor's content for the editor's whole life.
 class LfoScope : public juce::Component
 {
 public:
-    LfoScope (OrloCandelProcessor& p, int lfoNumber) : processor (p), lfo (lfoNumber) {}
+    static constexpr int ringSize = 60;
+
+    LfoScope (OrloCandelProcessor& p, int lfoNumber);
+
+    // One new output value (nominally -1 .. 1), then a repaint.
+    void push (float value);
 
     void paint (juce::Graphics&) override;
+
+    const std::array<float, ringSize>& getRing() const noexcept { return ring; }
+    int getHead() const noexcept { return head; }
 
 private:
     OrloCandelProcessor& processor;
     int lfo = 0;
+    std::array<float, ringSize> ring {};
+    int head = 0;
 };

@@ -5,13 +5,10 @@ void SkinButton::paintButton (juce::Graphics& g, bool highlighted, bool)
 {
     using orlo::candel::SkinPalette;
     const auto& p = orlo::candel::currentPalette();
-    auto r = getLocalBounds().toFloat().reduced (3.0f);
-    g.setColour (p[SkinPalette::face]);
-    g.fillEllipse (r);
-    g.setColour (p[SkinPalette::cool]);
+    const juce::Rectangle<float> circle ((float) (getWidth() - 14) / 2.0f, (float) (getHeight() - 14) / 2.0f, 14.0f, 14.0f);
+    g.setColour (p[highlighted ? SkinPalette::mainText : SkinPalette::dimText]);
+    g.drawEllipse (circle, 1.3f);
     juce::Path half;
-    half.addPieSegment (r, 0.0f, juce::MathConstants<float>::pi, 0.0f);
+    half.addPieSegment (circle, 0.0f, juce::MathConstants<float>::pi, 0.0f);
     g.fillPath (half);
-    g.setColour (p[highlighted ? SkinPalette::mainText : SkinPalette::rule]);
-    g.drawEllipse (r, 1.0f);
 }

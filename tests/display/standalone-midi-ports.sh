@@ -28,8 +28,14 @@ click_at() {
 }
 
 window=$(find_window "^ORLO CANDEL$") || { echo "no window"; cat "$home/out.log"; exit 1; }
+# The switch to a native title bar makes the window anew: look for it again once it has settled.
 sleep 1.5
-eval "$(xdotool getwindowgeometry --shell "$window")"
+window=$(find_window "^ORLO CANDEL$") || { echo "no window after the switch"; cat "$home/out.log"; exit 1; }
+# xdotool's geometry of a reparented window is off by the frame; xwininfo gives the client's own.
+info=$(xwininfo -id "$window")
+X=$(echo "$info" | awk '/Absolute upper-left X/ { print $4 }')
+Y=$(echo "$info" | awk '/Absolute upper-left Y/ { print $4 }')
+HEIGHT=$(echo "$info" | awk '/^ *Height:/ { print $2 }')
 # The editor fills the bottom of the window at 1400 x 864; the MIDI key is centred at (1337, 29).
 top=$(( Y + HEIGHT - 864 ))
 click_at $(( X + 1337 )) $(( top + 29 ))

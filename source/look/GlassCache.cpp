@@ -1,0 +1,259 @@
+#include "look/GlassCache.h"
+
+#include <cmath>
+
+namespace orlo::candel::ui
+{
+namespace
+{
+juce::String hex (juce::Colour c) { return juce::String::toHexString ((int) c.getARGB()); }
+
+// Premultiplied colour of a line on the canvas.
+LineCanvas::Pixel linePixel (juce::Colour c, float weight, float alpha)
+{
+    return { c.getFloatRed() * weight, c.getFloatGreen() * weight, c.getFloatBlue() * weight, alpha };
+}
+
+// Lowers each column's limit to the row where a polyline crosses it (canvas pixels).
+void lowerLimit (std::vector<float>& limit, const std::vector<juce::Point<float>>& line, float s)
+{
+    const int columns = (int) limit.size();
+    for (size_t i = 1; i < line.size(); ++i)
+    {
+        const float x0 = line[i - 1].x * s, y0 = line[i - 1].y * s, x1 = line[i].x * s, y1 = line[i].y * s;
+        if (! (x0 < x1))
+            continue;
+        const int from = (int) std::ceil (juce::jlimit (0.0f, (float) columns, x0));
+        const int to = (int) juce::jlimit (-1.0f, (float) columns - 1.0f, std::floor (x1));
+        for (int j = from; j <= to; ++j)
+        {
+            const float y = y0 + (y1 - y0) * ((float) j - x0) / (x1 - x0);
+            limit[(size_t) j] = std::min (limit[(size_t) j], y);
+        }
+    }
+}
+
+void addPolyline (LineCanvas& canvas, const juce::Point<float>* points, int count, float s, float shift,
+                  LineCanvas::Pixel colour)
+{
+    for (int i = 1; i < count; ++i)
+        canvas.addLine (points[i - 1].x * s + shift, points[i - 1].y * s, points[i].x * s + shift, points[i].y * s, colour);
+}
+
+// Draws device-pixel rows of an image whose top row lies at `top` (area pixels). At the context's
+// own scale this is a plain copy of device pixels.
+void blit (juce::Graphics& g, const juce::Image& image, float scale, float top = 0.0f)
+{
+    g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale).translated (0.0f, top));
+}
+} // namespace
+
+float GlassCache::deviceScale (const juce::Graphics& g) noexcept
+{
+    return juce::jlimit (1.0f, 2.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+}
+
+void GlassCache::render (juce::Graphics& g, juce::Rectangle<float> area, const WindowColours& colours,
+                         const std::function<void (juce::Graphics&, juce::Rectangle<float>)>& drawZones)
+{
+    const float w = area.getWidth(), h = area.getHeight();
+    if (! (w > 0.0f && h > 0.0f))
+        return;
+    const auto mix = colours.ink.interpolatedWith (colours.warm, 0.35f * loudness);
+    const bool flashing = flash > 0.5f;
+    const auto fg = flashing ? colours.deep : mix;
+    const auto bg = flashing ? mix : colours.deep;
+
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (area.getSmallestIntegerContainer());
+    g.setOrigin ((int) area.getX(), (int) area.getY());
+
+    // The sky image is opaque and covers the whole area, background below the horizon included,
+    // so the area needs no fill of its own.
+    const float s = deviceScale (g);
+    const int pw = std::max (1, (int) std::lround (w * s)), ph = std::max (1, (int) std::lround (h * s));
+
+    drawSky (g, w, h, s, pw, ph, fg, bg);
+    drawSun (g, colours.warm.interpolatedWith (colours.cool, 0.25f), bg);
+    drawRidge (g, w, h, s, pw, ph, fg, bg);
+    drawCanvas (g, w, h, s, pw, ph, colours, fg, bg);
+
+    g.setColour (fg.withAlpha ((juce::uint8) 0x59));
+    g.fillRect (0.0f, horizonY, w, 0.6f);
+
+    if (drawZones)
+        drawZones (g, { 0.0f, 0.0f, w, h });
+
+    if (glitch > 0.02f && tear > 0.6f)
+    {
+        const float alpha = juce::jlimit (0.0f, 1.0f, 0.45f * tear);
+        for (std::uint32_t i = 0; i < 3; ++i)
+        {
+            const float y = std::round (scene::pick (99, (std::uint32_t) (frameCounter / 3), i) * h);
+            g.setColour (colours.fringeRed.withAlpha (alpha));
+            g.fillRect (0.0f, y - 1.0f, w, 0.8f);
+            g.setColour (colours.fringeCyan.withAlpha (alpha));
+            g.fillRect (0.0f, y + 1.0f, w, 0.8f);
+        }
+    }
+
+    juce::RectangleList<float> scanlines;
+    for (int y = 0; (float) y < h; y += 2)
+        scanlines.addWithoutMerging ({ 0.0f, (float) y, w, 1.0f });
+    g.setColour (juce::Colour (colours.lightBackground ? 0x1CFFFFFFu : 0x38000000u));
+    g.fillRectList (scanlines);
+}
+
+void GlassCache::drawSky (juce::Graphics& g, float w, float, float s, int pw, int ph, juce::Colour fg, juce::Colour bg)
+{
+    // The loudness enters in twelfths, so the sky is redrawn at most twelve times over its range.
+    const float quantised = std::round (12.0f * loudness) / 12.0f;
+    const auto key = hex (fg).toLowerCase() + hex (bg) + juce::String (horizonY) + "/" + juce::String (quantised) + "|"
+                     + juce::String (pw) + "x" + juce::String (ph);
+    if (key != skyKey || ! skyImage.isValid())
+    {
+        skyImage = juce::Image (juce::Image::RGB, pw, ph, false);
+        juce::Graphics ig (skyImage);
+        ig.addTransform (juce::AffineTransform::scale (s));
+        ig.fillAll (bg);
+        ig.setGradientFill (juce::ColourGradient (bg, 0.0f, 0.0f, bg.interpolatedWith (fg, 0.1f + 0.1f * quantised), 0.0f,
+                                                  horizonY, false));
+        ig.fillRect (0.0f, std::min (horizonY, 0.0f), w, std::max (horizonY, 0.0f));
+        skyKey = key;
+        ++skyBuilds;
+    }
+    blit (g, skyImage, s);
+}
+
+void GlassCache::drawSun (juce::Graphics& g, juce::Colour sunColour, juce::Colour bg)
+{
+    const float r = (0.3f * loudness + 0.85f) * sceneHeight * sunFraction;
+    if (! (r > 0.0f))
+        return;
+    const float sx = sunCentre.x, sy = sunCentre.y;
+    juce::Graphics::ScopedSaveState saved (g);
+    juce::Path half;
+    half.addPieSegment (sx - r, sy - r, 2.0f * r, 2.0f * r, -juce::MathConstants<float>::halfPi,
+                        juce::MathConstants<float>::halfPi, 0.0f);
+    g.reduceClipRegion (half);
+    g.setGradientFill (juce::ColourGradient (sunColour.withAlpha (flash > 0.5f ? 0.5f : 0.88f), sx, sy - r,
+                                             sunColour.withAlpha ((juce::uint8) 0x40), sx, sy, false));
+    g.fillRect (half.getBounds());
+    // Slits that scroll downward and thicken toward the horizon.
+    g.setColour (bg);
+    const float scroll = std::fmod (3.0f * sceneTime, 0.078f * r);
+    for (int i = 0; i < 9; ++i)
+    {
+        const float e = (float) i / 8.0f;
+        g.fillRect (sx - r, sy - 0.62f * r + 0.62f * r * e + scroll, 2.0f * r, 4.0f * e * r / 90.0f + 0.8f);
+    }
+}
+
+void GlassCache::drawRidge (juce::Graphics& g, float w, float h, float s, int pw, int ph, juce::Colour fg, juce::Colour bg)
+{
+    const auto key = hex (fg).toLowerCase() + hex (bg) + juce::String (horizonY) + "|" + juce::String (pw) + "x"
+                     + juce::String (ph);
+    // The ridge and its haze lie in a band above the horizon; the image holds only that band.
+    const int bandTop = juce::jlimit (0, ph - 1, (int) std::floor ((horizonY - 0.4f * h - 2.0f) * s));
+    const int bandBottom = juce::jlimit (bandTop + 1, ph, (int) std::ceil ((horizonY + 2.0f) * s));
+    if (key != ridgeKey || ! ridgeImage.isValid())
+    {
+        ridgeImage = juce::Image (juce::Image::ARGB, pw, bandBottom - bandTop, true);
+        juce::Graphics ig (ridgeImage);
+        ig.addTransform (juce::AffineTransform::scale (s).translated (0.0f, (float) -bandTop));
+        juce::Path ridge;
+        ridge.startNewSubPath (0.0f, horizonY);
+        for (float x = 0.0f; x <= w + 4.0f; x += 4.0f)
+        {
+            const float u = x / w;
+            const float n = scene::fractal (6.0f * u, 9.0f, 1.0f, 4);
+            ridge.lineTo (x, horizonY - (0.9f * std::abs (2.0f * u - 1.0f) + 0.3f) * 0.32f * h * std::pow (n, 1.4f));
+        }
+        ridge.lineTo (w, horizonY);
+        ridge.closeSubPath();
+        ig.setColour (bg);
+        ig.fillPath (ridge);
+        {
+            juce::Graphics::ScopedSaveState clipped (ig);
+            ig.reduceClipRegion (ridge);
+            for (float y = horizonY - 0.4f * h; y < horizonY; y += 2.0f)
+            {
+                ig.setColour (fg.withAlpha (0.16f + 0.3f * (1.0f - (horizonY - y) / (0.4f * h))));
+                ig.fillRect (0.0f, y, w, 0.5f);
+            }
+        }
+        ig.setColour (fg.withAlpha ((juce::uint8) 0x99));
+        ig.strokePath (ridge, juce::PathStrokeType (0.6f));
+        ridgeKey = key;
+        ++ridgeBuilds;
+    }
+    blit (g, ridgeImage, s, (float) bandTop / s);
+}
+
+void GlassCache::drawCanvas (juce::Graphics& g, float w, float h, float s, int pw, int ph, const WindowColours& colours,
+                             juce::Colour fg, juce::Colour bg)
+{
+    if (canvas.setSize (pw, ph) || ! canvasImage.isValid())
+        canvasImage = juce::Image (juce::Image::ARGB, canvas.getWidth(), canvas.getHeight(), true);
+    else
+        canvas.clearDirtyRows();
+    canvas.setRowLimit (nullptr);
+
+    const bool terrain = ! ridgelines.empty();
+    skyline.assign ((size_t) pw, (float) ph + 1.0f);
+    if (terrain)
+    {
+        for (const auto& line : ridgelines)
+            lowerLimit (skyline, line, s);
+        // The terrain hides the sky behind it.
+        juce::Path silhouette;
+        silhouette.startNewSubPath (0.0f, h + 40.0f);
+        for (int j = 0; j < pw; j += 2)
+            silhouette.lineTo ((float) j / s, std::min (h + 40.0f, 0.5f + skyline[(size_t) j] / s));
+        silhouette.lineTo (w, h + 40.0f);
+        silhouette.closeSubPath();
+        g.setColour (bg);
+        g.fillPath (silhouette);
+        canvas.setRowLimit (skyline.data());
+    }
+
+    for (const auto& strand : strands)
+    {
+        if (strand.count < 2 || strand.first < 0 || (size_t) (strand.first + strand.count) > strandPoints.size())
+            continue;
+        const auto* points = strandPoints.data() + strand.first;
+        const float q = 0.255f * strand.intensity;
+        addPolyline (canvas, points, strand.count, s, 0.0f, linePixel (fg, q, q));
+        if (strand.chroma)
+        {
+            const float shift = s * (3.0f * tear + 2.0f);
+            addPolyline (canvas, points, strand.count, s, -shift, linePixel (colours.fringeRed, 0.165f, 0.165f));
+            addPolyline (canvas, points, strand.count, s, shift, linePixel (colours.fringeCyan, 0.165f, 0.165f));
+        }
+    }
+
+    // Nearest first: each line draws only above the lines in front of it.
+    occlusion.assign ((size_t) pw, (float) ph + 1.0f);
+    canvas.setRowLimit (occlusion.data());
+    for (int k = (int) ridgelines.size() - 1; k >= 0; --k)
+    {
+        const auto& line = ridgelines[(size_t) k];
+        const float f = 0.72f * (0.3f + 0.7f * (float) k / 24.0f);
+        addPolyline (canvas, line.data(), (int) line.size(), s, 0.0f, linePixel (fg, f, f));
+        lowerLimit (occlusion, line, s);
+        if (k > 0)
+        {
+            const auto& behind = ridgelines[(size_t) k - 1];
+            const auto connector = linePixel (fg, 0.8f * f, 0.8f * f);
+            for (size_t i = 0; i < std::min (line.size(), behind.size()); i += 3)
+                canvas.addLine (line[i].x * s, line[i].y * s, behind[i].x * s, behind[i].y * s, connector);
+        }
+    }
+    canvas.setRowLimit (nullptr);
+
+    canvas.convertInto (canvasImage, colours.lightBackground, flash > 0.5f ? &bg : nullptr);
+    if (canvas.shownBottom >= canvas.shownTop)
+        blit (g, canvasImage.getClippedImage ({ 0, canvas.shownTop, pw, canvas.shownBottom - canvas.shownTop + 1 }), s,
+              (float) canvas.shownTop / s);
+}
+} // namespace orlo::candel::ui

@@ -1,0 +1,153 @@
+#include "look/LineCanvas.h"
+
+#include <cmath>
+
+namespace orlo::candel::ui
+{
+bool LineCanvas::setSize (int w, int h)
+{
+    // Positions are listed in 16 bits each.
+    w = juce::jlimit (1, 65535, w);
+    h = juce::jlimit (1, 65535, h);
+    if (w == width && h == height)
+        return false;
+    width = w;
+    height = h;
+    pixels.assign ((size_t) w * (size_t) h, Pixel {});
+    touched.clear();
+    shown.clear();
+    dirtyTop = height;
+    dirtyBottom = -1;
+    shownTop = height;
+    shownBottom = -1;
+    return true;
+}
+
+void LineCanvas::clearDirtyRows() noexcept
+{
+    for (const auto yx : touched)
+        pixels[(size_t) (yx >> 16) * (size_t) width + (yx & 0xffffu)] = Pixel {};
+    touched.clear();
+    dirtyTop = height;
+    dirtyBottom = -1;
+}
+
+void LineCanvas::plot (int x, int y, const Pixel& c, float weight)
+{
+    if (x < 0 || x >= width || y < 0 || y >= height || ! (weight > 0.0f))
+        return;
+    if (limit != nullptr && ! ((float) y < limit[x]))
+        return;
+    auto& p = pixels[(size_t) y * (size_t) width + (size_t) x];
+    if (p.r == 0.0f && p.g == 0.0f && p.b == 0.0f && p.a == 0.0f)
+        touched.push_back (((std::uint32_t) y << 16) | (std::uint32_t) x);
+    p.r += c.r * weight;
+    p.g += c.g * weight;
+    p.b += c.b * weight;
+    p.a += c.a * weight;
+    dirtyTop = std::min (dirtyTop, y);
+    dirtyBottom = std::max (dirtyBottom, y);
+}
+
+// Xiaolin Wu's line: walk the long axis one whole step at a time and split each step's colour
+// between the two pixels the line passes between on the short axis, by how near it passes each.
+// The weight is stretched by the line's slope so a diagonal looks as bright as a level line.
+// The walk is clamped to the canvas in floating point before anything becomes an integer, so
+// coordinates far outside it (or not finite at all) cost nothing and write nothing.
+void LineCanvas::addLine (float x0, float y0, float x1, float y1, Pixel colour)
+{
+    if (! (std::isfinite (x0) && std::isfinite (y0) && std::isfinite (x1) && std::isfinite (y1)))
+        return;
+    const bool xMajor = std::abs (x1 - x0) >= std::abs (y1 - y0);
+    // Along is the long axis, across the short one.
+    double a0 = xMajor ? x0 : y0, b0 = xMajor ? y0 : x0;
+    double a1 = xMajor ? x1 : y1, b1 = xMajor ? y1 : x1;
+    if (a1 < a0)
+    {
+        std::swap (a0, a1);
+        std::swap (b0, b1);
+    }
+    const double da = a1 - a0;
+    const double slope = da != 0.0 ? (b1 - b0) / da : 0.0;
+    const float stretch = (float) std::sqrt (1.0 + slope * slope);
+    const int alongSize = xMajor ? width : height;
+    const int acrossSize = xMajor ? height : width;
+    const int from = (int) std::ceil (juce::jlimit (0.0, (double) alongSize, a0));
+    const int to = (int) std::ceil (juce::jlimit (0.0, (double) alongSize, a1));
+    for (int i = from; i < to; ++i)
+    {
+        const double b = b0 + ((double) i - a0) * slope;
+        if (! (b >= -1.0 && b < (double) acrossSize))
+            continue;
+        const double cell = std::floor (b);
+        const float frac = (float) (b - cell);
+        const int j = (int) cell;
+        if (xMajor)
+        {
+            plot (i, j, colour, (1.0f - frac) * stretch);
+            plot (i, j + 1, colour, frac * stretch);
+        }
+        else
+        {
+            plot (j, i, colour, (1.0f - frac) * stretch);
+            plot (j + 1, i, colour, frac * stretch);
+        }
+    }
+}
+
+void LineCanvas::convertInto (juce::Image& image, bool lightBackground, const juce::Colour* flashColour)
+{
+    if (! image.isValid() || image.getWidth() != width || image.getHeight() != height || image.getFormat() != juce::Image::ARGB)
+        return;
+    juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    auto out = [&data] (std::uint32_t yx) -> juce::uint32&
+    {
+        return reinterpret_cast<juce::uint32*> (data.getLinePointer ((int) (yx >> 16)))[yx & 0xffffu];
+    };
+    // What the image showed and this drawing does not becomes transparent.
+    for (const auto yx : shown)
+        out (yx) = 0u;
+
+    const float flashR = flashColour != nullptr ? flashColour->getFloatRed() : 0.0f;
+    const float flashG = flashColour != nullptr ? flashColour->getFloatGreen() : 0.0f;
+    const float flashB = flashColour != nullptr ? flashColour->getFloatBlue() : 0.0f;
+    auto byte = [] (float v) { return (juce::uint8) (juce::jlimit (0.0f, 1.0f, v) * 255.0f); };
+    for (const auto yx : touched)
+    {
+        const auto& p = pixels[(size_t) (yx >> 16) * (size_t) width + (yx & 0xffffu)];
+        float alpha, r, g, b;
+        if (lightBackground)
+        {
+            alpha = std::min (1.0f, p.a);
+            const float inv = 1.0f / std::max (p.a, 0.0001f);
+            r = std::min (1.0f, p.r * inv) * alpha;
+            g = std::min (1.0f, p.g * inv) * alpha;
+            b = std::min (1.0f, p.b * inv) * alpha;
+        }
+        else
+        {
+            r = std::min (p.r, 1.0f);
+            g = std::min (p.g, 1.0f);
+            b = std::min (p.b, 1.0f);
+            alpha = std::min (1.0f, std::max (r, std::max (g, b)));
+        }
+        if (p.a <= 0.002f || (! lightBackground && alpha <= 0.002f))
+        {
+            out (yx) = 0u;
+            continue;
+        }
+        if (flashColour != nullptr)
+        {
+            r = flashR * alpha;
+            g = flashG * alpha;
+            b = flashB * alpha;
+        }
+        juce::PixelARGB pixel;
+        pixel.setARGB (byte (alpha), byte (r), byte (g), byte (b));
+        out (yx) = pixel.getNativeARGB();
+    }
+    shown = touched;
+    shownTop = dirtyTop;
+    shownBottom = dirtyBottom;
+}
+} // namespace orlo::candel::ui

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+#include <cstdint>
+#include <vector>
+
+namespace orlo::candel::ui
+{
+// A floating-point canvas for many thin glowing lines. Colours add up per pixel without clamping
+// (so crossing lines brighten), and only the rows drawn since the last clear are cleared and turned
+// into an image again. An optional per-column limit lets a line draw only above a given row, which
+// is how nearer terrain hides what lies behind it. Message thread; owned by the window's picture.
+class LineCanvas
+{
+public:
+    struct Pixel
+    {
+        float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f; // premultiplied
+    };
+
+    // A new size makes a new zeroed buffer (true); the same size keeps it (false).
+    bool setSize (int width, int height);
+    int getWidth() const noexcept { return width; }
+    int getHeight() const noexcept { return height; }
+
+    // Zeroes the rows drawn since the last clear and forgets them.
+    void clearDirtyRows() noexcept;
+
+    // Lines then draw only at rows above limit[column]; the array holds one entry per column and
+    // must outlive the drawing. Null removes the limit.
+    void setRowLimit (const float* limitPerColumn) noexcept { limit = limitPerColumn; }
+
+    // One anti-aliased line, added. Any coordinates are safe: what falls outside is left out.
+    void addLine (float x0, float y0, float x1, float y1, Pixel colour);
+
+    // Writes the canvas into an ARGB image of the same size: rows shown before and not drawn now
+    // become transparent, drawn rows are converted. With a flash colour every drawn pixel takes it.
+    void convertInto (juce::Image& image, bool lightBackground, const juce::Colour* flashColour);
+
+    const Pixel& at (int x, int y) const noexcept { return pixels[(size_t) y * (size_t) width + (size_t) x]; }
+
+    int dirtyTop = 0, dirtyBottom = -1;
+    int shownTop = 0, shownBottom = -1;
+
+private:
+    void plot (int x, int y, const Pixel& c, float weight);
+
+    int width = 0, height = 0;
+    std::vector<Pixel> pixels;
+    // Thin lines touch few of the pixels: the ones drawn since the last clear and the ones the image
+    // shows are listed (row in the high half, column in the low), so that clearing and converting
+    // cost what was drawn rather than the whole rows' area.
+    std::vector<std::uint32_t> touched, shown;
+    const float* limit = nullptr;
+};
+} // namespace orlo::candel::ui

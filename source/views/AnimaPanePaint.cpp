@@ -1,0 +1,55 @@
+#include "views/AnimaPane.h"
+#include "look/Fonts.h"
+#include "look/Skin.h"
+
+// The window's picture and the badges laid over it.
+namespace orlo::candel::ui
+{
+std::vector<AnimaPane::Badge> AnimaPane::badges (double nowMs) const
+{
+    const float w = area.getWidth(), h = area.getHeight();
+    std::vector<Badge> out;
+    auto add = [&out] (Badge::Kind kind, const juce::String& text, float x, float baseline, bool large, bool right,
+                       bool contrast)
+    {
+        if (text.isNotEmpty())
+            out.push_back ({ kind, text, x, baseline, large, right, contrast });
+    };
+    add (Badge::caption, caption ? caption() : juce::String(), 12.0f, 18.0f, false, false, false);
+    add (Badge::clock, windowClockText (frameClock), 12.0f, h - 8.0f, false, false, true);
+    const auto readout = readoutBadgeText (nowMs);
+    if (readout.isNotEmpty())
+        add (Badge::readout, readout, w - 12.0f, h - 8.0f, true, true, false);
+    else
+        add (Badge::hint, hintBadgeText(), w - 12.0f, h - 8.0f, false, true, true);
+    if (meters.holdState)
+        add (Badge::hold, "HOLD", w - 12.0f, 20.0f, true, true, false);
+    return out;
+}
+
+void AnimaPane::paint (juce::Graphics& g)
+{
+    const float w = area.getWidth(), h = area.getHeight();
+    if (! (w > 0.0f && h > 0.0f))
+        return;
+    colours = WindowColours::fromPalette (orlo::candel::currentPalette());
+    glass.render (g, area, colours, [this] (juce::Graphics& gz, juce::Rectangle<float> r) { drawZones (gz, r); });
+
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (area.getSmallestIntegerContainer());
+    g.setOrigin (area.getPosition().toInt());
+    const auto small = orlo::candel::makeMonoFont (10.0f, 0.04f);
+    const auto large = orlo::candel::skinFont (13.0f);
+    float clockRight = 0.0f;
+    for (const auto& b : badges (juce::Time::getMillisecondCounterHiRes()))
+    {
+        // The readout and the hint share the bottom line with the clock and give way to it.
+        const bool besideClock = b.kind == Badge::readout || b.kind == Badge::hint;
+        const float room = besideClock ? std::max (1.0f, b.x - clockRight - 12.0f) : 0.0f;
+        const auto plate = drawBadge (g, b.text, b.x, b.baseline, b.large ? large : small, colours, b.alignRight,
+                                      b.contrastTest, ! b.large, room);
+        if (b.kind == Badge::clock)
+            clockRight = plate.getRight();
+    }
+}
+} // namespace orlo::candel::ui

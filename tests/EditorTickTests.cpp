@@ -1,0 +1,363 @@
+#include "editor/PaintRules.h"
+#include "editor/StandaloneWindow.h"
+#include "editor/TickRules.h"
+#include "look/Skin.h"
+#include "support/EditorSupport.h"
+#include "support/LookSupport.h"
+#include "views/LfoScope.h"
+
+using namespace orlo::test;
+using namespace orlo::candel::ui;
+
+namespace
+{
+// A reading of a sounding instrument: the table defaults, ZOV and VOZ audible, a sample, no LFO.
+TickReading sounding()
+{
+    TickReading r;
+    const auto d = paramDefaults();
+    std::copy (d.begin(), d.end(), r.raw.begin());
+    r.raw[pid::zovOn] = 1.0f;
+    r.raw[pid::zovLevel] = 0.8f;
+    r.raw[pid::vozOn] = 1.0f;
+    r.raw[pid::vozLevel] = 0.8f;
+    r.raw[pid::output] = 0.0f;
+    r.raw[pid::spaceMix] = 0.4f;
+    r.raw[pid::vaivenOn] = 0.0f;
+    r.raw[pid::hold] = 0.0f;
+    for (int n = 0; n < 3; ++n)
+        r.raw[(size_t) (pid::lfo1On + 5 * n)] = 0.0f;
+    r.meters.hasSample = true;
+    return r;
+}
+
+int lfoTargetIndexOf (int param)
+{
+    for (int i = 0; i < numLfoTargets; ++i)
+        if (lfoTargets[i].parameter == param)
+            return i;
+    return -1;
+}
+
+struct HintCase
+{
+    const char* what;
+    std::function<void (TickReading&)> change;
+    const char* hint;
+};
+} // namespace
+
+TEST (EditorTick, HintsWhatSilencesOrMisleadsTheSound)
+{
+    const HintCase cases[] = {
+        { "nothing wrong", [] (TickReading&) {}, "" },
+        { "OUT at -23.9, even with ZOV off", [] (TickReading& r) { r.raw[pid::output] = -23.9f; r.raw[pid::zovOn] = 0.0f; },
+          "OUT IS ALL THE WAY DOWN  |  NOTHING IS HEARD" },
+        { "OUT at -23.8", [] (TickReading& r) { r.raw[pid::output] = -23.8f; }, "" },
+        { "LA VOZ without a sample", [] (TickReading& r) { r.raw[pid::zovOn] = 0.0f; r.meters.hasSample = false; },
+          "LA VOZ HAS NO SAMPLE YET  |  LOAD ONE, DROP ONE OR REC IN" },
+        { "both silent", [] (TickReading& r) { r.raw[pid::zovLevel] = 0.0f; r.raw[pid::vozOn] = 0.0f; },
+          "ZOV AND VOZ ARE BOTH SILENT  |  NOTHING IS HEARD" },
+        { "REC IN waiting", [] (TickReading& r) { r.meters.takeState = 1; r.meters.holdState = true; },
+          "REC IN IS WAITING FOR SOUND  |  NOTHING COMES IN? CHECK THE INPUT (OR SIDE IN)" },
+        { "HOLD", [] (TickReading& r) { r.meters.holdState = true; },
+          "HOLD  |  THE NOTES KEEP SOUNDING; PRESS IT (OR ESC) TO LET THEM GO" },
+        { "SPACE MIX 100", [] (TickReading& r) { r.raw[pid::spaceMix] = 1.0f; }, "SPACE MIX 100  |  ONLY THE SPACE IS HEARD" },
+        { "SPACE MIX 100 with ESPACIO off", [] (TickReading& r) { r.raw[pid::spaceMix] = 1.0f; r.raw[pid::spaceOn] = 0.0f; }, "" },
+        { "VAIVÉN without shores", [] (TickReading& r) { r.raw[pid::vaivenOn] = 1.0f; },
+          "VAIV\xc3\x89N ON, NO SHORES YET  |  CLICK B TO TAKE A PRESET" },
+        { "VAIVÉN with a shore", [] (TickReading& r) { r.raw[pid::vaivenOn] = 1.0f; r.anyShore = true; }, "" },
+        { "LFO 2 on TINT with VIDRIO off",
+          [] (TickReading& r)
+          {
+              r.raw[pid::glassOn] = 0.0f;
+              r.raw[pid::lfo2On] = 1.0f;
+              r.raw[pid::lfo2Target] = (float) lfoTargetIndexOf (pid::tint);
+          },
+          "LFO 2 MOVES TINT  |  VIDRIO IS OFF, SO NOTHING IS HEARD" },
+        { "the first LFO that qualifies wins",
+          [] (TickReading& r)
+          {
+              r.raw[pid::glassOn] = 0.0f;
+              r.raw[pid::spaceOn] = 0.0f;
+              r.raw[pid::lfo1On] = 1.0f;
+              r.raw[pid::lfo1Target] = (float) lfoTargetIndexOf (pid::form); // ZOV is on: not this one
+              r.raw[pid::lfo2On] = 1.0f;
+              r.raw[pid::lfo2Target] = (float) lfoTargetIndexOf (pid::spaceMix);
+              r.raw[pid::lfo3On] = 1.0f;
+              r.raw[pid::lfo3Target] = (float) lfoTargetIndexOf (pid::tint);
+          },
+          "LFO 2 MOVES SPACE MIX  |  ESPACIO IS OFF, SO NOTHING IS HEARD" },
+        { "an LFO on a CLAUSTRO target never hints",
+          [] (TickReading& r)
+          {
+              r.raw[pid::eolicaOn] = 0.0f;
+              r.raw[pid::lfo1On] = 1.0f;
+              r.raw[pid::lfo1Target] = (float) lfoTargetIndexOf (pid::eolicaMix);
+          },
+          "" },
+    };
+    for (const auto& c : cases)
+    {
+        auto r = sounding();
+        c.change (r);
+        EXPECT_EQ (hintFor (r), juce::String::fromUTF8 (c.hint)) << c.what;
+    }
+}
+
+TEST (EditorTick, RecInButtonTextFollowsTheTake)
+{
+    EXPECT_EQ (recInText (0, 0.0f), "REC IN");
+    EXPECT_EQ (recInText (1, 0.0f), "WAITING");
+    EXPECT_EQ (recInText (2, 1.5f), "REC 1.5 S");
+    EXPECT_EQ (recInText (3, 4.0f), "REC IN");
+}
+
+TEST (EditorTick, FrameStepsFollowTheAnimationRate)
+{
+    struct Case
+    {
+        int rate, countBefore;
+        bool busy;
+        double last, now;
+        bool showing;
+        float dt;
+        bool repaint;
+    };
+    const Case cases[] = {
+        { 0, 0, false, 0.0, 1000.0, true, 1.0f / 30.0f, true },   // first tick
+        { 0, 5, false, 1000.0, 1033.0, true, 0.033f, true },
+        { 0, 5, false, 1000.0, 2000.0, true, 0.2f, true },       // clamped
+        { 1, 3, false, 1000.0, 1033.0, true, 0.066f, true },     // odd: doubled, drawn
+        { 1, 4, false, 1000.0, 1033.0, true, 0.033f, false },    // even and idle: skipped
+        { 1, 4, true, 1000.0, 1033.0, true, 0.033f, true },
+        { 2, 7, false, 1000.0, 1033.0, true, 0.033f, false },    // still
+        { 2, 7, true, 1000.0, 1033.0, true, 0.033f, true },
+        { 0, 7, true, 1000.0, 1033.0, false, 0.0f, false },      // not showing
+    };
+    for (const auto& c : cases)
+    {
+        const auto s = frameStepFor (c.rate, c.countBefore, c.busy, c.last, c.now, c.showing);
+        EXPECT_NEAR (s.dt, c.dt, 1e-5) << c.rate << " " << c.countBefore;
+        EXPECT_EQ (s.repaint, c.repaint) << c.rate << " " << c.countBefore;
+    }
+}
+
+TEST (EditorTick, StatusExpiresAfterFiveSecondsUnlessALearnIsArmed)
+{
+    EXPECT_FALSE (statusExpired (true, false, 6000, 1000));
+    EXPECT_TRUE (statusExpired (true, false, 6001, 1000));
+    EXPECT_FALSE (statusExpired (true, true, 60000, 1000));
+    EXPECT_FALSE (statusExpired (false, false, 60000, 1000));
+    EXPECT_TRUE (statusExpired (true, false, 5000, 0xffffff00u)); // across the counter's wrap
+}
+
+TEST (EditorTick, CaptionNamesTheLightTheVoiceAndTheNotes)
+{
+    std::array<float, 12> silence {}, chord {};
+    chord[0] = chord[4] = chord[7] = 0.3f;
+    chord[2] = 0.05f; // not above 0.05
+    EXPECT_EQ (captionFor (false, 0.0f, true, false, silence), "ZOV OFF   SILENCE");
+    EXPECT_EQ (captionFor (true, 2.0f, true, true, chord), "CRISTAL  +  VOZ   C E G");
+    EXPECT_EQ (captionFor (true, 2.0f, true, false, chord), "CRISTAL   C E G"); // VOZ without a sample
+    EXPECT_EQ (captionFor (true, 9.0f, false, true, silence), "   SILENCE");
+}
+
+TEST (EditorTick, KnobWordsFollowTheZovModel)
+{
+    const char* form[] = { "VOWEL", "STOPS", "GLASS", "AIR", "PARTIALS" };
+    const char* voices[] = { "SINGERS", "PIPES", "GLASSES", "BANKS", "COPIES" };
+    for (int m = 0; m < 5; ++m)
+    {
+        EXPECT_EQ (knobLabelFor (pid::form, "FORM", (float) m), form[m]);
+        EXPECT_EQ (knobLabelFor (pid::voices, "VOICES", (float) m), voices[m]);
+        EXPECT_EQ (knobLabelFor (pid::spread, "SPREAD", (float) m), "SPREAD");
+    }
+    EXPECT_EQ (knobLabelFor (pid::form, "FORM", 7.0f), "PARTIALS");
+}
+
+TEST (EditorTick, InputMeterFillsByDecibels)
+{
+    EXPECT_FLOAT_EQ (inputMeterFill (1.0f), 1.0f);
+    EXPECT_FLOAT_EQ (inputMeterFill (2.0f), 1.0f);
+    EXPECT_FLOAT_EQ (inputMeterFill (0.0f), 0.0f);
+    EXPECT_NEAR (inputMeterFill (0.001f), 0.0f, 1e-6);
+    EXPECT_NEAR (inputMeterFill (0.1f), 2.0f / 3.0f, 1e-5);
+}
+
+TEST (StandaloneWindowLines, AreWrittenAsThePlatformReportsThem)
+{
+    EXPECT_EQ (StandaloneWindow::fitLine ({ 10, 20, 1400, 900 }, { 10, 56, 1400, 864 }),
+               "ORLO FIT  window 10 20 1400 900  editor 10 56 1400 864  inside yes");
+    EXPECT_EQ (StandaloneWindow::fitLine ({ 10, 20, 1400, 900 }, { 10, 56, 1400, 865 }),
+               "ORLO FIT  window 10 20 1400 900  editor 10 56 1400 865  inside NO");
+    EXPECT_EQ (StandaloneWindow::windowLine (true, true, true, false, true, { 0, 32, 1400, 894 }),
+               "ORLO WINDOW  native yes  close yes  minimise yes  zoom no  edges resize yes  bounds 0 32 1400 894");
+    EXPECT_EQ (StandaloneWindow::fitBelowStrip ({ -50, 0, 2000, 1200 }, { 0, 0, 1920, 1080 }), juce::Rectangle<int> (0, 32, 1920, 1048));
+    EXPECT_EQ (StandaloneWindow::fitBelowStrip ({ 100, 100, 800, 600 }, { 0, 0, 1920, 1080 }), juce::Rectangle<int> (100, 100, 800, 600));
+    EXPECT_EQ (StandaloneWindow::fitBelowStrip ({ 100, 100, 800, 600 }, { 0, 0, 1920, 20 }), juce::Rectangle<int> (100, 100, 800, 600));
+}
+
+//==============================================================================
+// The tick of a real editor, on a clock the test moves.
+namespace
+{
+class EditorAtWork : public EditorTest
+{
+protected:
+    void openAt (juce::uint32 start)
+    {
+        open();
+        now = start;
+        editor->getEngineReader().clock = [this] { return now; };
+    }
+
+    // The engine played a block `age` ms ago, using these values.
+    void engineRan (juce::uint32 age)
+    {
+        processor->heartbeat.store (now - age);
+    }
+
+    void hear (int index, float plain) { processor->heardValues[index].store (plain); }
+
+    // What the engine hears equals the parameters, as after an ordinary block.
+    void hearTheParameters()
+    {
+        for (int i = 0; i < numParams; ++i)
+            hear (i, value (i));
+    }
+
+    juce::uint32 now = 0;
+};
+} // namespace
+
+TEST_F (EditorAtWork, ExpiresTheStatusLineAfterFiveSecondsButNotWhileALearnIsArmed)
+{
+    openAt (100000);
+    editor->setStatus ("HOLD  |  TEST");
+    now += 5000;
+    editor->runTimerTick();
+    EXPECT_EQ (editor->getStatusText(), "HOLD  |  TEST");
+    now += 1;
+    processor->midiMap->learnTarget.store (12);
+    editor->runTimerTick();
+    EXPECT_EQ (editor->getStatusText(), "HOLD  |  TEST");
+    processor->midiMap->learnTarget.store (-1);
+    editor->runTimerTick();
+    EXPECT_TRUE (editor->getStatusText().isEmpty());
+}
+
+TEST_F (EditorAtWork, MarksWhatTheEngineHearsWhileItsHeartbeatIsFresh)
+{
+    openAt (100000);
+    hearTheParameters();
+    auto& tint = controlFor<OrloCandelEditor::Knob> (pid::tint);
+    auto& glass = controlFor<juce::Button> (pid::glassOn);
+    auto& type = controlFor<juce::ComboBox> (pid::spaceType);
+    auto& ferry = controlFor<OrloCandelEditor::Knob> (pid::vaivenPos);
+    const auto& tintParam = *processor->params[pid::tint];
+    const float heardTint = tintParam.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, tintParam.getValue() + 0.2f));
+    hear (pid::tint, heardTint);
+    hear (pid::glassOn, value (pid::glassOn) > 0.5f ? 0.0f : 1.0f);
+    hear (pid::spaceType, 4.0f);
+    hear (pid::vaivenPos, value (pid::vaivenPos) + 0.5f);
+
+    engineRan (399);
+    editor->runTimerTick();
+    ASSERT_TRUE (tint.getProperties().contains ("heard"));
+    EXPECT_NEAR ((double) tint.getProperties()["heard"], tintParam.convertTo0to1 (heardTint), 1e-6);
+    EXPECT_EQ ((bool) glass.getProperties()["heard"], ! (value (pid::glassOn) > 0.5f));
+    EXPECT_TRUE ((bool) type.getProperties()["heard"]);
+    EXPECT_EQ (type.getText(), "SHIMMER");
+    EXPECT_FALSE (ferry.getProperties().contains ("heard")); // VAIVÉN's own controls never
+    EXPECT_NE (value (pid::spaceType), 4.0f);                  // shown, not chosen
+
+    // A move within the tolerance leaves the mark where it is; 0.004 from the knob is no mark.
+    hear (pid::tint, tintParam.convertFrom0to1 (tintParam.convertTo0to1 (heardTint) + 0.001f));
+    editor->runTimerTick();
+    EXPECT_NEAR ((double) tint.getProperties()["heard"], tintParam.convertTo0to1 (heardTint), 1e-6);
+    hear (pid::tint, tintParam.convertFrom0to1 (tintParam.getValue() + 0.003f));
+    editor->runTimerTick();
+    EXPECT_FALSE (tint.getProperties().contains ("heard"));
+
+    // At 400 ms the engine counts as stopped: every mark falls back.
+    hear (pid::tint, heardTint);
+    engineRan (400);
+    editor->runTimerTick();
+    EXPECT_FALSE (tint.getProperties().contains ("heard"));
+    EXPECT_FALSE (glass.getProperties().contains ("heard"));
+    EXPECT_FALSE ((bool) type.getProperties()["heard"]);
+    EXPECT_EQ (type.getText(), paramSpecs()[pid::spaceType].choices[(int) value (pid::spaceType)]);
+    EXPECT_EQ (type.getSelectedItemIndex(), (int) value (pid::spaceType));
+}
+
+TEST_F (EditorAtWork, ShowsRecInAndAnArmedLearnOnTheirButtons)
+{
+    openAt (100000);
+    auto& recIn = control<juce::Button> (control::recIn);
+    auto& midi = control<juce::Button> (control::midi);
+    editor->runTimerTick();
+    EXPECT_EQ (recIn.getButtonText(), "REC IN");
+    EXPECT_FALSE (midi.getToggleState());
+
+    processor->toggleRecIn();
+    processor->midiMap->learnTarget.store (3);
+    editor->runTimerTick();
+    EXPECT_EQ (recIn.getButtonText(), "WAITING");
+    EXPECT_TRUE (recIn.getToggleState());
+    EXPECT_TRUE (midi.getToggleState());
+
+    processor->engine.recorder.state.store (2);
+    processor->engine.recorder.writePosition.store ((int) (1.5 * processor->engine.sampleRate));
+    editor->runTimerTick();
+    EXPECT_EQ (recIn.getButtonText(), "REC 1.5 S");
+
+    processor->engine.recorder.state.store (0);
+    processor->midiMap->learnTarget.store (-1);
+    editor->runTimerTick();
+    EXPECT_EQ (recIn.getButtonText(), "REC IN");
+    EXPECT_FALSE (recIn.getToggleState());
+    EXPECT_FALSE (midi.getToggleState());
+}
+
+TEST_F (EditorAtWork, CaptionFollowsTheHeardModelOnlyWhileTheEngineRuns)
+{
+    openAt (100000);
+    setFromHost (pid::model, 1.0f);
+    hearTheParameters();
+    hear (pid::model, 2.0f);
+    engineRan (10);
+    editor->runTimerTick();
+    EXPECT_TRUE (editor->windowCaption().startsWith ("CRISTAL   ")) << editor->windowCaption();
+    engineRan (400);
+    EXPECT_TRUE (editor->windowCaption().startsWith (juce::String::fromUTF8 ("ÓRGANO   "))) << editor->windowCaption();
+    setFromHost (pid::zovOn, 0.0f);
+    EXPECT_EQ (editor->windowCaption(), "ZOV OFF   SILENCE");
+}
+
+TEST_F (EditorAtWork, ShowsItsHintAndFeedsTheScopes)
+{
+    openAt (100000);
+    setFromHost (pid::output, -24.0f);
+    editor->runTimerTick();
+    EXPECT_EQ (editor->getHintText(), "OUT IS ALL THE WAY DOWN  |  NOTHING IS HEARD");
+    setFromHost (pid::output, 0.0f);
+    editor->runTimerTick();
+    EXPECT_NE (editor->getHintText(), "OUT IS ALL THE WAY DOWN  |  NOTHING IS HEARD");
+
+    auto& scope = control<LfoScope> (control::lfoScope (2));
+    processor->lfoValues[1].store (0.75f);
+    editor->runTimerTick();
+    EXPECT_FLOAT_EQ (scope.getRing()[(size_t) ((scope.getHead() + LfoScope::ringSize - 1) % LfoScope::ringSize)], 0.75f);
+}
+
+// A MIDI-learned RANDOM waits for the editor's next tick and is taken once, however many arrived
+// (the dock that rolls it opens with its own work; until then the request is dropped).
+TEST_F (EditorAtWork, TakesAMidiRandomRequestAtItsNextTick)
+{
+    openAt (100000);
+    processor->randomRequest = true;
+    processor->randomRequest = true;
+    editor->runTimerTick();
+    EXPECT_FALSE (processor->randomRequest);
+}

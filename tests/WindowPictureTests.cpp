@@ -1,0 +1,332 @@
+#include "look/Fonts.h"
+#include "look/Skin.h"
+#include "look/WindowColours.h"
+#include "support/WindowFixture.h"
+#include "views/AnimaPanePictures.h"
+#include "views/AnimaPaneZones.h"
+
+#include <gtest/gtest.h>
+#include <set>
+
+using namespace orlo::candel::ui;
+using orlo::test::pixel;
+
+namespace
+{
+// The window with the look installed, stepped by a fixed clock so that its picture is the same
+// every run.
+struct WindowPictureTest : orlo::test::WindowFixture
+{
+    std::unique_ptr<orlo::candel::LookAndFeel> look;
+    int savedSkin = 1;
+
+    void SetUp() override
+    {
+        savedSkin = orlo::candel::currentSkin;
+        look = std::make_unique<orlo::candel::LookAndFeel>();
+        juce::LookAndFeel::setDefaultLookAndFeel (look.get());
+        WindowFixture::SetUp();
+    }
+
+    void TearDown() override
+    {
+        WindowFixture::TearDown();
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        look.reset();
+        orlo::candel::currentSkin = savedSkin;
+    }
+
+    static MeterSnapshot playing (float t)
+    {
+        MeterSnapshot m;
+        for (size_t i = 0; i < 12; ++i)
+            m.pitchClassLevels[i] = (i == 0 || i == 4 || i == 7) ? 0.6f + 0.3f * std::sin (t + (float) i) : 0.05f;
+        m.outputLevel = 0.5f + 0.2f * std::sin (3.0f * t);
+        m.voiceZovLevel = m.voiceVozLevel = 0.2f;
+        for (size_t i = 0; i < 12; ++i)
+            m.moduleLevels[i] = m.pitchClassLevels[i] * 0.5f;
+        m.moduleLevels[12] = 0.4f;
+        m.moduleLevels[14] = 0.3f;
+        m.moduleLevels[15] = std::fmod (0.1f * t, 1.0f);
+        m.moduleLevels[16] = 0.3f;
+        m.moduleLevels[17] = 0.5f;
+        m.moduleLevels[18] = 0.5f + 0.4f * std::sin (t);
+        m.moduleLevels[19] = 0.4f;
+        return m;
+    }
+
+    // Steps the scene to time t at 30 steps a second, as the editor's timer would.
+    void runTo (float seconds)
+    {
+        const int steps = (int) std::lround (seconds * 30.0f);
+        for (int i = 0; i < steps; ++i)
+        {
+            pane().advanceAt (playing ((float) i / 30.0f), 1000.0 + (double) i * (1000.0 / 30.0));
+            pane().glass.sunCentre = pane().sunPosition();
+        }
+        pane().frameClock = seconds;
+    }
+
+    void allModules (bool on)
+    {
+        for (int index : pictures::pictureSwitches())
+            set (index, on ? 1.0f : 0.0f);
+    }
+
+    // The scene alone (no zone pictures) into an image the size of the window.
+    juce::Image scene (float scale = 1.0f)
+    {
+        juce::Image image (juce::Image::ARGB, (int) (w * scale), (int) (h * scale), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        pane().colours = WindowColours::fromPalette (orlo::candel::currentPalette());
+        pane().glass.render (g, pane().area, pane().colours, {});
+        return image;
+    }
+
+    // Pixel probes every 8 pixels: enough to tell two pictures apart without comparing whole images.
+    static std::vector<juce::uint32> probes (const juce::Image& image)
+    {
+        std::vector<juce::uint32> out;
+        for (int y = 1; y < image.getHeight(); y += 8)
+            for (int x = 3; x < image.getWidth(); x += 8)
+                out.push_back (image.getPixelAt (x, y).getARGB());
+        return out;
+    }
+};
+} // namespace
+
+TEST_F (WindowPictureTest, PicturesForPeople)
+{
+    const char* skins[] = { "orlo", "noche", "azabache" };
+    for (int skin = 0; skin < 3; ++skin)
+    {
+        orlo::candel::currentSkin = skin;
+        for (bool modules : { false, true })
+        {
+            for (float t : { 1.0f, 4.0f, 9.0f })
+            {
+                view = std::make_unique<WindowView> (*processor);
+                view->setSize ((int) w, (int) h);
+                allModules (modules);
+                click (juce::Point<float> (cx, cy - 0.5f * R));
+                runTo (t);
+                // One picture of each set with the longest hint, over the petals.
+                if (t > 3.0f && t < 5.0f)
+                    view->mouseMove (at ({ cx, cy - 0.7f * R }, { cx, cy - 0.7f * R }, 0));
+                orlo::test::savePng (orlo::test::snapshot (*view),
+                                     juce::String ("window-") + skins[skin] + (modules ? "-on-" : "-off-") + juce::String ((int) t) + "s");
+            }
+        }
+    }
+}
+
+TEST_F (WindowPictureTest, AnEmptyWindowPaintsNothing)
+{
+    view->setSize (0, 282);
+    juce::Image image (juce::Image::ARGB, 20, 20, true);
+    {
+        juce::Graphics g (image);
+        view->paint (g);
+    }
+    EXPECT_EQ (image.getPixelAt (10, 10).getARGB(), 0u);
+    EXPECT_FALSE (pane().advanceAt ({}, 1000.0));
+    EXPECT_TRUE (pane().glass.strands.empty()) << "nothing to regenerate in an empty window";
+}
+
+TEST_F (WindowPictureTest, TheBadgesFollowTheWindowsState)
+{
+    EXPECT_EQ (windowClockText (61.5), "01:01:15");
+    EXPECT_EQ (windowClockText (0.0), "00:00:00");
+    juce::Image image (juce::Image::ARGB, 50, 50, true);
+    juce::Graphics g (image);
+    EXPECT_TRUE (drawBadge (g, {}, 10, 10, orlo::candel::makeMonoFont (10, 0), pane().colours, false, false, true).isEmpty());
+
+    auto texts = [this]
+    {
+        juce::StringArray out;
+        for (const auto& b : pane().badges (0.0))
+            out.add ((b.large ? "large " : "small ") + b.text);
+        return out;
+    };
+    orlo::candel::descifreOn = false;
+    pane().frameClock = 61.5;
+    EXPECT_EQ (texts(), juce::StringArray (juce::String ("small 01:01:15"))) << "no caption, no readout, no hint, no HOLD";
+
+    pane().caption = [] { return juce::String ("INIT"); };
+    pane().meters.holdState = true;
+    set (pid::bocaOn, 1.0f);
+    const juce::Point<float> lips { 0.83f * w, 0.13f * h };
+    view->mouseMove (at (lips, lips, 0));
+    const auto hint = pane().touch.zones[lipsZone].hint;
+    EXPECT_EQ (texts(), juce::StringArray (juce::String ("small INIT"), juce::String ("small 01:01:15"), "small " + hint,
+                                             juce::String ("large HOLD")));
+
+    view->mouseDown (at (lips, lips));
+    view->mouseDrag (at (lips + juce::Point<float> (0, -30), lips));
+    const auto value = processor->params[pid::bocaMove]->getCurrentValueAsText();
+    EXPECT_EQ (texts()[2], "large MOVE  " + value) << "the drag readout in the large font, in place of the hint";
+    view->mouseDrag (at (lips, lips));
+    view->mouseUp (at (lips, lips));
+    EXPECT_EQ (texts()[2], "small " + hint) << "after the drag the hovered zone's hint returns";
+    orlo::candel::descifreOn = true;
+}
+
+TEST_F (WindowPictureTest, TheFirstStepIsAThirtiethAndALongPauseMovesATenthAtMost)
+{
+    pane().advanceAt ({}, 5000.0);
+    EXPECT_FLOAT_EQ (pane().sceneClock, 1.0f / 30.0f);
+    pane().advanceAt ({}, 5020.0);
+    EXPECT_FLOAT_EQ (pane().sceneClock, 1.0f / 30.0f + 0.02f);
+    pane().advanceAt ({}, 9000.0);
+    EXPECT_FLOAT_EQ (pane().sceneClock, 1.0f / 30.0f + 0.12f);
+    EXPECT_FLOAT_EQ (pane().glass.horizonFraction, 0.86f);
+    EXPECT_EQ (pane().glass.horizonY, std::round (0.86f * h));
+    EXPECT_EQ (pane().glass.frameCounter, 3);
+}
+
+TEST_F (WindowPictureTest, AHeldPetalKeepsTheWindowBusy)
+{
+    allModules (false);
+    double t = 1000.0;
+    auto step = [this, &t] { t += 1000.0 / 30.0; return pane().advanceAt ({}, t); };
+    step();
+    EXPECT_FALSE (step()) << "nothing moves";
+    click ({ cx, cy - 0.5f * R });
+    for (int i = 0; i < 30; ++i)
+        step();
+    EXPECT_EQ (pane().petalGlow[0], 0.0f) << "the flash has faded";
+    EXPECT_TRUE (step());
+    click ({ cx, cy - 0.5f * R });
+    EXPECT_FALSE (step());
+}
+
+TEST_F (WindowPictureTest, TheStepsRandomNumbersFromSeedSeven)
+{
+    GlassCache c;
+    const std::uint64_t states[] = { 176504327430ull, 33146457173913ull, 240610503670320ull };
+    const std::uint32_t words[] = { 2693242u, 505774798u, 3671424921u };
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ (c.nextRandomWord(), words[i]);
+        EXPECT_EQ (c.randomState, states[i]);
+    }
+    EXPECT_NEAR (c.nextRandom(), 0.5689805734f, 1e-7f);
+}
+
+TEST_F (WindowPictureTest, TheCachedImagesAreReusedUntilTheirKeyChanges)
+{
+    runTo (1.0f);
+    auto& glass = pane().glass;
+    orlo::test::snapshot (*view);
+    const auto builds = std::make_pair (glass.skyBuilds, glass.ridgeBuilds);
+    const auto* skyPixels = glass.skyImage.getPixelData();
+    const int strokeBuilds = pane().strokes.builds;
+    orlo::test::snapshot (*view);
+    EXPECT_EQ (std::make_pair (glass.skyBuilds, glass.ridgeBuilds), builds);
+    EXPECT_EQ (pane().strokes.builds, strokeBuilds) << "the pictures' line art kept its outlines";
+    EXPECT_EQ (glass.skyImage.getPixelData(), skyPixels) << "the same image, not a copy";
+    EXPECT_EQ (glass.canvas.getWidth(), 576);
+
+    orlo::test::snapshot (*view, 2.0f);
+    EXPECT_EQ (glass.canvas.getWidth(), 1152);
+    EXPECT_EQ (glass.canvas.getHeight(), 564);
+    EXPECT_EQ (glass.canvasImage.getWidth(), 1152);
+    EXPECT_EQ (glass.skyImage.getWidth(), 1152);
+    EXPECT_EQ (std::make_pair (glass.skyBuilds, glass.ridgeBuilds), std::make_pair (builds.first + 1, builds.second + 1));
+
+    orlo::candel::currentSkin = (orlo::candel::currentSkin + 1) % 3;
+    orlo::test::snapshot (*view, 2.0f);
+    EXPECT_EQ (glass.skyBuilds, builds.first + 2) << "a new skin draws the sky anew";
+}
+
+TEST_F (WindowPictureTest, AFlashSwapsTheScenesColours)
+{
+    runTo (0.5f);
+    pane().glass.strands.clear();
+    pane().glass.ridgelines.clear();
+    const auto colours = WindowColours::fromPalette (orlo::candel::currentPalette());
+    const auto mix = colours.ink.interpolatedWith (colours.warm, 0.35f * pane().glass.loudness);
+    pane().glass.flash = 0.5f;
+    EXPECT_LE (orlo::test::colourDistance (pixel (scene(), 5, 5), colours.deep), 3);
+    pane().glass.flash = 0.51f;
+    EXPECT_LE (orlo::test::colourDistance (pixel (scene(), 5, 5), mix), 3);
+}
+
+TEST_F (WindowPictureTest, ATearAtOrBelowPointSixDrawsNoTearLines)
+{
+    runTo (0.5f);
+    pane().glass.strands.clear();
+    pane().glass.ridgelines.clear();
+    auto column = [this] (float tear)
+    {
+        pane().glass.tear = tear;
+        const auto image = scene();
+        std::vector<juce::uint32> out;
+        for (int y = 0; y < image.getHeight(); ++y)
+            out.push_back (image.getPixelAt (5, y).getARGB());
+        return out;
+    };
+    const auto calm = column (0.0f);
+    EXPECT_EQ (column (0.6f), calm);
+    const auto torn = column (0.8f);
+    int changed = 0;
+    for (size_t y = 0; y < calm.size(); ++y)
+        changed += torn[y] != calm[y] ? 1 : 0;
+    EXPECT_GE (changed, 3) << "three pairs of fringe lines";
+}
+
+TEST_F (WindowPictureTest, TheWholeWindowWithEveryModuleOnIsDrawnAndTheSameForTheSameClock)
+{
+    allModules (true);
+    click ({ cx, cy - 0.5f * R });
+    runTo (4.0f);
+    const auto image = orlo::test::snapshot (*view);
+    const auto first = probes (image);
+    EXPECT_EQ (probes (orlo::test::snapshot (*view)), first) << "painting again without a step changes nothing";
+
+    // Another window stepped through the same clock paints the same picture.
+    auto twin = std::make_unique<WindowView> (*processor);
+    twin->setSize ((int) w, (int) h);
+    twin->pane.heldNotes = pane().heldNotes;
+    twin->pane.petalGlow[0] = 1.0f;
+    std::swap (view, twin);
+    runTo (4.0f);
+    EXPECT_EQ (probes (orlo::test::snapshot (*view)), first);
+
+    std::set<juce::uint32> distinct (first.begin(), first.end());
+    EXPECT_GT (distinct.size(), 100u) << "a picture, not a plain fill";
+    const auto colours = WindowColours::fromPalette (orlo::candel::currentPalette());
+    EXPECT_GT (orlo::test::colourDistance (pixel (image, cx, cy), colours.deep), 20) << "the heart glows";
+}
+
+TEST_F (WindowPictureTest, TheFrameClockRepaintsByTheAnimationRate)
+{
+    allModules (false);
+    struct Case { int rate; bool showing; const char* repaints; };
+    const Case cases[] = {
+        { 0, true, "yyyyyy" },
+        { 1, true, "ynynyn" },   // 15 frames a second while nothing moves: the odd ticks
+        { 2, true, "nnnnnn" },   // still
+        { 0, false, "nnnnnn" },  // hidden: no repaint and the clock stands
+    };
+    for (const auto& c : cases)
+    {
+        view = std::make_unique<WindowView> (*processor);
+        view->setSize ((int) w, (int) h);
+        pane().animaRate = c.rate;
+        juce::String got;
+        double t = 1000.0;
+        pane().frameStep ({}, c.showing, t); // the first step settles the glows
+        for (int i = 0; i < 6; ++i)
+            got << (pane().frameStep ({}, c.showing, t += 1000.0 / 30.0) ? "y" : "n");
+        EXPECT_EQ (got, c.repaints) << c.rate << " " << c.showing;
+        EXPECT_NEAR (pane().frameClock, c.showing ? 7.0 / 30.0 : 0.0, 1e-6);
+        EXPECT_EQ (pane().glass.sunCentre, pane().sunPosition());
+    }
+
+    // Still, a held petal keeps the window moving.
+    pane().animaRate = 2;
+    click ({ cx, cy - 0.5f * R });
+    EXPECT_TRUE (pane().frameStep ({}, true, 5000.0));
+}
