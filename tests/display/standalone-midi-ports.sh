@@ -28,19 +28,27 @@ click_at() {
 }
 
 window=$(find_window "^ORLO CANDEL$") || { echo "no window"; cat "$home/out.log"; exit 1; }
-# The switch to a native title bar makes the window anew: look for it again once it has settled.
-sleep 1.5
-window=$(find_window "^ORLO CANDEL$") || { echo "no window after the switch"; cat "$home/out.log"; exit 1; }
-# xdotool's geometry of a reparented window is off by the frame; xwininfo gives the client's own.
-info=$(xwininfo -id "$window")
-X=$(echo "$info" | awk '/Absolute upper-left X/ { print $4 }')
-Y=$(echo "$info" | awk '/Absolute upper-left Y/ { print $4 }')
-HEIGHT=$(echo "$info" | awk '/^ *Height:/ { print $2 }')
-# The editor fills the bottom of the window at 1400 x 864; the MIDI key is centred at (1337, 29).
-top=$(( Y + HEIGHT - 864 ))
-click_at $(( X + 1337 )) $(( top + 29 ))
-
-menu=$(find_window "^menu$") || { echo "the MIDI button opened no menu"; picture standalone-midi-no-menu; exit 1; }
+# The switch to a native title bar makes the window anew, and a slow start (a sanitizer build, a busy
+# machine) may still be laying it out: find the window again before every try.
+menu=""
+for attempt in 1 2 3 4 5; do
+  sleep 1.5
+  window=$(find_window "^ORLO CANDEL$") || { echo "no window after the switch"; cat "$home/out.log"; exit 1; }
+  # xdotool's geometry of a reparented window is off by the frame; xwininfo gives the client's own.
+  info=$(xwininfo -id "$window" 2>/dev/null) || continue
+  X=$(echo "$info" | awk '/Absolute upper-left X/ { print $4 }')
+  Y=$(echo "$info" | awk '/Absolute upper-left Y/ { print $4 }')
+  HEIGHT=$(echo "$info" | awk '/^ *Height:/ { print $2 }')
+  # The editor fills the bottom of the window at 1400 x 864; the MIDI key is centred at (1337, 29).
+  top=$(( Y + HEIGHT - 864 ))
+  click_at $(( X + 1337 )) $(( top + 29 ))
+  for _ in $(seq 30); do
+    menu=$(xdotool search --onlyvisible --name "^menu$" 2>/dev/null | head -1 || true)
+    [ -n "$menu" ] && break 2
+    sleep 0.1
+  done
+done
+[ -n "$menu" ] || { echo "the MIDI button opened no menu"; picture standalone-midi-no-menu; exit 1; }
 sleep 0.3
 picture standalone-midi-menu
 eval "$(xdotool getwindowgeometry --shell "$menu")"
