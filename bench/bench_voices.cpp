@@ -3,11 +3,13 @@
 // with the default chain and with the voices alone (ESPACIO off). The last line is the default
 // sound with four notes; the LA VOZ table plays a two-second sample in each mode through VIDRIO and
 // CELOSIA.
+#include "dsp/ScalarReference.h"
 #include "processor/OrloCandelProcessor.h"
 
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -76,9 +78,37 @@ double share (std::initializer_list<std::pair<int, float>> settings, int notes)
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    if (argc == 4)
+    if (argc >= 2 && std::strcmp (argv[1], "full") == 0)
     {
-        // One case alone, for a profiler: model, VOICES, notes.
+        // The whole chain at VOICES 8 with 12 notes, for a profiler; "plain" as above.
+        orlo::candel::scalarReference = argc == 3 && std::strcmp (argv[2], "plain") == 0;
+        const double one = share ({ { pid::voices, 8.0f }, { pid::bocaOn, 1.0f }, { pid::eolicaOn, 1.0f }, { pid::campanarioOn, 1.0f },
+                                    { pid::cortejoOn, 1.0f }, { pid::mantoOn, 1.0f }, { pid::ascensionOn, 1.0f },
+                                    { pid::peregrinoOn, 1.0f }, { pid::susurroOn, 1.0f }, { pid::respiroOn, 1.0f },
+                                    { pid::veladoraOn, 1.0f }, { pid::spaceOn, 1.0f } }, 12);
+        std::printf ("%.1f%% of one core\n", 100.0 * one);
+        return 0;
+    }
+    if (argc >= 3 && std::strcmp (argv[1], "voz") == 0)
+    {
+        // One LA VOZ mode alone (ZOV and ESPACIO off, VIDRIO on), for a profiler; "plain" as above.
+        orlo::candel::scalarReference = argc == 4 && std::strcmp (argv[3], "plain") == 0;
+        benchSample = std::make_shared<orlo::candel::Sample>();
+        benchSample->sampleRate = 44100.0;
+        benchSample->buffer.setSize (2, 88200);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 88200; ++i)
+                benchSample->buffer.setSample (c, i, 0.5f * std::sin (0.0627f * (float) i + (float) c));
+        const double one = share ({ { pid::zovOn, 0.0f }, { pid::spaceOn, 0.0f }, { pid::vozMode, (float) std::atof (argv[2]) },
+                                    { pid::density, 1.0f }, { pid::grain, 1000.0f } }, 12);
+        std::printf ("%.1f%% of one core\n", 100.0 * one);
+        return 0;
+    }
+    if (argc == 4 || argc == 5)
+    {
+        // One case alone, for a profiler: model, VOICES, notes, and "plain" for the voices' plain
+        // one-lane code instead of the vector code.
+        orlo::candel::scalarReference = argc == 5 && std::strcmp (argv[4], "plain") == 0;
         const double one = share ({ { pid::model, (float) std::atof (argv[1]) }, { pid::voices, (float) std::atof (argv[2]) } },
                                   std::atoi (argv[3]));
         std::printf ("%.1f%% of one core\n", 100.0 * one);

@@ -16,4 +16,20 @@ const float* sineTable() noexcept
     }();
     return table.data();
 }
+
+const float* sinePairTable() noexcept
+{
+    static const std::array<float, 8192> pairs = []
+    {
+        const float* t = sineTable();
+        std::array<float, 8192> p {};
+        for (int k = 0; k < 4096; ++k)
+        {
+            p[(size_t) (2 * k)] = t[k];
+            p[(size_t) (2 * k + 1)] = t[k + 1] - t[k];
+        }
+        return p;
+    }();
+    return pairs.data();
+}
 } // namespace orlo::candel

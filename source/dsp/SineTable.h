@@ -5,6 +5,9 @@
 namespace orlo::candel
 {
 const float* sineTable() noexcept;
+// The same table as 4096 pairs (entry k, entry k + 1 - entry k), so that a vector look-up fetches
+// both values of a lane with one load; the interpolation comes out the same to the last bit.
+const float* sinePairTable() noexcept;
 
 // The sine of x turns by linear interpolation in table t. Hot loops hold t themselves, so the
 // look-up is a few instructions with no call; a non-finite x reads entry 0 instead of past the end.

@@ -48,7 +48,11 @@ struct ZovCache
 
     // CORO's vowel as last worked out, and what it gives before the voice's drift is applied.
     float vowelForm = -1.0f, vowelRegister = -1.0f;
-    float formantHz[5] {}, formantK[5] {};
+    float formantHz[5] {}, formantK[5] {}, vowelGain = 1.0f;
+
+    // The cutoffs VIDRIO's filters were last set to, at this rate: a tick that finds them unchanged
+    // skips their tangents.
+    double glassTint = -1.0, lightHz = -1.0, lowCutHz = -1.0, filterRate = 0.0;
 };
 
 // A voice: one MIDI note through the ZOV and LA VOZ layers, the voice filters and the envelope.

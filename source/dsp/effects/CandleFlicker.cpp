@@ -74,7 +74,7 @@ void CandleFlicker::process (const float* values, const BlockControl&, float* le
             lp += (x - lp) * cutoffCoefficient;
             const float tone = 0.5f * (x + lp) + 0.25f * f * (x - lp);
             const float v = tone * gain;
-            const float wet = v + glow * (0.9f * (std::tanh (1.6f * v) / 1.6f - v) + 0.12f * v * std::abs (v));
+            const float wet = v + glow * (0.9f * (fx::tanhOf (1.6f * v) / 1.6f - v) + 0.12f * v * std::abs (v));
             channels[ch][i] = x + (wet - x) * amount;
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/ScalarReference.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -37,8 +39,29 @@ inline bool isFiniteBits (float v) noexcept
     return (bits & 0x7f800000u) != 0x7f800000u;
 }
 
+// tanh within a few parts in ten million of the library's, for the clips that run on every sample:
+// a series near 0 and one exponential elsewhere (the library's tanhf goes through expm1f, which
+// costs several times more). The plain code the sound tests compare against keeps the library's.
+inline float tanhOf (float v) noexcept
+{
+    if (orlo::candel::scalarReference)
+        return std::tanh (v);
+    const float a = std::abs (v);
+    float t = 1.0f;
+    if (a < 0.25f)
+    {
+        const float s = a * a;
+        t = a + a * s * (-1.0f / 3.0f + s * (2.0f / 15.0f + s * (-17.0f / 315.0f + s * (62.0f / 2835.0f + s * (-1382.0f / 155925.0f)))));
+    }
+    else if (a < 9.0f)
+    {
+        t = 1.0f - 2.0f / (std::exp (2.0f * a) + 1.0f);
+    }
+    return std::copysign (t, v);
+}
+
 // A value bound for a feedback line or the wet output: non-finite becomes 0, the rest goes through tanh.
-inline float safeWrite (float v) noexcept { return isFiniteBits (v) ? std::tanh (v) : 0.0f; }
+inline float safeWrite (float v) noexcept { return isFiniteBits (v) ? tanhOf (v) : 0.0f; }
 
 // Non-finite becomes 0, nothing else changes.
 inline float finiteOrZero (float v) noexcept { return isFiniteBits (v) ? v : 0.0f; }

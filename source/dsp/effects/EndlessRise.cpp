@@ -1,5 +1,6 @@
 #include "dsp/effects/EndlessRise.h"
 
+#include "dsp/SineTable.h"
 #include "params/ParamSpec.h"
 
 namespace
@@ -37,6 +38,7 @@ float EndlessRise::readChannel (const fx::Ring& ring, double* heads, double rati
                                 float ampB, double grain) noexcept
 {
     float sum[2] {};
+    const float* table = orlo::candel::sineTable();
     for (int h = 0; h < 4; ++h)
     {
         auto& p = heads[h];
@@ -46,7 +48,10 @@ float EndlessRise::readChannel (const fx::Ring& ring, double* heads, double rati
         else if (p > grain + headFloor)
             p -= grain;
 
-        const float f = std::sin ((float) (pi * (p - headFloor) / grain));
+        // The head's window, sin of pi times its place in the grain; from the sine table but in the
+        // plain code the sound tests compare against.
+        const float f = orlo::candel::scalarReference ? std::sin ((float) (pi * (p - headFloor) / grain))
+                                                      : orlo::candel::sineIn (table, (float) (0.5 * (p - headFloor) / grain));
         sum[h / 2] += ring.readCubic ((float) p) * f * f;
     }
     return sum[0] * ampA + sum[1] * ampB;

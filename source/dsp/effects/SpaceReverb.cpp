@@ -1,5 +1,6 @@
 #include "dsp/effects/SpaceReverb.h"
 
+#include "dsp/SineTable.h"
 #include "params/ParamSpec.h"
 
 #include <algorithm>
@@ -156,6 +157,8 @@ void SpaceReverb::runNetwork (const float* values, int row, int T, const float* 
     const float decayPerSample = (float) (-3.0 * 2.302585092994046 / (fs * (double) decay));
     const float msToSamples = (float) (fs / 1000.0);
 
+    const bool plain = orlo::candel::scalarReference;
+    const float* table = orlo::candel::sineTable();
     float modGain[numLines] {};
     if (T < 5)
     {
@@ -208,20 +211,53 @@ void SpaceReverb::runNetwork (const float* values, int row, int T, const float* 
             y = v;
         }
 
-        const float mu = (float) std::sin (twoPi * lfoPhase);
-        const float mz = (float) std::sin (twoPi * lfoPhaseFast + 1.1);
+        float mu, mz;
+        if (plain)
+        {
+            mu = (float) std::sin (twoPi * lfoPhase);
+            mz = (float) std::sin (twoPi * lfoPhaseFast + 1.1);
+        }
+        else
+        {
+            mu = orlo::candel::sineOfPhase (table, (float) lfoPhase);
+            mz = orlo::candel::sineIn (table, (float) (lfoPhaseFast + 1.1 / twoPi));
+        }
         lfoPhase = frac (lfoPhase + rate / fs);
         lfoPhaseFast = frac (lfoPhaseFast + 1.53 * rate / fs);
+
+        // A line's loss only moves with SIZE between the small swings of its modulation: the
+        // unmodulated loss is kept while SIZE stands still, and the swing's own factor comes from
+        // a short series (its exponent stays below about 0.015, where four terms are exact to
+        // the last bit of a float).
+        if (! plain && (scale != lossScale || decayPerSample != lossDecay || msToSamples != lossRate))
+        {
+            lossScale = scale;
+            lossDecay = decayPerSample;
+            lossRate = msToSamples;
+            for (int j = 0; j < numLines; ++j)
+                restingLoss[j] = std::exp (decayPerSample * ((float) lineMs[j] * scale * msToSamples));
+        }
 
         float e[numLines];
         for (int j = 0; j < numLines; ++j)
         {
             const float mod = T < 5 ? (j == 0 ? mu : mz) : ((j & 1) ? mu : mz);
-            float dj = (float) lineMs[j] * scale * msToSamples + modGain[j] * mod;
-            dj = fx::clamp (dj, 2.0f, (float) (line[j].length - 4));
+            const float resting = (float) lineMs[j] * scale * msToSamples;
+            const float swung = resting + modGain[j] * mod;
+            const float dj = fx::clamp (swung, 2.0f, (float) (line[j].length - 4));
             const float read = readAt (line[j], (float) line[j].index - dj);
             damping[j] += (read - damping[j]) * dampCoef;
-            e[j] = damping[j] * std::exp (decayPerSample * dj);
+            float loss;
+            if (plain || dj != swung)
+            {
+                loss = std::exp (decayPerSample * dj);
+            }
+            else
+            {
+                const float m = decayPerSample * (dj - resting);
+                loss = restingLoss[j] * (1.0f + m * (1.0f + m * (0.5f + m * (1.0f / 6.0f))));
+            }
+            e[j] = damping[j] * loss;
         }
 
         // Hadamard feedback: three butterfly stages give the signs (-1)^popcount(j & k).

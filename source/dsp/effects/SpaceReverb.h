@@ -37,6 +37,9 @@ private:
     int diffuserIndex[numDiffusers] {};
     fx::LazyLine line[numLines];
     float damping[numLines] {};
+    // Each line's loss at its unmodulated delay, for the size, decay and rate it was worked out at.
+    float restingLoss[numLines] {};
+    float lossScale = -1.0f, lossDecay = 0.0f, lossRate = 0.0f;
     double lfoPhase = 0.0;
     // The second modulator runs 1.53 times faster on a phase of its own: read off lfoPhase it
     // would jump each time lfoPhase wraps, a tick in the tail every period.

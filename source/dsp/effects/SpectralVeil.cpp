@@ -1,5 +1,6 @@
 #include "dsp/effects/SpectralVeil.h"
 
+#include "dsp/ScalarReference.h"
 #include "dsp/SineTable.h"
 #include "params/ParamSpec.h"
 
@@ -28,6 +29,8 @@ void SpectralVeil::prepare (ClaustroContext&, int)
         c.hold.assign (bins, 0.0f);
         c.inputIndex = c.outputIndex = 0;
     }
+    packedRe.assign (frameSize, 0.0f);
+    packedIm.assign (frameSize, 0.0f);
 }
 
 void SpectralVeil::reset (ClaustroContext& context)
@@ -103,15 +106,21 @@ void SpectralVeil::process (const float* values, const BlockControl&, float* lef
         if (++hopCounter >= hopSize)
         {
             hopCounter = 0;
-            for (int ch = 0; ch < 2; ++ch)
+            // The new frame lands 1536 samples ahead of the read position.
+            const int readPosition[2] { c0.outputIndex, c1.outputIndex };
+            c0.outputIndex = (c0.outputIndex + 1536) & (outputSize - 1);
+            c1.outputIndex = (c1.outputIndex + 1536) & (outputSize - 1);
+            if (orlo::candel::scalarReference)
             {
-                // The new frame lands 1536 samples ahead of the read position.
-                auto& c = channel[ch];
-                const int readPosition = c.outputIndex;
-                c.outputIndex = (c.outputIndex + 1536) & (outputSize - 1);
-                process (ch, blur, shimmer, context);
-                c.outputIndex = readPosition;
+                process (0, blur, shimmer, context);
+                process (1, blur, shimmer, context);
             }
+            else
+            {
+                processBoth (blur, shimmer, context);
+            }
+            c0.outputIndex = readPosition[0];
+            c1.outputIndex = readPosition[1];
         }
 
         gains.update (mix);
@@ -136,7 +145,64 @@ void SpectralVeil::process (int ch, float blur, float shimmer, ClaustroContext& 
     }
 
     fft.forward (re, im);
+    shape (ch, blur, shimmer, context);
+    fft.inverse (re, im);
 
+    for (int k = 0; k < frameSize; ++k)
+        c.outputRing[(std::size_t) ((c.outputIndex + k) & (outputSize - 1))] += re[k] * fft.window (k) * overlapScale;
+}
+
+void SpectralVeil::processBoth (float blur, float shimmer, ClaustroContext& context) noexcept
+{
+    auto& c0 = channel[0];
+    auto& c1 = channel[1];
+    float* zr = packedRe.data();
+    float* zi = packedIm.data();
+
+    // Left as the real part, right as the imaginary part: one transform gives both spectra.
+    for (int k = 0; k < frameSize; ++k)
+    {
+        const float w = fft.window (k);
+        zr[k] = c0.inputRing[(std::size_t) ((c0.inputIndex + k) & (frameSize - 1))] * w;
+        zi[k] = c1.inputRing[(std::size_t) ((c1.inputIndex + k) & (frameSize - 1))] * w;
+    }
+    fft.forward (zr, zi);
+
+    // L[j] = (Z[j] + conj Z[N - j]) / 2, R[j] = (Z[j] - conj Z[N - j]) / 2i.
+    for (int j = 0; j < bins; ++j)
+    {
+        const int m = (frameSize - j) & (frameSize - 1);
+        c0.re[(std::size_t) j] = 0.5f * (zr[j] + zr[m]);
+        c0.im[(std::size_t) j] = 0.5f * (zi[j] - zi[m]);
+        c1.re[(std::size_t) j] = 0.5f * (zi[j] + zi[m]);
+        c1.im[(std::size_t) j] = 0.5f * (zr[m] - zr[j]);
+    }
+
+    shape (0, blur, shimmer, context);
+    shape (1, blur, shimmer, context);
+
+    // Both shaped spectra are of real signals, so left + i right transforms back to left in the
+    // real part and right in the imaginary part.
+    for (int k = 0; k < frameSize; ++k)
+    {
+        zr[k] = c0.re[(std::size_t) k] - c1.im[(std::size_t) k];
+        zi[k] = c0.im[(std::size_t) k] + c1.re[(std::size_t) k];
+    }
+    fft.inverse (zr, zi);
+
+    for (int k = 0; k < frameSize; ++k)
+    {
+        const float w = fft.window (k) * overlapScale;
+        c0.outputRing[(std::size_t) ((c0.outputIndex + k) & (outputSize - 1))] += zr[k] * w;
+        c1.outputRing[(std::size_t) ((c1.outputIndex + k) & (outputSize - 1))] += zi[k] * w;
+    }
+}
+
+void SpectralVeil::shape (int ch, float blur, float shimmer, ClaustroContext& context) noexcept
+{
+    auto& c = channel[ch];
+    float* re = c.re.data();
+    float* im = c.im.data();
     const float d = std::exp (-(float) hopSize / (blur * (float) context.sampleRate));
     float* hold = c.hold.data();
     const float* sine = orlo::candel::sineTable();
@@ -174,9 +240,4 @@ void SpectralVeil::process (int ch, float blur, float shimmer, ClaustroContext& 
         re[frameSize - j] = re[j];
         im[frameSize - j] = -im[j];
     }
-
-    fft.inverse (re, im);
-
-    for (int k = 0; k < frameSize; ++k)
-        c.outputRing[(std::size_t) ((c.outputIndex + k) & (outputSize - 1))] += re[k] * fft.window (k) * overlapScale;
 }

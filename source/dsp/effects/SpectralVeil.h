@@ -22,6 +22,9 @@ public:
 
     // One hop of one channel (0 or 1): adds 2048 samples into its output ring from its output index.
     void process (int channel, float blur, float shimmer, ClaustroContext& context) noexcept;
+    // The same hop for both channels at once, with one forward and one inverse transform: the left
+    // channel in the real part, the right in the imaginary part.
+    void processBoth (float blur, float shimmer, ClaustroContext& context) noexcept;
 
     static constexpr int frameSize = VeilFft::size;
     static constexpr int hopSize = 512;
@@ -36,8 +39,13 @@ private:
         int outputIndex = 0;
     };
 
+    // A channel's spectrum after its forward transform, in its re and im from bin 0 to the middle:
+    // held, scattered and mirrored into a whole spectrum.
+    void shape (int channel, float blur, float shimmer, ClaustroContext& context) noexcept;
+
     VeilFft fft;
     VeilChannel channel[2];
+    std::vector<float> packedRe, packedIm;
     int hopCounter = 0;
     float mix = 0.0f;
     bool wasActive = false;

@@ -1,5 +1,6 @@
 #include "dsp/effects/WhisperGallery.h"
 
+#include "dsp/SineTable.h"
 #include "params/ParamSpec.h"
 
 #include <algorithm>
@@ -54,6 +55,7 @@ void WhisperGallery::process (const float* values, const BlockControl&, float* l
     // The six taps sit 60 degrees apart: rotate the first tap's direction instead of six sine pairs.
     const float stepCos = 0.5f, stepSin = 0.8660254f;
 
+    const float* table = orlo::candel::sineTable();
     for (int i = 0; i < n; ++i)
     {
         mix += (target - mix) * mixCoefficient;
@@ -65,8 +67,18 @@ void WhisperGallery::process (const float* values, const BlockControl&, float* l
         lowpass260 += (mono - lowpass260) * k260;
         ring.write (fx::safeWrite (mono - lowpass260 + feedback));
 
-        const float angle = (float) (twoPi * phase);
-        float c = std::cos (angle), s = std::sin (angle);
+        float c, s;
+        if (orlo::candel::scalarReference)
+        {
+            const float angle = (float) (twoPi * phase);
+            c = std::cos (angle);
+            s = std::sin (angle);
+        }
+        else
+        {
+            c = orlo::candel::sineIn (table, (float) phase + 0.25f);
+            s = orlo::candel::sineOfPhase (table, (float) phase);
+        }
         float accL = 0.0f, accR = 0.0f, amp = 0.8f;
 
         for (int j = 0; j < taps; ++j)
