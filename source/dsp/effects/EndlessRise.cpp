@@ -1,6 +1,8 @@
 #include "dsp/effects/EndlessRise.h"
 
 #include "dsp/SineTable.h"
+
+#include <algorithm>
 #include "params/ParamSpec.h"
 
 namespace
@@ -60,7 +62,10 @@ float EndlessRise::guardStep (int v, float x) noexcept
 
 void EndlessRise::primeVoiceRings (const double* ratio, double fs) noexcept
 {
-    const auto length = (std::int64_t) ringL.data.size();
+    // Only as far back as a head can read (one grain past the floor and the cubic's reach), with a
+    // little more for the low-pass to settle.
+    const auto reach = (std::int64_t) (0.09 * fs + headFloor) + 4 + 256;
+    const auto length = std::min ((std::int64_t) ringL.data.size(), reach);
     for (int v = 0; v < 4; ++v)
     {
         const auto& source = v < 2 ? ringL : ringR;
@@ -68,7 +73,7 @@ void EndlessRise::primeVoiceRings (const double* ratio, double fs) noexcept
         setGuard (v, ratio[v], fs);
         for (auto& f : guard[v])
             f.clearState();
-        target.w = source.w;
+        target.w = (std::uint32_t) ((std::int64_t) source.w - length) & target.mask;
         for (auto back = length; back >= 1; --back)
             target.write (guardStep (v, source.at (back)));
     }
