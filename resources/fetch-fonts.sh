@@ -52,8 +52,12 @@ def to_ttf(src, dst):
     font.flavor = None
     font.save(dst)
 
-to_ttf(f"{work}/saira/package/files/saira-condensed-latin-600-normal.woff2",
-       f"{out}/SairaCondensed-SemiBold.ttf")
+# The lettering draws every name, so it carries the Latin Extended letters too ("Shōmyō"): the
+# latin and latin-ext slices merged into one face (JUCE 7 on Linux never falls back to another font).
+from fontTools.merge import Merger
+for part in ("latin", "latin-ext"):
+    to_ttf(f"{work}/saira/package/files/saira-condensed-{part}-600-normal.woff2", f"{work}/saira-{part}.ttf")
+Merger().merge([f"{work}/saira-latin.ttf", f"{work}/saira-latin-ext.ttf"]).save(f"{out}/SairaCondensed-SemiBold.ttf")
 to_ttf(f"{work}/syncopate/package/files/syncopate-latin-700-normal.woff2",
        f"{out}/Syncopate-Bold.ttf")
 

@@ -44,6 +44,8 @@ if [ -z "$display" ]; then
   exit 1
 fi
 export DISPLAY="$display"
+# The test binaries use no display but the one named here (a caller's own display is hidden).
+export ORLO_TEST_DISPLAY="$display"
 
 openbox >/dev/null 2>&1 &
 wm=$!

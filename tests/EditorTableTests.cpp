@@ -414,10 +414,14 @@ TEST (EditorPlacements, HeaderFollowsTheTitleWidth)
     {
         const auto p = shownByName (false, false, tw);
         EXPECT_EQ (p.at (control::titleSpot).bounds, R (20, 12, tw + 8, 32));
-        EXPECT_EQ (p.at (control::previous).bounds, R (tw + 38, 16, 24, 26));
+        EXPECT_EQ (p.at (control::previous).bounds, R (tw + 62, 16, 24, 26));
         EXPECT_EQ (p.at (control::presetName).bounds, R (tw + 88, 14, 200, 30));
         EXPECT_EQ (p.at (control::next).bounds, R (tw + 290, 16, 24, 26));
         EXPECT_EQ (p.at (control::save).bounds, R (tw + 322, 17, 46, 24));
+        // The preset plate (the name widened by 26 on each side) lies under both arrows.
+        const auto plate = p.at (control::presetName).bounds.expanded (26, 0);
+        for (const auto* arrow : { control::previous, control::next })
+            EXPECT_TRUE (plate.contains (p.at (arrow).bounds)) << arrow;
         // The keys stay at the right whatever the title.
         EXPECT_EQ (p.at (control::random).bounds, R (1168, 16, 26, 26));
         EXPECT_EQ (p.at (control::midi).bounds, R (1324, 16, 26, 26));

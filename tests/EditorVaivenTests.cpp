@@ -112,6 +112,21 @@ TEST_F (EditorVaiven, AVoyageChosenFromTheMenuReachesTheButtonTheStripAndTheStat
     EXPECT_EQ (strip().getHeight(), 132);
 }
 
+// Without a display there is nowhere to show a menu or a chooser: SAVE THIS VOYAGE, the BITÁCORA
+// and view menus and a shore's menu open nothing, and neither crash nor write a file.
+TEST_F (EditorVaiven, MenusAndTheVoyageChooserWithoutADisplayOpenNothing)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty())
+        GTEST_SKIP() << "a display is there";
+    editor->carryOutVoyageChoice (voyageMenuIds::save, {});
+    editor->showVoyageMenu();
+    editor->showViewMenu();
+    gesture ({ 39.0f + 10.0f, 10.0f }, { 39.0f + 10.0f, 10.0f }); // shore B
+    pumpMessages (100);
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), 0);
+    EXPECT_TRUE (userVoyageFiles().isEmpty());
+}
+
 TEST_F (OnScreenVaiven, TheButtonAndTheShoresOpenTheirMenus)
 {
     editor->addToDesktop (0);

@@ -294,6 +294,18 @@ TEST_F (PadPanelTest, TemplatesMenuOfAnEmptyFileAndOfYours)
     EXPECT_EQ (orlo::pad::loadUserTemplates (engine).size(), 2u);
 }
 
+// Without a display there is nowhere to show a menu: the panel's menu buttons open nothing and
+// do not crash.
+TEST_F (PadPanelTest, MenuButtonsWithoutADisplayOpenNothing)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty())
+        GTEST_SKIP() << "a display is there";
+    auto& p = open();
+    click (p.templatesButton);
+    click (p.targetButtons[0]);
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), 0);
+}
+
 TEST_F (PadPanelTest, DeletingRemovesEveryTemplateOfThatName)
 {
     open();

@@ -130,9 +130,10 @@ void addHeader (std::vector<Placement>& out, int tw)
 {
     const auto at = [&] (const char* name, R b) { out.push_back (placementOf (-1, name, Face::always, b)); };
     at (control::titleSpot, { 20, 12, tw + 8, 32 });
-    // "<", the preset name, ">" and SAVE follow one another at gaps of 26, 2 and 8.
-    const R previous { tw + 38, 16, 24, 26 };
-    const R name { previous.getRight() + 26, 14, 200, 30 };
+    // "<", the preset name, ">" and SAVE follow one another at gaps of 2, 2 and 8, so that the
+    // plate painted 26 beyond the name on each side lies under both arrows.
+    const R previous { tw + 62, 16, 24, 26 };
+    const R name { previous.getRight() + 2, 14, 200, 30 };
     const R next { name.getRight() + 2, 16, 24, 26 };
     const R save { next.getRight() + 8, 17, 46, 24 };
     at (control::previous, previous);

@@ -1,5 +1,6 @@
 #include "editor/OrloCandelEditor.h"
 #include "look/Skin.h"
+#include "menus/MenuShow.h"
 #include "menus/MidiLearnMenu.h"
 #include "menus/MidiLinksMenu.h"
 #include "menus/PresetMenu.h"
@@ -50,14 +51,12 @@ void OrloCandelEditor::showVoyageMenu()
 {
     // The result refers to the files listed now, not to the folder when the answer comes.
     const auto files = userVoyageFiles();
-    auto menu = buildVoyageMenu (processor.currentVoyageName(), files);
-    menu.setLookAndFeel (&lookAndFeel);
     juce::Component::SafePointer<OrloCandelEditor> self (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (bitacoraButton), [self, files] (int result)
-                        {
-                            if (self != nullptr && result > 0)
-                                self->carryOutVoyageChoice (result, files);
-                        });
+    showMenuNextTo (buildVoyageMenu (processor.currentVoyageName(), files), bitacoraButton, [self, files] (int result)
+                    {
+                        if (self != nullptr && result > 0)
+                            self->carryOutVoyageChoice (result, files);
+                    });
 }
 
 void OrloCandelEditor::carryOutVoyageChoice (int result, const juce::Array<juce::File>& files)
@@ -77,7 +76,7 @@ void OrloCandelEditor::carryOutVoyageChoice (int result, const juce::Array<juce:
 
 void OrloCandelEditor::saveVoyage()
 {
-    chooser = launchVoyageSaveChooser (processor, statusCallback());
+    orlo::candel::ui::saveVoyage (processor, chooser, this, statusCallback());
 }
 
 void OrloCandelEditor::loadSampleFromChooser()

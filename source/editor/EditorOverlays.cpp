@@ -4,6 +4,7 @@
 #include "editor/Overlays.h"
 #include "look/Fonts.h"
 #include "look/Skin.h"
+#include "menus/MenuShow.h"
 #include "menus/MidiLearnMenu.h"
 #include "menus/ModuleMenu.h"
 #include "menus/ViewMenu.h"
@@ -127,14 +128,12 @@ void OrloCandelEditor::applyViewChoice (int result)
 
 void OrloCandelEditor::showViewMenu()
 {
-    auto menu = buildViewMenu();
-    menu.setLookAndFeel (&lookAndFeel);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (controlNamed (control::skin)),
-                        [safe = juce::Component::SafePointer<OrloCandelEditor> (this)] (int result)
-                        {
-                            if (safe != nullptr && result > 0)
-                                safe->applyViewChoice (result);
-                        });
+    orlo::candel::ui::showMenuNextTo (buildViewMenu(), controlNamed (control::skin),
+                                      [safe = juce::Component::SafePointer<OrloCandelEditor> (this)] (int result)
+                                      {
+                                          if (safe != nullptr && result > 0)
+                                              safe->applyViewChoice (result);
+                                      });
 }
 
 void OrloCandelEditor::applySkin (int skin)

@@ -169,7 +169,14 @@ void LookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, b
             return;
         area = area.withX (juce::roundToInt (left)).withWidth (juce::roundToInt (textWidth) + 1);
     }
-    g.drawFittedText (text, area, juce::Justification::centred, 1, 0.75f);
+    // A name in the middle of deciphering carries katakana, which the lettering lacks.
+    bool kana = false;
+    for (auto c : text)
+        kana = kana || isKana (c);
+    if (kana && kanaTypeface() != nullptr)
+        drawTextWithKana (g, text, font, colour, area.toFloat(), juce::Justification::centred);
+    else
+        g.drawFittedText (text, area, juce::Justification::centred, 1, 0.75f);
 }
 
 //==============================================================================

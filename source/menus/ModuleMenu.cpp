@@ -1,4 +1,5 @@
 #include "menus/ModuleMenu.h"
+#include "menus/MenuShow.h"
 #include "processor/OrloCandelProcessor.h"
 #include "processor/Transactions.h"
 
@@ -109,18 +110,18 @@ bool showModuleMenu (OrloCandelProcessor& p, const ModuleZone& zone, juce::Compo
 
     auto menu = buildModuleMenu (zone, module, p.currentValues());
     menu.setLookAndFeel (look);
-    menu.showMenuAsync (juce::PopupMenu::Options(),
-                        [&p, safe = juce::Component::SafePointer<juce::Component> (&owner), title = zone.title, module,
-                         status = std::move (status), learn = std::move (learn)] (int r)
-                        {
-                            if (safe == nullptr || r == 0)
-                                return;
-                            const auto choice = applyModuleChoice (p, r, title, module);
-                            if (choice.learn && learn)
-                                learn (juce::Array<int> (module.onKeys.data(), (int) module.onKeys.size()), title);
-                            if (choice.status.isNotEmpty() && status)
-                                status (choice.status);
-                        });
+    // At the mouse, in the look given; the owner's safe pointer drops a late answer.
+    showMenuNextTo (menu, nullptr,
+                    [&p, safe = juce::Component::SafePointer<juce::Component> (&owner), title = zone.title, module,
+                     status = std::move (status), learn = std::move (learn)] (int r)
+                    {
+                        if (safe == nullptr || r == 0)
+                            return;
+                        const auto choice = applyModuleChoice (p, r, title, module);
+                        if (choice.learn && learn)
+                            learn (juce::Array<int> (module.onKeys.data(), (int) module.onKeys.size()), title);
+                        tell (status, choice.status);
+                    });
     return true;
 }
 } // namespace orlo::candel::ui

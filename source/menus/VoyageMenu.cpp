@@ -1,4 +1,5 @@
 #include "menus/VoyageMenu.h"
+#include "menus/MenuShow.h"
 #include "menus/VoyageFile.h"
 #include "params/Voyages.h"
 #include "platform/ShowFolder.h"
@@ -67,21 +68,20 @@ juce::PopupMenu buildVoyageMenu (const juce::String& voyageName, const juce::Arr
     return menu;
 }
 
-std::unique_ptr<juce::FileChooser> launchVoyageSaveChooser (OrloCandelProcessor& processor,
-                                                            std::function<void (const juce::String&)> report)
+void saveVoyage (OrloCandelProcessor& processor, std::unique_ptr<juce::FileChooser>& chooser, juce::Component* owner,
+                 std::function<void (const juce::String&)> report)
 {
     (void) voyagesFolder().createDirectory(); // a folder that cannot be made shows up as a failed save
-    auto chooser = std::make_unique<juce::FileChooser> ("Save this VAIVEN voyage",
-                                                        suggestedVoyageFile (processor.currentVoyageName()),
-                                                        juce::String ("*") + voyageExtension);
-    chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
-                          [&processor, report = std::move (report)] (const juce::FileChooser& fc)
-                          {
-                              const auto line = saveVoyageFile (processor, fc.getResult());
-                              if (line.isNotEmpty() && report)
-                                  report (line);
-                          });
-    return chooser;
+    juce::WeakReference<OrloCandelProcessor> target (&processor);
+    openChooser (chooser,
+                 std::make_unique<juce::FileChooser> ("Save this VAIVEN voyage", suggestedVoyageFile (processor.currentVoyageName()),
+                                                      juce::String ("*") + voyageExtension),
+                 juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles, owner,
+                 [target, report = std::move (report)] (const juce::File& chosen)
+                 {
+                     if (auto* p = target.get())
+                         tell (report, saveVoyageFile (*p, chosen));
+                 });
 }
 
 VoyageChoice applyVoyageChoice (OrloCandelProcessor& processor, int itemId, const juce::Array<juce::File>& files,

@@ -39,11 +39,11 @@ struct VoyageChoice
     juce::String status; // a line for the editor to show; the processor reports a built-in voyage itself
 };
 
-// Opens the save chooser on the suggested voyage file (the folder made first); when the player picks a
-// file it is written and the line reported. The chooser must be kept alive by the caller; destroying it
-// drops the answer.
-std::unique_ptr<juce::FileChooser> launchVoyageSaveChooser (OrloCandelProcessor&,
-                                                            std::function<void (const juce::String&)> report);
+// Opens the save chooser on the suggested voyage file (the folder made first) in the owner's chooser
+// slot; when the player picks a file it is written and the line reported, unless the owner has gone.
+// Without a display nothing opens.
+void saveVoyage (OrloCandelProcessor&, std::unique_ptr<juce::FileChooser>& chooser, juce::Component* owner,
+                 std::function<void (const juce::String&)> report);
 
 // Carries out a result of the menu. The folder opener is the desktop's by default.
 VoyageChoice applyVoyageChoice (OrloCandelProcessor&, int itemId, const juce::Array<juce::File>& files,

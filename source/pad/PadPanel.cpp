@@ -210,6 +210,9 @@ void Panel::randomTargets()
 //==============================================================================
 void Panel::showMenu (const juce::PopupMenu& source, juce::Component& anchor, std::function<void (int)> handler)
 {
+    // Without a display (a headless run) JUCE would crash opening a menu.
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        return;
     auto menu = source;
     menu.setLookAndFeel (&getLookAndFeel());
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&anchor), std::move (handler));

@@ -16,6 +16,9 @@ VaivenStrip::VaivenStrip (OrloCandelProcessor& p) : processor (p)
 {
     showMenu = [this] (juce::PopupMenu menu, juce::Rectangle<int> area, std::function<void (int)> onResult)
     {
+        // Without a display (a headless run) JUCE would crash opening a menu.
+        if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+            return;
         menu.setLookAndFeel (&getLookAndFeel());
         menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (area), std::move (onResult));
     };

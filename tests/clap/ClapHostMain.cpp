@@ -16,6 +16,12 @@ int main (int argc, char** argv)
                                 { "XDG_CACHE_HOME", "/.cache" }, { "XDG_MUSIC_DIR", "/Music" } })
         setenv (name, (home + below).c_str(), 1);
     unsetenv ("XDG_CONFIG_DIRS");
+    // Only the display scripts/with-display.sh made (and named) for this run: a caller's own
+    // display, of whatever size, is hidden and the window tests skip.
+    const char* display = std::getenv ("DISPLAY");
+    const char* own = std::getenv ("ORLO_TEST_DISPLAY");
+    if (display != nullptr && (own == nullptr || std::string (own) != display))
+        unsetenv ("DISPLAY");
 
     ::testing::InitGoogleTest (&argc, argv);
     const int result = RUN_ALL_TESTS();

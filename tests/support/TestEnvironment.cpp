@@ -31,6 +31,14 @@ void isolateHome()
     unsetenv ("XDG_CONFIG_DIRS");
 }
 
+void keepToTestDisplay()
+{
+    const char* display = std::getenv ("DISPLAY");
+    const char* own = std::getenv ("ORLO_TEST_DISPLAY");
+    if (display != nullptr && (own == nullptr || std::string (own) != display))
+        unsetenv ("DISPLAY");
+}
+
 juce::File testHome() { return juce::File (juce::String (homePath())); }
 
 juce::File productFolder()

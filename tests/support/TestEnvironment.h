@@ -10,6 +10,12 @@ namespace orlo::test
 // a real user's Music or settings folders. Called first thing in main.
 void isolateHome();
 
+// Tests see only the display that scripts/with-display.sh made for them (it names it in
+// ORLO_TEST_DISPLAY): a display the caller happens to have, of whatever size, is hidden, so the
+// headless tests stay headless and the on-screen ones skip instead of opening at another scale.
+// Called first thing in main, before JUCE looks for a display.
+void keepToTestDisplay();
+
 // The temporary home of this run.
 juce::File testHome();
 

@@ -6,6 +6,7 @@
 int main (int argc, char** argv)
 {
     orlo::test::isolateHome();
+    orlo::test::keepToTestDisplay();
     ::testing::InitGoogleTest (&argc, argv);
     juce::ScopedJuceInitialiser_GUI juce;
     const int result = RUN_ALL_TESTS();
