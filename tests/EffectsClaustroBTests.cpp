@@ -200,6 +200,68 @@ TEST (Ascension, StandingRiseShiftsAToneToFixedRatios)
     }
 }
 
+// "Nevada" played as one C6 with ASCENSIÓN its only effect: HALO at OCTAVE +2 puts partials up to
+// 21 kHz into the shifter, whose heads read at 2 to 4 times speed. Nothing may fold back: frame by
+// frame (43 ms, while the rise moves the ratios by 0.2 %), at least 90 % of the energy lies within
+// 3 % of the note's harmonics or of their copies at the ratios of that side's two voices (HALO's
+// FORM 1 puts most of its energy in the third to fifth harmonics, whose copies would all lie past
+// the limit).
+TEST (Ascension, TransposedPartialsDoNotFoldBackIntoTheBand)
+{
+    Harness h (48000.0, 512);
+    h.processor().setCurrentProgram (62);
+    ASSERT_EQ (h.processor().getProgramName (62), "Nevada");
+    h.set ({ { pid::spaceOn, 0.0f }, { pid::peregrinoOn, 0.0f } });
+    ASSERT_GE (h.get (pid::ascensionOn), 0.5f);
+    const double fs = 48000.0, f0 = 440.0 * std::exp2 ((84 + 24 - 69) / 12.0);
+    const double rise = h.get (pid::ascensionRise), height = h.get (pid::ascensionHeight);
+    const double step = 0.25 * rise * std::abs (rise) / fs;
+    constexpr int frame = 2048;
+    constexpr double offsets[4] { 0.0, 0.5, 0.25, 0.75 };
+
+    h.render (24000, { Harness::noteOn (0, 84) });
+    double onPartials = 0.0, onHarmonics = 0.0, all = 0.0;
+    for (int f = 0; f < 48; ++f)
+    {
+        const auto out = h.render (frame);
+        const double end = h.engine().claustro.moduleLevels()[13];
+        const double middle = end - step * frame / 2.0;
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            std::vector<double> expected, harmonics;
+            for (double k = 1.0; k * f0 < fs / 2.0; k += 1.0)
+                harmonics.push_back (k * f0);
+            expected = harmonics;
+            for (int v = 2 * channel; v < 2 * channel + 2; ++v)
+            {
+                const double q = middle + offsets[v] - std::floor (middle + offsets[v]);
+                for (double k = 1.0; k * f0 * std::exp2 (q + height) < fs / 2.0; k += 1.0)
+                    expected.push_back (k * f0 * std::exp2 (q + height));
+            }
+            const auto mag = spectrum (out, channel, 0, frame);
+            auto near = [&] (const std::vector<double>& set, double hz)
+            {
+                for (double e : set)
+                    if (std::abs (hz - e) <= 0.03 * e)
+                        return true;
+                return false;
+            };
+            for (size_t k = 1; k < mag.size(); ++k)
+            {
+                const double e = (double) mag[k] * mag[k], hz = (double) k * fs / frame;
+                all += e;
+                onPartials += near (expected, hz) ? e : 0.0;
+                onHarmonics += near (harmonics, hz) ? e : 0.0;
+            }
+        }
+    }
+    ASSERT_GT (all, 0.0);
+    EXPECT_GE (onPartials / all, 0.9);
+    // What the ear hears of it: the copies that would land past the limit are gone, so the note's
+    // own harmonics carry nearly all of the sound.
+    EXPECT_GE (onHarmonics / all, 0.9);
+}
+
 // The published phase of a turning module after one second of silence, in odd sub-block sizes.
 template <typename Module>
 float phaseAfterOneSecond (std::initializer_list<std::pair<int, float>> settings, int levelIndex)

@@ -4,6 +4,7 @@
 #include "support/Harness.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 using orlo::test::Harness;
 
@@ -49,6 +50,30 @@ TEST (MotionInTheProcessor, LfoFollowsAPlayingHostAndFreezesWhenItStops)
 
     // The knob itself never moves.
     EXPECT_EQ (h.get (pid::form), 0.5f);
+}
+
+// A host that plays but gives no position in quarter notes: the clock runs on from the blocks'
+// beats instead of starting again at every block, so the LFO moves as it would with a position.
+TEST (MotionInTheProcessor, LfoRunsOnWhenAPlayingHostGivesNoPosition)
+{
+    Harness h (48000.0, 512);
+    lfoOnForm (h, 4, 5, 1.0f); // RAMP, 1/4: one cycle per beat
+    h.usePlayHead = true;
+    h.playHead.playing = true;
+    h.playHead.givesPpq = false;
+    h.playHead.bpm = 120.0;
+    auto& p = h.processor();
+    std::vector<float> phases;
+    for (int b = 0; b < 40; ++b)
+    {
+        h.render (512);
+        phases.push_back (p.lfoPhases[0].load());
+    }
+    // 40 blocks of 512 samples at 120 BPM are 0.853 beats: the last slice started 448 samples
+    // into the last block.
+    const double beats = (39.0 * 512.0 + 448.0) * 120.0 / 60.0 / 48000.0;
+    EXPECT_NEAR (phases.back(), (float) (beats - std::floor (beats)), 1e-4f);
+    EXPECT_TRUE (std::is_sorted (phases.begin(), phases.end()) && phases.front() < phases.back());
 }
 
 TEST (MotionInTheProcessor, LfoValuesChangeOnlyAtSliceBoundaries)

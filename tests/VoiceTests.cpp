@@ -301,6 +301,44 @@ TEST (Voices, UnisonLayoutStaysInsideTheSpread)
     EXPECT_GT (orlo::test::peak (out), 0.0f);
 }
 
+// The unison layout is balanced for every count: held chords at WIDTH 1 give the left and the right
+// the same energy within 1 dB. Each sub-voice's level and side are drawn at random, so the energies
+// are summed over four chords of four notes in each model that sounds the whole layout at that
+// count (ÓRGANO and CRISTAL sound four sub-voices; HALO also sends its odd and even partials to
+// opposite sides); high notes and a wide SPREAD make the sub-voices beat fast, so that a second
+// averages their beating out.
+TEST (Voices, UnisonLayoutLeansToNeitherSide)
+{
+    for (int count = 2; count <= 8; ++count)
+    {
+        double left = 0.0, right = 0.0;
+        for (int model : { 0, 1, 2, 3 })
+        {
+            if ((model == 1 || model == 2) && count > 4)
+                continue;
+            Harness h (48000.0, 512);
+            plainSound (h);
+            h.set ({ { pid::model, (float) model }, { pid::voices, (float) count }, { pid::width, 1.0f },
+                     { pid::spread, 40.0f }, { pid::release, 0.05f } });
+            for (int take = 0; take < 4; ++take)
+            {
+                std::vector<orlo::test::MidiEvent> on, off;
+                for (int note : { 72, 79, 84, 88 })
+                {
+                    on.push_back (Harness::noteOn (0, note + take));
+                    off.push_back (Harness::noteOff (0, note + take));
+                }
+                const auto out = h.render (60000, on);
+                left += std::pow (orlo::test::rms (out, 0, 12000, 48000), 2.0);
+                right += std::pow (orlo::test::rms (out, 1, 12000, 48000), 2.0);
+                h.render (12000, off);
+            }
+        }
+        ASSERT_GT (left * right, 0.0);
+        EXPECT_NEAR (10.0 * std::log10 (left / right), 0.0, 1.0) << "VOICES " << count;
+    }
+}
+
 TEST (Voices, TwelveVoicesPlayingAllocateNothing)
 {
     for (int model = 0; model <= 4; ++model)

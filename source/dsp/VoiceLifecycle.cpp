@@ -6,6 +6,25 @@
 
 #include <cmath>
 
+namespace
+{
+// The side a sub-voice pans to: alternating, and for an odd count mirrored about the centre, so
+// that every pair of partners at -x and +x sits on opposite sides. The centre sub-voice of an odd
+// count takes its side from its own spread draw, which its place (x = 0) leaves unused, so the
+// centres of a chord's notes fall to both sides alike. Sub-voices past the count keep the
+// alternation of the eight-voice layout.
+float unisonSide (int i, int n, float r) noexcept
+{
+    auto alternate = [] (int k) { return (k % 2) == 0 ? 1.0f : -1.0f; };
+    if (n % 2 == 0 || i >= n)
+        return alternate (i);
+    const int centre = (n - 1) / 2;
+    if (i == centre)
+        return r < 0.5f ? -1.0f : 1.0f;
+    return i < centre ? alternate (i) : -alternate (n - 1 - i);
+}
+} // namespace
+
 void startVoice (VoiceEngine& engine, Voice& v, const float* values, int note, float velocity) noexcept
 {
     const auto previousNoise = v.noiseState;
@@ -28,7 +47,7 @@ void startVoice (VoiceEngine& engine, Voice& v, const float* values, int note, f
             const float x = i < n ? 2.0f * (float) i / (float) (n - 1) - 1.0f
                                   : 2.0f * (float) i / 7.0f - 1.0f;
             s.spreadPos = (0.55f + 0.45f * r) * x;
-            const float side = (i % 2) == 0 ? 1.0f : -1.0f;
+            const float side = unisonSide (i, n, r);
             s.pan = zov::clamp ((0.7f + 0.3f * engine.draw()) * side * (0.3f + 0.7f * std::abs (x)), -1.0f, 1.0f);
         }
         s.phase = engine.draw();

@@ -34,7 +34,13 @@ void OrloCandelProcessor::captureInput (const juce::AudioBuffer<float>& buffer) 
     input.captureBlock (buffer, buses, count, buffer.getNumSamples());
 }
 
-void OrloCandelProcessor::startLfoClock() noexcept { lfoBeatClock = blockTransport.hasPpq ? blockTransport.ppq : 0.0; }
+// A playing host's position re-aligns the clock at every block. A host that plays without giving
+// a position leaves it to run on by the blocks' beats (stepLfoClock), so the LFOs still move.
+void OrloCandelProcessor::startLfoClock() noexcept
+{
+    if (blockTransport.hasPpq)
+        lfoBeatClock = blockTransport.ppq;
+}
 
 void OrloCandelProcessor::stepLfos (int, int) noexcept
 {

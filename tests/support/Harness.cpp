@@ -15,7 +15,8 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> TestPlayHead::getPosition() co
 {
     PositionInfo info;
     info.setBpm (bpm);
-    info.setPpqPosition (ppq);
+    if (givesPpq)
+        info.setPpqPosition (ppq);
     info.setTimeSignature (TimeSignature { numerator, denominator });
     info.setIsPlaying (playing);
     return info;

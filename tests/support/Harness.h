@@ -16,6 +16,7 @@ struct TestPlayHead : juce::AudioPlayHead
     int numerator = 4;
     int denominator = 4;
     bool playing = false;
+    bool givesPpq = true; // false: a host that plays but gives no position in quarter notes
     bool advance = true; // move the position on after each block
 
     juce::Optional<PositionInfo> getPosition() const override;

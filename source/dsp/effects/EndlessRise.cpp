@@ -1,12 +1,17 @@
 #include "dsp/effects/EndlessRise.h"
 
 #include "dsp/SineTable.h"
+
+#include <algorithm>
 #include "params/ParamSpec.h"
 
 namespace
 {
 constexpr double pi = 3.14159265358979323846;
 constexpr double headFloor = 48.0; // heads never come closer to the write index than this
+constexpr double guardLimit = 0.45; // of the rate, after transposition
+// Dampings (1/Q) of the four sections of an eighth-order Butterworth low-pass: 2 sin((2k - 1) pi / 16).
+constexpr float guardDamping[4] { 0.39018064f, 1.11114047f, 1.66293922f, 1.96157056f };
 }
 
 void EndlessRise::prepare (ClaustroContext& context, int)
@@ -14,12 +19,19 @@ void EndlessRise::prepare (ClaustroContext& context, int)
     const auto length = (std::size_t) (0.09 * context.sampleRate + 64.0);
     ringL.allocate (length);
     ringR.allocate (length);
+    for (auto& r : voiceRing)
+        r.allocate (length);
 }
 
 void EndlessRise::reset (ClaustroContext& context)
 {
     ringL.clear();
     ringR.clear();
+    for (auto& r : voiceRing)
+        r.clear();
+    for (auto& sections : guard)
+        for (auto& f : sections)
+            f.clearState();
     feedbackL = feedbackR = lowpassL = lowpassR = 0.0f;
     mix = 0.0f;
 
@@ -34,8 +46,41 @@ void EndlessRise::reset (ClaustroContext& context)
     }
 }
 
-float EndlessRise::readChannel (const fx::Ring& ring, double* heads, double ratioA, double ratioB, float ampA,
-                                float ampB, double grain) noexcept
+void EndlessRise::setGuard (int v, double ratio, double fs) noexcept
+{
+    const double cutoff = guardLimit * fs / std::fmax (ratio, 1.0);
+    for (int k = 0; k < 4; ++k)
+        guard[v][k].set (cutoff, guardDamping[k], fs);
+}
+
+float EndlessRise::guardStep (int v, float x) noexcept
+{
+    for (auto& f : guard[v])
+        x = f.low (x);
+    return x;
+}
+
+void EndlessRise::primeVoiceRings (const double* ratio, double fs) noexcept
+{
+    // Only as far back as a head can read (one grain past the floor and the cubic's reach), with a
+    // little more for the low-pass to settle.
+    const auto reach = (std::int64_t) (0.09 * fs + headFloor) + 4 + 256;
+    const auto length = std::min ((std::int64_t) ringL.data.size(), reach);
+    for (int v = 0; v < 4; ++v)
+    {
+        const auto& source = v < 2 ? ringL : ringR;
+        auto& target = voiceRing[v];
+        setGuard (v, ratio[v], fs);
+        for (auto& f : guard[v])
+            f.clearState();
+        target.w = (std::uint32_t) ((std::int64_t) source.w - length) & target.mask;
+        for (auto back = length; back >= 1; --back)
+            target.write (guardStep (v, source.at (back)));
+    }
+}
+
+float EndlessRise::readChannel (const fx::Ring& ringA, const fx::Ring& ringB, double* heads, double ratioA,
+                                double ratioB, float ampA, float ampB, double grain) noexcept
 {
     float sum[2] {};
     const float* table = orlo::candel::sineTable();
@@ -52,7 +97,7 @@ float EndlessRise::readChannel (const fx::Ring& ring, double* heads, double rati
         // plain code the sound tests compare against.
         const float f = orlo::candel::scalarReference ? std::sin ((float) (pi * (p - headFloor) / grain))
                                                       : orlo::candel::sineIn (table, (float) (0.5 * (p - headFloor) / grain));
-        sum[h / 2] += ring.readCubic ((float) p) * f * f;
+        sum[h / 2] += (h < 2 ? ringA : ringB).readCubic ((float) p) * f * f;
     }
     return sum[0] * ampA + sum[1] * ampB;
 }
@@ -74,7 +119,6 @@ void EndlessRise::process (const float* values, const BlockControl&, float* left
         return;
     }
 
-    wasActive = true;
     const double fs = context.sampleRate;
     const double grain = 0.09 * fs;
     const double rise = fx::clamp (values[pid::ascensionRise], -1.0f, 1.0f);
@@ -87,6 +131,22 @@ void EndlessRise::process (const float* values, const BlockControl&, float* left
     double ratio[4] {};
     float amp[4] {};
     constexpr double offsets[4] { 0.0, 0.5, 0.25, 0.75 }; // voices 0, 1 left; 2, 3 right
+    auto placeVoices = [&] (double phase)
+    {
+        for (int v = 0; v < 4; ++v)
+        {
+            const double q = fx::frac (phase + offsets[v]);
+            ratio[v] = std::exp2 ((12.0 * q + 12.0 * height) / 12.0);
+            amp[v] = (float) std::sin (pi * q);
+        }
+    };
+
+    if (! wasActive)
+    {
+        placeVoices (fx::frac (risePhase + step));
+        primeVoiceRings (ratio, fs);
+    }
+    wasActive = true;
 
     for (int i = 0; i < n; ++i)
     {
@@ -95,21 +155,20 @@ void EndlessRise::process (const float* values, const BlockControl&, float* left
 
         if ((i & 15) == 0)
         {
+            placeVoices (risePhase);
             for (int v = 0; v < 4; ++v)
-            {
-                const double q = fx::frac (risePhase + offsets[v]);
-                ratio[v] = std::exp2 ((12.0 * q + 12.0 * height) / 12.0);
-                amp[v] = (float) std::sin (pi * q);
-            }
+                setGuard (v, ratio[v], fs);
         }
 
         const float inL = fx::finiteOrZero (left[i]);
         const float inR = fx::finiteOrZero (right[i]);
         ringL.write (inL + feedbackL);
         ringR.write (inR + feedbackR);
+        for (int v = 0; v < 4; ++v)
+            voiceRing[v].write (guardStep (v, v < 2 ? inL + feedbackL : inR + feedbackR));
 
-        const float outL = readChannel (ringL, headPosition, ratio[0], ratio[1], amp[0], amp[1], grain);
-        const float outR = readChannel (ringR, headPosition + 4, ratio[2], ratio[3], amp[2], amp[3], grain);
+        const float outL = readChannel (voiceRing[0], voiceRing[1], headPosition, ratio[0], ratio[1], amp[0], amp[1], grain);
+        const float outR = readChannel (voiceRing[2], voiceRing[3], headPosition + 4, ratio[2], ratio[3], amp[2], amp[3], grain);
 
         lowpassL += (outL - lowpassL) * k;
         lowpassR += (outR - lowpassR) * k;
