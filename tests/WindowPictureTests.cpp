@@ -231,7 +231,7 @@ TEST_F (WindowPictureTest, TheCachedImagesAreReusedUntilTheirKeyChanges)
     orlo::test::snapshot (*view, 2.0f);
     EXPECT_EQ (glass.canvas.getWidth(), 1152);
     EXPECT_EQ (glass.canvas.getHeight(), 564);
-    EXPECT_EQ (glass.canvasImage.getWidth(), 1152);
+    EXPECT_EQ (glass.frameImage.getWidth(), 1152);
     EXPECT_EQ (glass.skyImage.getWidth(), 1152);
     EXPECT_EQ (std::make_pair (glass.skyBuilds, glass.ridgeBuilds), std::make_pair (builds.first + 1, builds.second + 1));
 

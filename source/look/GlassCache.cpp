@@ -1,6 +1,7 @@
 #include "look/GlassCache.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace orlo::candel::ui
 {
@@ -73,10 +74,20 @@ void GlassCache::render (juce::Graphics& g, juce::Rectangle<float> area, const W
     const float s = deviceScale (g);
     const int pw = std::max (1, (int) std::lround (w * s)), ph = std::max (1, (int) std::lround (h * s));
 
-    drawSky (g, w, h, s, pw, ph, fg, bg);
-    drawSun (g, colours.warm.interpolatedWith (colours.cool, 0.25f), bg);
-    drawRidge (g, w, h, s, pw, ph, fg, bg);
-    drawCanvas (g, w, h, s, pw, ph, colours, fg, bg);
+    // Sky, sun, ridge, terrain and strands are composed in one opaque frame of device pixels, so the
+    // target takes one plain copy rather than a blend of every layer over the whole area.
+    if (frameImage.getWidth() != pw || frameImage.getHeight() != ph)
+        frameImage = juce::Image (juce::Image::RGB, pw, ph, false);
+    drawSky (w, h, s, pw, ph, fg, bg);
+    {
+        juce::Graphics frame (frameImage);
+        frame.addTransform (juce::AffineTransform::scale (s));
+        drawSun (frame, colours.warm.interpolatedWith (colours.cool, 0.25f), bg);
+        drawRidge (frame, w, h, s, pw, ph, fg, bg);
+        drawTerrain (frame, w, h, s, pw, ph, colours, fg, bg);
+    }
+    canvas.blendOnto (frameImage, colours.lightBackground, flash > 0.5f ? &bg : nullptr);
+    blit (g, frameImage, s);
 
     g.setColour (fg.withAlpha ((juce::uint8) 0x59));
     g.fillRect (0.0f, horizonY, w, 0.6f);
@@ -104,7 +115,7 @@ void GlassCache::render (juce::Graphics& g, juce::Rectangle<float> area, const W
     g.fillRectList (scanlines);
 }
 
-void GlassCache::drawSky (juce::Graphics& g, float w, float, float s, int pw, int ph, juce::Colour fg, juce::Colour bg)
+void GlassCache::drawSky (float w, float, float s, int pw, int ph, juce::Colour fg, juce::Colour bg)
 {
     // The loudness enters in twelfths, so the sky is redrawn at most twelve times over its range.
     const float quantised = std::round (12.0f * loudness) / 12.0f;
@@ -122,7 +133,11 @@ void GlassCache::drawSky (juce::Graphics& g, float w, float, float s, int pw, in
         skyKey = key;
         ++skyBuilds;
     }
-    blit (g, skyImage, s);
+    // The frame starts as a copy of the sky.
+    const juce::Image::BitmapData from (skyImage, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData to (frameImage, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < ph; ++y)
+        std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) pw * (size_t) from.pixelStride);
 }
 
 void GlassCache::drawSun (juce::Graphics& g, juce::Colour sunColour, juce::Colour bg)
@@ -190,12 +205,10 @@ void GlassCache::drawRidge (juce::Graphics& g, float w, float h, float s, int pw
     blit (g, ridgeImage, s, (float) bandTop / s);
 }
 
-void GlassCache::drawCanvas (juce::Graphics& g, float w, float h, float s, int pw, int ph, const WindowColours& colours,
-                             juce::Colour fg, juce::Colour bg)
+void GlassCache::drawTerrain (juce::Graphics& g, float w, float h, float s, int pw, int ph, const WindowColours& colours,
+                              juce::Colour fg, juce::Colour bg)
 {
-    if (canvas.setSize (pw, ph) || ! canvasImage.isValid())
-        canvasImage = juce::Image (juce::Image::ARGB, canvas.getWidth(), canvas.getHeight(), true);
-    else
+    if (! canvas.setSize (pw, ph))
         canvas.clearDirtyRows();
     canvas.setRowLimit (nullptr);
 
@@ -250,10 +263,5 @@ void GlassCache::drawCanvas (juce::Graphics& g, float w, float h, float s, int p
         }
     }
     canvas.setRowLimit (nullptr);
-
-    canvas.convertInto (canvasImage, colours.lightBackground, flash > 0.5f ? &bg : nullptr);
-    if (canvas.shownBottom >= canvas.shownTop)
-        blit (g, canvasImage.getClippedImage ({ 0, canvas.shownTop, pw, canvas.shownBottom - canvas.shownTop + 1 }), s,
-              (float) canvas.shownTop / s);
 }
 } // namespace orlo::candel::ui

@@ -15,8 +15,8 @@ namespace orlo::candel::ui
 // mountain ridge in banded haze, a wireframe terrain whose bumps follow the sound and strands of
 // light drifting through the sky, then the zone pictures, colour tears at loud onsets and
 // scanlines. The sky and the ridge are cached as images keyed by what they depend on (the device
-// size included); the terrain and strands are drawn into a floating-point line canvas of which
-// only the changed rows are converted. The window's animation step moves the scene values and
+// size included); the terrain and strands are drawn into a floating-point line canvas, laid over
+// them in one opaque frame that the target takes as a plain copy. The window's animation step moves the scene values and
 // regenerates the geometry; painting only reads them, so the same values paint the same picture.
 // Message thread; lives with the window's pane.
 struct GlassCache
@@ -54,7 +54,8 @@ struct GlassCache
     // Per canvas column: the highest ridgeline row, and the highest row drawn so far.
     std::vector<float> skyline, occlusion;
     LineCanvas canvas;
-    juce::Image canvasImage;
+    // The scene below the pictures in device pixels, opaque: the sky, sun, ridge and the canvas.
+    juce::Image frameImage;
     juce::Image skyImage, ridgeImage;
     juce::String skyKey, ridgeKey;
     int skyBuilds = 0, ridgeBuilds = 0; // how often each image was drawn anew
@@ -75,11 +76,12 @@ struct GlassCache
     static float deviceScale (const juce::Graphics&) noexcept;
 
 private:
-    void drawSky (juce::Graphics&, float w, float h, float scale, int pw, int ph, juce::Colour fg, juce::Colour bg);
+    void drawSky (float w, float h, float scale, int pw, int ph, juce::Colour fg, juce::Colour bg);
     void drawSun (juce::Graphics&, juce::Colour sunColour, juce::Colour bg);
     void drawRidge (juce::Graphics&, float w, float h, float scale, int pw, int ph, juce::Colour fg, juce::Colour bg);
-    void drawCanvas (juce::Graphics&, float w, float h, float scale, int pw, int ph, const WindowColours&,
-                     juce::Colour fg, juce::Colour bg);
+    // The silhouette into the frame, the strands and the terrain's lines into the canvas.
+    void drawTerrain (juce::Graphics&, float w, float h, float scale, int pw, int ph, const WindowColours&,
+                      juce::Colour fg, juce::Colour bg);
     void generateStrands (float w, float h);
     void generateRidgelines (float w, float h);
 };

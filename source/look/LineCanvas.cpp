@@ -95,26 +95,23 @@ void LineCanvas::addLine (float x0, float y0, float x1, float y1, Pixel colour)
     }
 }
 
-void LineCanvas::convertInto (juce::Image& image, bool lightBackground, const juce::Colour* flashColour)
+namespace
 {
-    if (! image.isValid() || image.getWidth() != width || image.getHeight() != height || image.getFormat() != juce::Image::ARGB)
-        return;
-    juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
-    auto out = [&data] (std::uint32_t yx) -> juce::uint32&
-    {
-        return reinterpret_cast<juce::uint32*> (data.getLinePointer ((int) (yx >> 16)))[yx & 0xffffu];
-    };
-    // What the image showed and this drawing does not becomes transparent.
-    for (const auto yx : shown)
-        out (yx) = 0u;
+// One canvas pixel as a premultiplied image pixel: on a dark background the light adds up to white,
+// on a light one the colours average and only the coverage adds. With a flash colour every drawn
+// pixel takes it. Fully transparent where next to nothing was drawn.
+struct Converter
+{
+    bool lightBackground;
+    const juce::Colour* flashColour;
+    float flashR = flashColour != nullptr ? flashColour->getFloatRed() : 0.0f;
+    float flashG = flashColour != nullptr ? flashColour->getFloatGreen() : 0.0f;
+    float flashB = flashColour != nullptr ? flashColour->getFloatBlue() : 0.0f;
 
-    const float flashR = flashColour != nullptr ? flashColour->getFloatRed() : 0.0f;
-    const float flashG = flashColour != nullptr ? flashColour->getFloatGreen() : 0.0f;
-    const float flashB = flashColour != nullptr ? flashColour->getFloatBlue() : 0.0f;
-    auto byte = [] (float v) { return (juce::uint8) (juce::jlimit (0.0f, 1.0f, v) * 255.0f); };
-    for (const auto yx : touched)
+    static juce::uint8 byte (float v) noexcept { return (juce::uint8) (juce::jlimit (0.0f, 1.0f, v) * 255.0f); }
+
+    juce::PixelARGB operator() (const LineCanvas::Pixel& p) const noexcept
     {
-        const auto& p = pixels[(size_t) (yx >> 16) * (size_t) width + (yx & 0xffffu)];
         float alpha, r, g, b;
         if (lightBackground)
         {
@@ -131,23 +128,53 @@ void LineCanvas::convertInto (juce::Image& image, bool lightBackground, const ju
             b = std::min (p.b, 1.0f);
             alpha = std::min (1.0f, std::max (r, std::max (g, b)));
         }
+        juce::PixelARGB pixel (0, 0, 0, 0);
         if (p.a <= 0.002f || (! lightBackground && alpha <= 0.002f))
-        {
-            out (yx) = 0u;
-            continue;
-        }
+            return pixel;
         if (flashColour != nullptr)
         {
             r = flashR * alpha;
             g = flashG * alpha;
             b = flashB * alpha;
         }
-        juce::PixelARGB pixel;
         pixel.setARGB (byte (alpha), byte (r), byte (g), byte (b));
-        out (yx) = pixel.getNativeARGB();
+        return pixel;
     }
+};
+} // namespace
+
+void LineCanvas::convertInto (juce::Image& image, bool lightBackground, const juce::Colour* flashColour)
+{
+    if (! image.isValid() || image.getWidth() != width || image.getHeight() != height || image.getFormat() != juce::Image::ARGB)
+        return;
+    juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    auto out = [&data] (std::uint32_t yx) -> juce::uint32&
+    {
+        return reinterpret_cast<juce::uint32*> (data.getLinePointer ((int) (yx >> 16)))[yx & 0xffffu];
+    };
+    // What the image showed and this drawing does not becomes transparent.
+    for (const auto yx : shown)
+        out (yx) = 0u;
+
+    const Converter convert { lightBackground, flashColour };
+    for (const auto yx : touched)
+        out (yx) = convert (pixels[(size_t) (yx >> 16) * (size_t) width + (yx & 0xffffu)]).getNativeARGB();
     shown = touched;
     shownTop = dirtyTop;
     shownBottom = dirtyBottom;
+}
+
+void LineCanvas::blendOnto (juce::Image& image, bool lightBackground, const juce::Colour* flashColour) const
+{
+    if (! image.isValid() || image.getWidth() != width || image.getHeight() != height || image.getFormat() != juce::Image::RGB)
+        return;
+    juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    const Converter convert { lightBackground, flashColour };
+    for (const auto yx : touched)
+    {
+        const auto pixel = convert (pixels[(size_t) (yx >> 16) * (size_t) width + (yx & 0xffffu)]);
+        if (pixel.getAlpha() != 0)
+            reinterpret_cast<juce::PixelRGB*> (data.getPixelPointer ((int) (yx & 0xffffu), (int) (yx >> 16)))->blend (pixel);
+    }
 }
 } // namespace orlo::candel::ui

@@ -37,6 +37,10 @@ public:
     // become transparent, drawn rows are converted. With a flash colour every drawn pixel takes it.
     void convertInto (juce::Image& image, bool lightBackground, const juce::Colour* flashColour);
 
+    // Lays the pixels drawn since the last clear over an opaque RGB image of the same size, as the
+    // converted image would lie over it, without an image of its own in between.
+    void blendOnto (juce::Image& image, bool lightBackground, const juce::Colour* flashColour) const;
+
     const Pixel& at (int x, int y) const noexcept { return pixels[(size_t) y * (size_t) width + (size_t) x]; }
 
     int dirtyTop = 0, dirtyBottom = -1;
