@@ -1,5 +1,5 @@
 #include "params/FactoryPresets.h"
-#include "processor/UpperCase.h"
+#include "params/UpperCase.h"
 #include "processor/UserFolder.h"
 #include "support/EditorSupport.h"
 #include "support/TestEnvironment.h"

@@ -2,7 +2,7 @@
 #include "menus/VoyageFile.h"
 #include "menus/VoyageMenu.h"
 #include "params/Voyages.h"
-#include "processor/UpperCase.h"
+#include "params/UpperCase.h"
 #include "processor/UserFolder.h"
 #include "support/EditorSupport.h"
 #include "support/Harness.h"

@@ -1,7 +1,7 @@
 #include "processor/MidiMap.h"
 #include "processor/OrloCandelProcessor.h"
 #include "processor/Transactions.h"
-#include "processor/UpperCase.h"
+#include "params/UpperCase.h"
 #include "support/Harness.h"
 #include "support/TestEnvironment.h"
 

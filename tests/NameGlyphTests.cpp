@@ -4,7 +4,7 @@
 #include "look/Fonts.h"
 #include "params/FactoryPresets.h"
 #include "params/Voyages.h"
-#include "processor/UpperCase.h"
+#include "params/UpperCase.h"
 #include "support/LookSupport.h"
 
 #include <gtest/gtest.h>

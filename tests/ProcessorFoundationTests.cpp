@@ -1,6 +1,6 @@
 #include "processor/OrloCandelProcessor.h"
 #include "processor/Transactions.h"
-#include "processor/UpperCase.h"
+#include "params/UpperCase.h"
 #include "processor/UserFolder.h"
 #include "dsp/SineTable.h"
 #include "support/AllocationCounter.h"

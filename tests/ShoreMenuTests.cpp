@@ -3,7 +3,7 @@
 #include "params/FactoryPresets.h"
 #include "processor/OrloCandelProcessor.h"
 #include "processor/Transactions.h"
-#include "processor/UpperCase.h"
+#include "params/UpperCase.h"
 #include "processor/UserFolder.h"
 #include "support/MenuProbe.h"
 

@@ -2,7 +2,7 @@
 #include "params/Voyages.h"
 #include "processor/OrloCandelProcessor.h"
 #include "processor/Transactions.h"
-#include "processor/UpperCase.h"
+#include "params/UpperCase.h"
 #include "processor/UserFolder.h"
 #include "support/MenuProbe.h"
 #include "support/TestEnvironment.h"

@@ -4,7 +4,7 @@
 #include "params/Voyages.h"
 #include "processor/ShoreLine.h"
 #include "processor/Transactions.h"
-#include "processor/UpperCase.h"
+#include "params/UpperCase.h"
 
 #include <gtest/gtest.h>
 

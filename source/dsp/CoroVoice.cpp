@@ -132,6 +132,33 @@ inline void pulseStep (VoiceEngine& engine, Voice& v, int i, const float* table,
 
 // The glottal sources of the sounding sub-voices, summed with their pan gains into tone and air,
 // one sub-voice after another: the plain form of the vector code below, kept as its reference.
+// The sub-voices' pulse state, one lane each, as the vector code reads and writes it; lanes past
+// the sounding sub-voices stand still at phase 0 with no gain.
+struct alignas (32) PulseLanes
+{
+    alignas (32) float phase[8] {}, cycle[8] {}, amp[8] {}, rate[8] {}, gainL[8] {}, gainR[8] {}, terms[8] {};
+
+    void load (const Voice& v, int sounding) noexcept
+    {
+        const auto& cache = v.cache;
+        for (int i = 0; i < 8; ++i)
+        {
+            terms[i] = 1.0f;
+            if (i < sounding)
+            {
+                const auto& s = v.subVoices[i];
+                phase[i] = s.phase;
+                cycle[i] = s.cycleJitter;
+                amp[i] = s.ampJitter;
+                rate[i] = cache.subInc[i];
+                gainL[i] = cache.subGainL[i];
+                gainR[i] = cache.subGainR[i];
+                terms[i] = (float) cache.pulseTerms[i];
+            }
+        }
+    }
+};
+
 void sourcesPlain (VoiceEngine& engine, Voice& v, const Frame& f, float* toneL, float* toneR, float* airL,
                    float* airR, int count) noexcept
 {
@@ -167,22 +194,10 @@ void sourcesLanes (VoiceEngine& engine, Voice& v, const Frame& f, float* toneL, 
     const int laned = tail ? n - 1 : n;
 
     // Lanes past the sounding sub-voices stand still at phase 0 with no gain.
-    alignas (16) float phase[8] {}, cycle[8] {}, amp[8] {}, rate[8] {}, gainL[8] {}, gainR[8] {}, terms[8] {};
-    for (int i = 0; i < 8; ++i)
-    {
-        terms[i] = 1.0f;
-        if (i < laned)
-        {
-            const auto& s = v.subVoices[i];
-            phase[i] = s.phase;
-            cycle[i] = s.cycleJitter;
-            amp[i] = s.ampJitter;
-            rate[i] = cache.subInc[i];
-            gainL[i] = cache.subGainL[i];
-            gainR[i] = cache.subGainR[i];
-            terms[i] = (float) cache.pulseTerms[i];
-        }
-    }
+    PulseLanes lanes;
+    lanes.load (v, laned);
+    auto& phase = lanes.phase; auto& cycle = lanes.cycle; auto& amp = lanes.amp; auto& rate = lanes.rate;
+    auto& gainL = lanes.gainL; auto& gainR = lanes.gainR; auto& terms = lanes.terms;
 
     // The breath noise in the order the plain code draws it, drawn sample by sample so that its
     // chain of shifts overlaps the vector work.
@@ -279,22 +294,10 @@ __attribute__ ((target ("avx2"))) void sourcesWide (VoiceEngine& engine, Voice& 
     const float* pairs = orlo::candel::sinePairTable();
     const int n = std::min (f.voices, 8);
 
-    alignas (32) float phase[8] {}, cycle[8] {}, amp[8] {}, rate[8] {}, gainL[8] {}, gainR[8] {}, terms[8] {};
-    for (int i = 0; i < 8; ++i)
-    {
-        terms[i] = 1.0f;
-        if (i < n)
-        {
-            const auto& s = v.subVoices[i];
-            phase[i] = s.phase;
-            cycle[i] = s.cycleJitter;
-            amp[i] = s.ampJitter;
-            rate[i] = cache.subInc[i];
-            gainL[i] = cache.subGainL[i];
-            gainR[i] = cache.subGainR[i];
-            terms[i] = (float) cache.pulseTerms[i];
-        }
-    }
+    PulseLanes lanes;
+    lanes.load (v, n);
+    auto& phase = lanes.phase; auto& cycle = lanes.cycle; auto& amp = lanes.amp; auto& rate = lanes.rate;
+    auto& gainL = lanes.gainL; auto& gainR = lanes.gainR; auto& terms = lanes.terms;
 
     alignas (32) float noiseNow[8] {};
     auto noiseState = v.noiseState;

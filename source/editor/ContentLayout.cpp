@@ -1,7 +1,7 @@
 #include "editor/ContentLayout.h"
 #include "look/StrokeLettering.h"
 #include "params/ParamSpec.h"
-#include "processor/UpperCase.h"
+#include "params/UpperCase.h"
 #include <cmath>
 
 namespace orlo::candel::ui

@@ -1,7 +1,7 @@
 #include "menus/PresetFile.h"
 #include "processor/OrloCandelProcessor.h"
 #include "processor/Transactions.h"
-#include "processor/UpperCase.h"
+#include "params/UpperCase.h"
 #include "processor/UserFolder.h"
 
 namespace orlo::candel::ui

@@ -2,7 +2,7 @@
 #include "menus/PresetFile.h"
 #include "params/FactoryPresets.h"
 #include "processor/OrloCandelProcessor.h"
-#include "processor/UpperCase.h"
+#include "params/UpperCase.h"
 
 namespace orlo::candel::ui
 {

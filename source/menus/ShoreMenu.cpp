@@ -1,7 +1,7 @@
 #include "menus/ShoreMenu.h"
 #include "params/FactoryPresets.h"
 #include "processor/OrloCandelProcessor.h"
-#include "processor/UpperCase.h"
+#include "params/UpperCase.h"
 
 namespace orlo::candel::ui
 {

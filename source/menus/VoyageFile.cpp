@@ -1,7 +1,7 @@
 #include "menus/VoyageFile.h"
 #include "processor/BoundedXml.h"
 #include "processor/OrloCandelProcessor.h"
-#include "processor/UpperCase.h"
+#include "params/UpperCase.h"
 #include "processor/UserFolder.h"
 
 #include <cmath>

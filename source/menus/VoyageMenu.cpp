@@ -4,7 +4,7 @@
 #include "params/Voyages.h"
 #include "platform/ShowFolder.h"
 #include "processor/OrloCandelProcessor.h"
-#include "processor/UpperCase.h"
+#include "params/UpperCase.h"
 #include "processor/UserFolder.h"
 
 #include <algorithm>

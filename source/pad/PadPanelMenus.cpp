@@ -2,7 +2,7 @@
 #include "pad/PadDrive.h"
 #include "pad/PadEngine.h"
 #include "pad/PadTemplateFile.h"
-#include "processor/UpperCase.h"
+#include "params/UpperCase.h"
 
 namespace orlo::pad
 {

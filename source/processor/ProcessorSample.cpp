@@ -1,7 +1,7 @@
 #include "processor/OrloCandelProcessor.h"
 #include "processor/SampleReader.h"
 #include "processor/Transactions.h"
-#include "processor/UpperCase.h"
+#include "params/UpperCase.h"
 
 namespace orlo::candel
 {

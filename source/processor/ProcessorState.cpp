@@ -2,7 +2,7 @@
 #include "processor/SampleReader.h"
 #include "params/FactoryPresets.h"
 #include "processor/BoundedXml.h"
-#include "processor/UpperCase.h"
+#include "params/UpperCase.h"
 
 #include <filesystem>
 #include <set>

@@ -1,7 +1,7 @@
 #include "processor/OrloCandelProcessor.h"
 #include "platform/QuitSignal.h"
 #include "processor/TargetName.h"
-#include "processor/UpperCase.h"
+#include "params/UpperCase.h"
 
 // The processor's 100 ms message-thread tick: it carries out on the message thread what the audio
 // thread asked for.

@@ -3,7 +3,7 @@
 #include "params/Knobs.h"
 #include "processor/ShoreLine.h"
 #include "processor/Transactions.h"
-#include "processor/UpperCase.h"
+#include "params/UpperCase.h"
 
 namespace
 {

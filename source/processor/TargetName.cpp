@@ -1,6 +1,6 @@
 #include "processor/TargetName.h"
 #include "params/ParamSpec.h"
-#include "processor/UpperCase.h"
+#include "params/UpperCase.h"
 
 juce::String targetName (int target)
 {

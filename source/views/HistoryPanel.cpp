@@ -1,6 +1,6 @@
 #include "views/HistoryPanel.h"
 #include "processor/Transactions.h"
-#include "processor/UpperCase.h"
+#include "params/UpperCase.h"
 
 namespace orlo::candel::ui
 {

@@ -1,6 +1,6 @@
 #include "look/Fonts.h"
 #include "look/Skin.h"
-#include "processor/UpperCase.h"
+#include "params/UpperCase.h"
 #include "views/VaivenStrip.h"
 
 // The strip paints no background of its own: the VAIVÉN section behind it is the editor's.

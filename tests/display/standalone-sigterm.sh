@@ -6,14 +6,7 @@ set -uo pipefail
 source "$(dirname "$0")/start-standalone.sh" "$1"
 settings="$home/.config/ORLO CANDEL.settings"
 
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --onlyvisible --name "^ORLO CANDEL$" 2>/dev/null | head -1 || true)
-  [ -n "$window" ] && break
-  kill -0 "$pid" 2>/dev/null || { echo "the program stopped"; cat "$home/out.log"; exit 1; }
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "no window"; cat "$home/out.log"; exit 1; }
+window=$(wait_for_window) || { echo "no window"; cat "$home/out.log"; exit 1; }
 sleep 1
 
 kill -TERM "$pid"

@@ -7,14 +7,7 @@ picture="$2"
 export ORLO_WINDOW_CHECK=1
 source "$(dirname "$0")/start-standalone.sh" "$1"
 
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --onlyvisible --name "^ORLO CANDEL$" 2>/dev/null | head -1 || true)
-  [ -n "$window" ] && break
-  kill -0 "$pid" 2>/dev/null || { echo "the program stopped"; cat "$home/out.log"; exit 1; }
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "no window"; cat "$home/out.log"; exit 1; }
+window=$(wait_for_window) || { echo "no window"; cat "$home/out.log"; exit 1; }
 # The switch to a native title bar makes the window anew: look for it again once it has settled.
 sleep 1.5
 window=$(xdotool search --onlyvisible --name "^ORLO CANDEL$" 2>/dev/null | head -1 || true)

@@ -6,3 +6,16 @@ trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "
 HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_MUSIC_DIR="$home/Music" \
   "$1" >"$home/out.log" 2>&1 &
 pid=$!
+
+# Waits up to ten seconds for the program's main window and prints its id; fails when the program
+# stops or no window comes.
+wait_for_window() {
+  local found=""
+  for _ in $(seq 100); do
+    found=$(xdotool search --onlyvisible --name "^ORLO CANDEL$" 2>/dev/null | head -1 || true)
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}

@@ -1,4 +1,4 @@
-#include "processor/UpperCase.h"
+#include "params/UpperCase.h"
 
 namespace orlo
 {
