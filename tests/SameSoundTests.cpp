@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 using orlo::test::Harness;
@@ -16,9 +17,10 @@ namespace
 {
 struct Case
 {
-    const char* name;
+    std::string name;
     std::vector<std::pair<int, float>> settings;
     bool sample = false;
+    int stagger = 0; // samples between the notes' starts: odd values make stretches of every length
 };
 
 std::shared_ptr<orlo::candel::Sample> testSample()
@@ -44,9 +46,11 @@ juce::AudioBuffer<float> renderChord (const Case& c, bool plain, bool narrow = f
     for (auto [index, value] : c.settings)
         h.set (index, value);
     std::vector<orlo::test::MidiEvent> events;
+    int start = 0;
     for (int note : { 48, 52, 55, 59, 60, 62, 64, 67, 71, 72, 74, 76 })
     {
-        events.push_back (Harness::noteOn (0, note));
+        events.push_back (Harness::noteOn (start, note));
+        start += c.stagger;
         events.push_back (Harness::noteOff (48000, note));
     }
     auto out = h.render (48000 * 3 / 2, events);
@@ -85,7 +89,12 @@ TEST (SameSound, VectorVoicesMatchThePlainCode)
     const char* models[5] = { "CORO", "ORGANO", "CRISTAL", "ALIENTO", "HALO" };
     for (int m = 0; m < 5; ++m)
         for (float voices : { 5.0f, 8.0f })
-            cases.push_back ({ models[m], { { pid::model, (float) m }, { pid::voices, voices }, { pid::spaceOn, 0.0f } } });
+            cases.push_back ({ std::string (models[m]) + ", VOICES " + std::to_string ((int) voices), { { pid::model, (float) m }, { pid::voices, voices }, { pid::spaceOn, 0.0f } } });
+    // CORO's sub-voices fill its registers partly, wholly or one past (the other counts).
+    // Notes starting apart make the voices' stretches between control ticks of every length.
+    for (float voices : { 1.0f, 3.0f, 5.0f, 8.0f })
+        cases.push_back ({ "CORO, VOICES " + std::to_string ((int) voices) + ", notes 37 samples apart",
+                           { { pid::model, 0.0f }, { pid::voices, voices }, { pid::spaceOn, 0.0f } }, false, 37 });
     // CELOSIA and the VIDRIO switches, with the model that uses the most lanes.
     cases.push_back ({ "CORO with CELOSIA, BLOOM 1", { { pid::voices, 8.0f }, { pid::celosiaOn, 1.0f }, { pid::bloom, 1.0f } } });
     cases.push_back ({ "CORO without VIDRIO", { { pid::voices, 3.0f }, { pid::glassOn, 0.0f } } });
@@ -109,8 +118,13 @@ TEST (SameSound, VectorVoicesMatchThePlainCode)
         SCOPED_TRACE (c.name);
         const auto reference = renderChord (c, true);
         ASSERT_GT (rms (reference), 1.0e-3); // the case sounds
-        EXPECT_LT (differenceDb (renderChord (c, false), reference), -80.0);
+        const double wide = differenceDb (renderChord (c, false), reference);
+        EXPECT_LT (wide, -80.0);
         // The 128-bit code too, where the machine would otherwise take the wider one.
-        EXPECT_LT (differenceDb (renderChord (c, false, true), reference), -80.0);
+        const double narrow = differenceDb (renderChord (c, false, true), reference);
+        EXPECT_LT (narrow, -80.0);
+        // The figures go to the test's XML report (--gtest_output=xml).
+        RecordProperty (c.name + ": dB", juce::String (wide, 1).toStdString());
+        RecordProperty (c.name + ": 128-bit dB", juce::String (narrow, 1).toStdString());
     }
 }

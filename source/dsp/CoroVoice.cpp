@@ -1,3 +1,4 @@
+#include "dsp/FloatLanes.h"
 #include "dsp/ScalarReference.h"
 #include "dsp/SineTable.h"
 #include "dsp/TptLanes.h"
@@ -5,7 +6,12 @@
 #include "params/ParamSpec.h"
 
 #include <cmath>
+#include <cstdint>
 #include <immintrin.h>
+
+// The 256-bit instances of the lane templates below pass vectors between functions that are all
+// inlined into AVX2 code (see FloatLanes.h); GCC's note about the ABI of such calls does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace zov
 {
@@ -132,33 +138,6 @@ inline void pulseStep (VoiceEngine& engine, Voice& v, int i, const float* table,
 
 // The glottal sources of the sounding sub-voices, summed with their pan gains into tone and air,
 // one sub-voice after another: the plain form of the vector code below, kept as its reference.
-// The sub-voices' pulse state, one lane each, as the vector code reads and writes it; lanes past
-// the sounding sub-voices stand still at phase 0 with no gain.
-struct alignas (32) PulseLanes
-{
-    alignas (32) float phase[8] {}, cycle[8] {}, amp[8] {}, rate[8] {}, gainL[8] {}, gainR[8] {}, terms[8] {};
-
-    void load (const Voice& v, int sounding) noexcept
-    {
-        const auto& cache = v.cache;
-        for (int i = 0; i < 8; ++i)
-        {
-            terms[i] = 1.0f;
-            if (i < sounding)
-            {
-                const auto& s = v.subVoices[i];
-                phase[i] = s.phase;
-                cycle[i] = s.cycleJitter;
-                amp[i] = s.ampJitter;
-                rate[i] = cache.subInc[i];
-                gainL[i] = cache.subGainL[i];
-                gainR[i] = cache.subGainR[i];
-                terms[i] = (float) cache.pulseTerms[i];
-            }
-        }
-    }
-};
-
 void sourcesPlain (VoiceEngine& engine, Voice& v, const Frame& f, float* toneL, float* toneR, float* airL,
                    float* airR, int count) noexcept
 {
@@ -178,196 +157,179 @@ void sourcesPlain (VoiceEngine& engine, Voice& v, const Frame& f, float* toneL, 
     v.noiseState = noiseState;
 }
 
-// The same sources four sub-voices at a time, each lane doing the plain code's arithmetic. Cycle
-// ends draw their jitter one lane after another in sub-voice order, as the plain code does, so the
-// voices' random sequence is unchanged, and the sums come out the same to the last bit.
-void sourcesLanes (VoiceEngine& engine, Voice& v, const Frame& f, float* toneL, float* toneR, float* airL,
-                   float* airR, int count) noexcept
+// What the vector sources need of one stretch, sub-voice by sub-voice with the samples in a row:
+// the phase after this sample's step, the pulse size the step started with, the level jitter after
+// it and the breath noise value. Rows run past the stretch to a whole register, with values that
+// make no sound.
+struct alignas (32) PulseRows
 {
-    auto& cache = v.cache;
-    const float* pairs = orlo::candel::sinePairTable();
-    const int n = std::min (f.voices, 8);
-    // A lone sub-voice past a group of four (VOICES 1 and 5) is cheaper in plain code than in a
-    // register of its own.
-    const bool tail = n % 4 == 1;
-    const int groups = tail ? n / 4 : (n + 3) / 4;
-    const int laned = tail ? n - 1 : n;
+    static constexpr int maxCount = 32;
+    alignas (32) float phase[8][maxCount], terms[8][maxCount], amp[8][maxCount], noise[8][maxCount];
+    alignas (32) float den[8][maxCount], turn[8][maxCount]; // the pulse's two sines' phases, worked out
+};
 
-    // Lanes past the sounding sub-voices stand still at phase 0 with no gain.
-    PulseLanes lanes;
-    lanes.load (v, laned);
-    auto& phase = lanes.phase; auto& cycle = lanes.cycle; auto& amp = lanes.amp; auto& rate = lanes.rate;
-    auto& gainL = lanes.gainL; auto& gainR = lanes.gainR; auto& terms = lanes.terms;
+// The voice's noise generator is linear over the bits of its state: m steps from a state are the
+// XOR of m steps from each of its set bits alone. start[n][b][c] is c·n steps from bit b, skip[w][n][b]
+// (width − 1)·n steps from it, for registers of width 4 (w 0) and 8 (w 1); n is the sub-voice count.
+struct NoiseJumps
+{
+    std::uint32_t start[9][32][8] {};
+    std::uint32_t skip[2][9][32] {};
+};
 
-    // The breath noise in the order the plain code draws it, drawn sample by sample so that its
-    // chain of shifts overlaps the vector work.
-    alignas (16) float noiseNow[8] {};
-    auto noiseState = v.noiseState;
-    const float breathScale = f.breath * 6.0f;
-
-    const __m128 one = _mm_set1_ps (1.0f), half = _mm_set1_ps (0.5f), quarter = _mm_set1_ps (0.25f);
-    const __m128 open = _mm_set1_ps (0.6f), tiny = _mm_set1_ps (0.0001f), sign = _mm_set1_ps (-0.0f);
-    const __m128 breath6 = _mm_set1_ps (f.breath * 6.0f);
-    const __m128d halfD = _mm_set1_pd (0.5);
-
-    for (int t = 0; t < count; ++t)
+constexpr std::uint32_t noiseSteps (std::uint32_t x, int steps) noexcept
+{
+    for (int s = 0; s < steps; ++s)
     {
-        for (int i = 0; i < n; ++i)
-            noiseNow[i] = noise (noiseState);
-        __m128 sum = _mm_setzero_ps();
-        for (int g = 0; g < groups; ++g)
-        {
-            const int base = 4 * g;
-            const __m128 terms4 = _mm_load_ps (terms + base);
-            __m128 p = _mm_add_ps (_mm_load_ps (phase + base), _mm_mul_ps (_mm_load_ps (rate + base), _mm_load_ps (cycle + base)));
-            _mm_store_ps (phase + base, p);
-            if (const int ended = _mm_movemask_ps (_mm_cmpge_ps (p, one)); ended != 0)
-            {
-                for (int lane = 0; lane < 4; ++lane)
-                    if ((ended >> lane) & 1)
-                    {
-                        const int i = base + lane;
-                        phase[i] -= (float) (int) phase[i];
-                        cycle[i] = 1.0f + (2.0f * engine.draw() - 1.0f) * 0.0025f;
-                        amp[i] = 1.0f + (2.0f * engine.draw() - 1.0f) * 0.05f;
-                        cache.pulseTerms[i] = pulseTerms (cache.subInc[i] * cycle[i]);
-                        terms[i] = (float) cache.pulseTerms[i]; // from the next sample on
-                    }
-                p = _mm_load_ps (phase + base);
-            }
-
-            const __m128 den = lanes::sineOfPhase (pairs, _mm_mul_ps (half, p));
-            const __m128d turnsLo = _mm_mul_pd (_mm_mul_pd (_mm_cvtps_pd (terms4), _mm_cvtps_pd (p)), halfD);
-            const __m128d turnsHi = _mm_mul_pd (_mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (terms4, terms4)),
-                                                            _mm_cvtps_pd (_mm_movehl_ps (p, p))), halfD);
-            const __m128d fracLo = _mm_sub_pd (turnsLo, _mm_cvtepi32_pd (_mm_cvttpd_epi32 (turnsLo)));
-            const __m128d fracHi = _mm_sub_pd (turnsHi, _mm_cvtepi32_pd (_mm_cvttpd_epi32 (turnsHi)));
-            const __m128 num = lanes::sineOfPhase (pairs, _mm_movelh_ps (_mm_cvtpd_ps (fracLo), _mm_cvtpd_ps (fracHi)));
-            const __m128 wide = _mm_cmpge_ps (_mm_andnot_ps (sign, den), tiny);
-            const __m128 q = _mm_or_ps (_mm_and_ps (wide, _mm_div_ps (num, den)), _mm_andnot_ps (wide, terms4));
-            const __m128 pulse = _mm_mul_ps (_mm_mul_ps (_mm_sub_ps (q, one), half), _mm_load_ps (amp + base));
-
-            const __m128 inOpen = _mm_cmplt_ps (p, open);
-            const __m128 gate = _mm_or_ps (_mm_and_ps (inOpen, one), _mm_andnot_ps (inOpen, quarter));
-            const __m128 breathNoise = _mm_mul_ps (_mm_mul_ps (_mm_load_ps (noiseNow + base), gate), breath6);
-            const __m128 both = _mm_add_ps (pulse, breathNoise);
-            const __m128 gl = _mm_load_ps (gainL + base), gr = _mm_load_ps (gainR + base);
-            __m128 tl = _mm_mul_ps (gl, both), tr = _mm_mul_ps (gr, both);
-            __m128 al = _mm_mul_ps (gl, breathNoise), ar = _mm_mul_ps (gr, breathNoise);
-            // Each register now holds one sub-voice's (tone left, tone right, air left, air right);
-            // they are added in sub-voice order, as the plain code adds them.
-            _MM_TRANSPOSE4_PS (tl, tr, al, ar);
-            sum = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_add_ps (sum, tl), tr), al), ar);
-        }
-        if (tail)
-        {
-            float tl = 0.0f, tr = 0.0f, al = 0.0f, ar = 0.0f;
-            pulseStep (engine, v, n - 1, f.table, noiseNow[n - 1], breathScale, tl, tr, al, ar);
-            sum = _mm_add_ps (sum, _mm_set_ps (ar, al, tr, tl));
-        }
-        alignas (16) float out[4];
-        _mm_store_ps (out, sum);
-        toneL[t] = out[0];
-        toneR[t] = out[1];
-        airL[t] = out[2];
-        airR[t] = out[3];
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
     }
-    v.noiseState = noiseState;
-
-    for (int i = 0; i < laned; ++i)
-    {
-        auto& s = v.subVoices[i];
-        s.phase = phase[i];
-        s.cycleJitter = cycle[i];
-        s.ampJitter = amp[i];
-    }
+    return x;
 }
 
-// The same sources eight sub-voices at a time in 256-bit registers, where the processor has AVX2
-// (checked at run time): VOICES 5 to 8 in one register instead of two, same arithmetic per lane,
-// same draws in the same order, same sums to the last bit. No fused multiply-add is used, so each
-// product is rounded as in the plain code.
-__attribute__ ((target ("avx2"))) void sourcesWide (VoiceEngine& engine, Voice& v, const Frame& f, float* toneL,
-                                                    float* toneR, float* airL, float* airR, int count) noexcept
+constexpr NoiseJumps makeNoiseJumps() noexcept
 {
+    NoiseJumps j {};
+    for (int n = 1; n <= 8; ++n)
+        for (int b = 0; b < 32; ++b)
+        {
+            for (int c = 0; c < 8; ++c)
+                j.start[n][b][c] = noiseSteps (1u << b, c * n);
+            j.skip[0][n][b] = noiseSteps (1u << b, 3 * n);
+            j.skip[1][n][b] = noiseSteps (1u << b, 7 * n);
+        }
+    return j;
+}
+
+constexpr NoiseJumps noiseJumps = makeNoiseJumps();
+
+// Each lane of x taken through the steps whose images of the single bits column (b) gives.
+template <typename L, typename Column>
+inline typename L::I throughBits (typename L::I x, Column column) noexcept
+{
+    auto y0 = L::zeroInts(), y1 = y0, y2 = y0, y3 = y0;
+    const auto bit = [&] (int b) { return L::bitAnd (L::spreadTop (L::shiftUp (x, 31 - b)), column (b)); };
+    for (int b = 0; b < 32; b += 4)
+    {
+        y0 = L::bitXor (y0, bit (b));
+        y1 = L::bitXor (y1, bit (b + 1));
+        y2 = L::bitXor (y2, bit (b + 2));
+        y3 = L::bitXor (y3, bit (b + 3));
+    }
+    return L::bitXor (L::bitXor (y0, y1), L::bitXor (y2, y3));
+}
+
+// The breath noise of the stretch in PulseRows, the same draws as the plain code's: lane c of a
+// register draws for samples c, c + width, ... (n draws each, one per sub-voice), starting c·n
+// steps on and skipping what the other lanes draw, so the chain of shifts is width times shorter.
+// Rows past count get values that are never heard.
+template <typename L>
+inline void noiseRows (Voice& v, int n, int count, PulseRows& rows) noexcept
+{
+    using I = typename L::I;
+    constexpr int width = L::width;
+    if (count <= 0)
+        return;
+    const auto& start = noiseJumps.start[n];
+    const auto& skip = noiseJumps.skip[width == 8 ? 1 : 0][n];
+    I x = throughBits<L> (L::setInt (v.noiseState), [&] (int b) { return L::loadInts (start[b]); });
+    const auto scale = L::set (1.0f / 8388608.0f), one = L::set (1.0f);
+    for (int t = 0; t < count; t += width)
+    {
+        if (t > 0)
+            x = throughBits<L> (x, [&] (int b) { return L::setInt (skip[b]); });
+        for (int i = 0; i < n; ++i)
+        {
+            x = L::bitXor (x, L::shiftUp (x, 13));
+            x = L::bitXor (x, L::shiftDown (x, 17));
+            x = L::bitXor (x, L::shiftUp (x, 5));
+            L::store (rows.noise[i] + t, L::sub (L::mul (L::toFloat (L::shiftDown (x, 8)), scale), one));
+        }
+    }
+    // The last sample's lane holds the state after the stretch's last draw.
+    std::uint32_t last[width];
+    L::storeInts (last, x);
+    v.noiseState = last[(count - 1) % width];
+}
+
+// The serial part of the sources in the plain code's order: sample by sample, each sounding
+// sub-voice in a lane, the phases step and the cycle ends draw their jitter one lane after another
+// in sub-voice order; then the rows are turned into PulseRows, one register of samples at a time.
+// The breath noise is drawn in the plain order too. What is left per sample has no chain from one
+// sample to the next.
+template <typename L>
+inline void pulseRows (VoiceEngine& engine, Voice& v, int n, int count, int padded, PulseRows& rows) noexcept
+{
+    using V = typename L::V;
+    constexpr int width = L::width;
+    const int groups = (n + width - 1) / width;
     auto& cache = v.cache;
-    const float* pairs = orlo::candel::sinePairTable();
-    const int n = std::min (f.voices, 8);
 
-    PulseLanes lanes;
-    lanes.load (v, n);
-    auto& phase = lanes.phase; auto& cycle = lanes.cycle; auto& amp = lanes.amp; auto& rate = lanes.rate;
-    auto& gainL = lanes.gainL; auto& gainR = lanes.gainR; auto& terms = lanes.terms;
+    // Lanes past the sounding sub-voices stand still at phase 0.
+    alignas (32) float phase[8] {}, cycle[8] {}, amp[8] {}, step[8] {}, terms[8] {};
+    for (int i = 0; i < 8; ++i)
+    {
+        terms[i] = 1.0f;
+        if (i < n)
+        {
+            const auto& s = v.subVoices[i];
+            phase[i] = s.phase;
+            cycle[i] = s.cycleJitter;
+            amp[i] = s.ampJitter;
+            step[i] = cache.subInc[i] * s.cycleJitter; // changes only with a new cycle's jitter
+            terms[i] = (float) cache.pulseTerms[i];
+        }
+    }
 
-    alignas (32) float noiseNow[8] {};
-    auto noiseState = v.noiseState;
-    const __m256 one = _mm256_set1_ps (1.0f), half = _mm256_set1_ps (0.5f), quarter = _mm256_set1_ps (0.25f);
-    const __m256 open = _mm256_set1_ps (0.6f), tiny = _mm256_set1_ps (0.0001f), sign = _mm256_set1_ps (-0.0f);
-    const __m256 breath6 = _mm256_set1_ps (f.breath * 6.0f);
-    const __m256d halfD = _mm256_set1_pd (0.5);
-    const __m256 gl = _mm256_load_ps (gainL), gr = _mm256_load_ps (gainR), rates = _mm256_load_ps (rate);
-
+    // The same state by sample, lane i for sub-voice i.
+    alignas (32) float byPhase[PulseRows::maxCount][8], byAmp[PulseRows::maxCount][8], byTerms[PulseRows::maxCount][8];
+    const V one = L::set (1.0f);
+    V p[8 / width], a[8 / width], k[8 / width], inc[8 / width];
+    const auto loadLanes = [&]
+    {
+        for (int g = 0; g < groups; ++g)
+        {
+            p[g] = L::load (phase + g * width);
+            a[g] = L::load (amp + g * width);
+            k[g] = L::load (terms + g * width);
+            inc[g] = L::load (step + g * width);
+        }
+    };
+    loadLanes();
     for (int t = 0; t < count; ++t)
     {
-        for (int i = 0; i < n; ++i)
-            noiseNow[i] = noise (noiseState);
-
-        const __m256 terms8 = _mm256_load_ps (terms);
-        __m256 p = _mm256_add_ps (_mm256_load_ps (phase), _mm256_mul_ps (rates, _mm256_load_ps (cycle)));
-        _mm256_store_ps (phase, p);
-        if (const int ended = _mm256_movemask_ps (_mm256_cmp_ps (p, one, _CMP_GE_OQ)); ended != 0)
+        int ended = 0;
+        for (int g = 0; g < groups; ++g)
         {
-            for (int i = 0; i < 8; ++i)
+            L::store (byTerms[t] + g * width, k[g]); // the pulse size this step starts with
+            p[g] = L::add (p[g], inc[g]);
+            ended |= L::signs (L::greaterEqual (p[g], one)) << (g * width);
+        }
+        if (ended != 0)
+        {
+            for (int g = 0; g < groups; ++g)
+                L::store (phase + g * width, p[g]);
+            for (int i = 0; i < n; ++i)
                 if ((ended >> i) & 1)
                 {
                     phase[i] -= (float) (int) phase[i];
                     cycle[i] = 1.0f + (2.0f * engine.draw() - 1.0f) * 0.0025f;
                     amp[i] = 1.0f + (2.0f * engine.draw() - 1.0f) * 0.05f;
                     cache.pulseTerms[i] = pulseTerms (cache.subInc[i] * cycle[i]);
-                    terms[i] = (float) cache.pulseTerms[i]; // from the next sample on
+                    terms[i] = (float) cache.pulseTerms[i];
+                    step[i] = cache.subInc[i] * cycle[i];
                 }
-            p = _mm256_load_ps (phase);
+            loadLanes();
         }
-
-        const __m256 den = lanes::sineOfPhaseWide (pairs, _mm256_mul_ps (half, p));
-        const __m256d turnsLo = _mm256_mul_pd (_mm256_mul_pd (_mm256_cvtps_pd (_mm256_castps256_ps128 (terms8)),
-                                                              _mm256_cvtps_pd (_mm256_castps256_ps128 (p))), halfD);
-        const __m256d turnsHi = _mm256_mul_pd (_mm256_mul_pd (_mm256_cvtps_pd (_mm256_extractf128_ps (terms8, 1)),
-                                                              _mm256_cvtps_pd (_mm256_extractf128_ps (p, 1))), halfD);
-        const __m256d fracLo = _mm256_sub_pd (turnsLo, _mm256_cvtepi32_pd (_mm256_cvttpd_epi32 (turnsLo)));
-        const __m256d fracHi = _mm256_sub_pd (turnsHi, _mm256_cvtepi32_pd (_mm256_cvttpd_epi32 (turnsHi)));
-        const __m256 num = lanes::sineOfPhaseWide (pairs, _mm256_set_m128 (_mm256_cvtpd_ps (fracHi), _mm256_cvtpd_ps (fracLo)));
-        const __m256 wide = _mm256_cmp_ps (_mm256_andnot_ps (sign, den), tiny, _CMP_GE_OQ);
-        const __m256 q = _mm256_blendv_ps (terms8, _mm256_div_ps (num, den), wide);
-        const __m256 pulse = _mm256_mul_ps (_mm256_mul_ps (_mm256_sub_ps (q, one), half), _mm256_load_ps (amp));
-
-        const __m256 gate = _mm256_blendv_ps (quarter, one, _mm256_cmp_ps (p, open, _CMP_LT_OQ));
-        const __m256 breathNoise = _mm256_mul_ps (_mm256_mul_ps (_mm256_load_ps (noiseNow), gate), breath6);
-        const __m256 both = _mm256_add_ps (pulse, breathNoise);
-        const __m256 tl = _mm256_mul_ps (gl, both), tr = _mm256_mul_ps (gr, both);
-        const __m256 al = _mm256_mul_ps (gl, breathNoise), ar = _mm256_mul_ps (gr, breathNoise);
-
-        // One register per sub-voice of (tone left, tone right, air left, air right), added in
-        // sub-voice order as the plain code adds them.
-        __m128 sum = _mm_setzero_ps();
-        for (int h = 0; h < 2; ++h)
+        for (int g = 0; g < groups; ++g)
         {
-            __m128 a = h == 0 ? _mm256_castps256_ps128 (tl) : _mm256_extractf128_ps (tl, 1);
-            __m128 b = h == 0 ? _mm256_castps256_ps128 (tr) : _mm256_extractf128_ps (tr, 1);
-            __m128 c = h == 0 ? _mm256_castps256_ps128 (al) : _mm256_extractf128_ps (al, 1);
-            __m128 d = h == 0 ? _mm256_castps256_ps128 (ar) : _mm256_extractf128_ps (ar, 1);
-            _MM_TRANSPOSE4_PS (a, b, c, d);
-            sum = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_add_ps (sum, a), b), c), d);
+            L::store (byPhase[t] + g * width, p[g]);
+            L::store (byAmp[t] + g * width, a[g]);
         }
-        alignas (16) float out[4];
-        _mm_store_ps (out, sum);
-        toneL[t] = out[0];
-        toneR[t] = out[1];
-        airL[t] = out[2];
-        airR[t] = out[3];
     }
-    v.noiseState = noiseState;
-
+    for (int g = 0; g < groups; ++g)
+        L::store (phase + g * width, p[g]);
     for (int i = 0; i < n; ++i)
     {
         auto& s = v.subVoices[i];
@@ -375,6 +337,100 @@ __attribute__ ((target ("avx2"))) void sourcesWide (VoiceEngine& engine, Voice& 
         s.cycleJitter = cycle[i];
         s.ampJitter = amp[i];
     }
+    for (int t = count; t < padded; ++t)
+        for (int i = 0; i < 8; ++i)
+        {
+            byPhase[t][i] = 0.0f;
+            byAmp[t][i] = 0.0f;
+            byTerms[t][i] = 1.0f;
+        }
+
+    const auto turn = [&] (float (*by)[8], float (*out)[PulseRows::maxCount])
+    {
+        for (int t = 0; t < padded; t += width)
+            for (int g = 0; g < groups; ++g)
+            {
+                V r[width];
+                for (int j = 0; j < width; ++j)
+                    r[j] = L::load (by[t + j] + g * width);
+                L::transpose (r);
+                for (int j = 0; j < width; ++j)
+                    L::store (out[g * width + j] + t, r[j]);
+            }
+    };
+    turn (byPhase, rows.phase);
+    turn (byAmp, rows.amp);
+    turn (byTerms, rows.terms);
+}
+
+// The rest of the sources, one register of consecutive samples of one sub-voice at a time: each
+// lane does pulseStep's arithmetic, and the sub-voices are added into the sums one after another,
+// so every sum comes out as the plain code adds it.
+template <typename L>
+inline void pulseSums (PulseRows& rows, const Voice& v, int n, int padded, float breath, float* toneL,
+                       float* toneR, float* airL, float* airR) noexcept
+{
+    using V = typename L::V;
+    const float* pairs = orlo::candel::sinePairTable();
+    const V one = L::set (1.0f), half = L::set (0.5f), quarter = L::set (0.25f), open = L::set (0.6f);
+    const V tiny = L::set (0.0001f), breath6 = L::set (breath * 6.0f);
+    // First the denominators and the numerators' phases, then the rest: two short chains per
+    // register instead of one long one, so more registers are in flight.
+    for (int i = 0; i < n; ++i)
+        for (int t = 0; t < padded; t += L::width)
+        {
+            const V p = L::load (rows.phase[i] + t);
+            L::store (rows.den[i] + t, L::sineOfPhase (pairs, L::mul (half, p)));
+            L::store (rows.turn[i] + t, L::halfProductFraction (L::load (rows.terms[i] + t), p));
+        }
+    for (int t = 0; t < padded; t += L::width)
+    {
+        V tl = L::zero(), tr = L::zero(), al = L::zero(), ar = L::zero();
+        for (int i = 0; i < n; ++i)
+        {
+            const V p = L::load (rows.phase[i] + t), den = L::load (rows.den[i] + t);
+            const V num = L::sineOfPhase (pairs, L::load (rows.turn[i] + t));
+            const V q = L::select (L::greaterEqual (L::abs (den), tiny), L::div (num, den), L::load (rows.terms[i] + t));
+            const V pulse = L::mul (L::mul (L::sub (q, one), half), L::load (rows.amp[i] + t));
+
+            const V gate = L::select (L::less (p, open), one, quarter);
+            const V breathNoise = L::mul (L::mul (L::load (rows.noise[i] + t), gate), breath6);
+            const V both = L::add (pulse, breathNoise);
+            const V gl = L::set (v.cache.subGainL[i]), gr = L::set (v.cache.subGainR[i]);
+            tl = L::add (tl, L::mul (gl, both));
+            tr = L::add (tr, L::mul (gr, both));
+            al = L::add (al, L::mul (gl, breathNoise));
+            ar = L::add (ar, L::mul (gr, breathNoise));
+        }
+        L::store (toneL + t, tl);
+        L::store (toneR + t, tr);
+        L::store (airL + t, al);
+        L::store (airR + t, ar);
+    }
+}
+
+// The same sources as the plain code, with the serial part first and the rest in registers of
+// samples: four per register in SSE2 (sourcesLanes), eight in AVX2 where the processor has it
+// (sourcesWide, checked at run time). Same draws in the same order, same sums to the last bit; the
+// outputs are written up to a whole register past count (they hold PulseRows::maxCount).
+void sourcesLanes (VoiceEngine& engine, Voice& v, const Frame& f, float* toneL, float* toneR, float* airL,
+                   float* airR, int count) noexcept
+{
+    const int n = std::min (f.voices, 8), padded = (count + 3) & ~3;
+    PulseRows rows;
+    pulseRows<FloatLanes> (engine, v, n, count, padded, rows);
+    noiseRows<FloatLanes> (v, n, count, rows);
+    pulseSums<FloatLanes> (rows, v, n, padded, f.breath, toneL, toneR, airL, airR);
+}
+
+__attribute__ ((target ("avx2"), flatten)) void sourcesWide (VoiceEngine& engine, Voice& v, const Frame& f, float* toneL,
+                                                             float* toneR, float* airL, float* airR, int count) noexcept
+{
+    const int n = std::min (f.voices, 8), padded = (count + 7) & ~7;
+    PulseRows rows;
+    pulseRows<FloatLanesWide> (engine, v, n, count, padded, rows);
+    noiseRows<FloatLanesWide> (v, n, count, rows);
+    pulseSums<FloatLanesWide> (rows, v, n, padded, f.breath, toneL, toneR, airL, airR);
 }
 
 // The five formants in series on each side. All ten stages advance together sample by sample:
@@ -485,11 +541,12 @@ __attribute__ ((target ("avx2"))) void formantsWide (Voice& v, float* toneL, flo
 
 void coroRender (VoiceEngine& engine, Voice& v, const Frame& f, float* outL, float* outR, int count) noexcept
 {
-    float toneL[32], toneR[32], airL[32], airR[32];
+    alignas (32) float toneL[PulseRows::maxCount], toneR[PulseRows::maxCount], airL[PulseRows::maxCount],
+        airR[PulseRows::maxCount];
     const bool plain = orlo::candel::scalarReference;
     if (plain)
         sourcesPlain (engine, v, f, toneL, toneR, airL, airR, count);
-    else if (f.voices >= 5 && lanes::wide())
+    else if (lanes::wide())
         sourcesWide (engine, v, f, toneL, toneR, airL, airR, count);
     else
         sourcesLanes (engine, v, f, toneL, toneR, airL, airR, count);
