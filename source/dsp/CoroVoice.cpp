@@ -451,53 +451,125 @@ void formantsPlain (Voice& v, float* toneL, float* toneR, int count) noexcept
     bank.store (v.formantL, v.formantR, 5);
 }
 
-// The same cascades as a wavefront in three registers: stages 1-4 of the left side, of the right
-// side, then both fifth stages. At step k stage j works on sample k - j, fed by the output stage
-// j - 1 made one step before, so the lanes of a step are independent; the first and last four
-// steps run only the lanes that have a sample.
-void formantsLanes (Voice& v, float* toneL, float* toneR, int count) noexcept
+// What the vector cascades share: the source smoothing, which runs in their loop ahead of the
+// first stage, the air filters, which take the two free lanes of the register of fifth stages
+// (fed one sample late, so that they come out with the cascades), and the output mix.
+struct CascadeTail
 {
+    const float* toneL;
+    const float* toneR;
+    const float* airL;
+    const float* airR;
+    int count;
+    float smoothL, smoothR, coef;
+    // The fifth stages' (left low, right low, air left low, air right low) and band outputs per sample.
+    alignas (16) float low[PulseRows::maxCount][4];
+    alignas (16) float band[PulseRows::maxCount][4];
+
+    CascadeTail (const Voice& v, const float* tl, const float* tr, const float* al, const float* ar, int n) noexcept
+        : toneL (tl), toneR (tr), airL (al), airR (ar), count (n), smoothL (v.toneLowpass[0]),
+          smoothR (v.toneLowpass[1]), coef (v.toneLowpassCoef)
+    {
+    }
+
+    // The smoothed source at step k, 0 past the stretch.
+    void smoothAt (int k, float& xl, float& xr) noexcept
+    {
+        xl = xr = 0.0f;
+        if (k < count)
+        {
+            smoothL += coef * (toneL[k] - smoothL);
+            smoothR += coef * (toneR[k] - smoothR);
+            xl = smoothL;
+            xr = smoothR;
+        }
+    }
+
+    // The fifth stages' input at step k from the fourth stages' (low left, low right): lanes 0 and 1
+    // the cascades' sample k - 4, lanes 2 and 3 the air of that sample.
+    __m128 lastInput (int k, __m128 fourthLeft, __m128 fourthRight) const noexcept
+    {
+        const __m128 fourth = _mm_unpackhi_ps (fourthLeft, fourthRight);
+        const __m128 air = k >= 4 ? _mm_unpacklo_ps (_mm_set_ss (airL[k - 4]), _mm_set_ss (airR[k - 4])) : _mm_setzero_ps();
+        return _mm_shuffle_ps (fourth, air, _MM_SHUFFLE (1, 0, 3, 2));
+    }
+
+    // Steps the fifth stages and the air filters; from step 4 on they hold a sample of the stretch.
+    void stepLast (TptLanes& last, int k, __m128 in) noexcept
+    {
+        __m128 lowOut;
+        if (k < 4)
+        {
+            last.step (in, lowOut, _mm_setzero_ps());
+            return;
+        }
+        const __m128 bandOut = last.step (in, lowOut);
+        _mm_store_ps (low[k - 4], lowOut);
+        _mm_store_ps (band[k - 4], bandOut);
+    }
+
+    void finish (Voice& v, const Frame& f, float* outL, float* outR) const noexcept
+    {
+        v.toneLowpass[0] = smoothL;
+        v.toneLowpass[1] = smoothR;
+        const float kl = v.modelFilter[0].k, kr = v.modelFilter[1].k;
+        const float g = f.gain, vowel = v.vowelGain;
+        for (int t = 0; t < count; ++t)
+        {
+            outL[t] = g * (vowel * low[t][0] + 0.05f * (airL[t] - kl * band[t][2] - low[t][2]));
+            outR[t] = g * (vowel * low[t][1] + 0.05f * (airR[t] - kr * band[t][3] - low[t][3]));
+        }
+    }
+};
+
+// The same smoothing, cascades and air as coroRender's plain code, as a wavefront in three
+// registers: stages 1-4 of the left side, of the right side, then both fifth stages with the two air
+// filters. At step k stage j works on sample k - j, fed by the output stage j - 1 made one step
+// before, so the lanes of a step are independent; the first and last four steps run only the lanes
+// that have a sample.
+void cascadesLanes (Voice& v, const Frame& f, const float* toneL, const float* toneR, const float* airL,
+                    const float* airR, float* outL, float* outR, int count) noexcept
+{
+    CascadeTail tail (v, toneL, toneR, airL, airR, count);
     TptLanes left, right, last;
     left.load (&v.formantL[0], &v.formantL[1], &v.formantL[2], &v.formantL[3]);
     right.load (&v.formantR[0], &v.formantR[1], &v.formantR[2], &v.formantR[3]);
-    last.load (&v.formantL[4], &v.formantR[4], nullptr, nullptr);
-    __m128 lowLeft = _mm_setzero_ps(), lowRight = _mm_setzero_ps(), lowLast = _mm_setzero_ps();
-    const __m128 lastLive = lanes::liveBetween (0, 2);
+    last.load (&v.formantL[4], &v.formantR[4], &v.modelFilter[0], &v.modelFilter[1]);
+    __m128 lowLeft = _mm_setzero_ps(), lowRight = _mm_setzero_ps();
 
     for (int k = 0; k < count + 4; ++k)
     {
-        const float xl = k < count ? toneL[k] : 0.0f, xr = k < count ? toneR[k] : 0.0f;
+        float xl, xr;
+        tail.smoothAt (k, xl, xr);
         const __m128 inLeft = _mm_move_ss (_mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (lowLeft), 4)), _mm_set_ss (xl));
         const __m128 inRight = _mm_move_ss (_mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (lowRight), 4)), _mm_set_ss (xr));
-        const __m128 inLast = _mm_movehl_ps (_mm_setzero_ps(), _mm_unpackhi_ps (lowLeft, lowRight));
+        const __m128 inLast = tail.lastInput (k, lowLeft, lowRight);
         if (k >= 4 && k < count)
         {
             left.step (inLeft, lowLeft);
             right.step (inRight, lowRight);
-            last.step (inLast, lowLast);
         }
         else
         {
             const __m128 live = lanes::liveBetween (k - count + 1, k + 1);
             left.step (inLeft, lowLeft, live);
             right.step (inRight, lowRight, live);
-            last.step (inLast, lowLast, k >= 4 ? lastLive : _mm_setzero_ps());
         }
-        if (k >= 4)
-        {
-            toneL[k - 4] = _mm_cvtss_f32 (lowLast);
-            toneR[k - 4] = _mm_cvtss_f32 (_mm_shuffle_ps (lowLast, lowLast, 1));
-        }
+        tail.stepLast (last, k, inLast);
     }
     left.store (&v.formantL[0], &v.formantL[1], &v.formantL[2], &v.formantL[3]);
     right.store (&v.formantR[0], &v.formantR[1], &v.formantR[2], &v.formantR[3]);
-    last.store (&v.formantL[4], &v.formantR[4], nullptr, nullptr);
+    last.store (&v.formantL[4], &v.formantR[4], &v.modelFilter[0], &v.modelFilter[1]);
+    tail.finish (v, f, outL, outR);
 }
 
-// The same wavefront with both sides' first four stages in one 256-bit register (two steps per
-// sample instead of three), where the processor has AVX2.
-__attribute__ ((target ("avx2"))) void formantsWide (Voice& v, float* toneL, float* toneR, int count) noexcept
+// The same with both sides' first four stages in one 256-bit register (two steps per sample
+// instead of three), where the processor has AVX2.
+__attribute__ ((target ("avx2"))) void cascadesWide (Voice& v, const Frame& f, const float* toneL, const float* toneR,
+                                                     const float* airL, const float* airR, float* outL, float* outR,
+                                                     int count) noexcept
 {
+    CascadeTail tail (v, toneL, toneR, airL, airR, count);
     const TptFilter* in[8] = { &v.formantL[0], &v.formantL[1], &v.formantL[2], &v.formantL[3],
                                &v.formantR[0], &v.formantR[1], &v.formantR[2], &v.formantR[3] };
     TptFilter* out[8] = { &v.formantL[0], &v.formantL[1], &v.formantL[2], &v.formantL[3],
@@ -505,37 +577,30 @@ __attribute__ ((target ("avx2"))) void formantsWide (Voice& v, float* toneL, flo
     TptLanesWide sides;
     sides.load (in);
     TptLanes last;
-    last.load (&v.formantL[4], &v.formantR[4], nullptr, nullptr);
+    last.load (&v.formantL[4], &v.formantR[4], &v.modelFilter[0], &v.modelFilter[1]);
     __m256 lowSides = _mm256_setzero_ps();
-    __m128 lowLast = _mm_setzero_ps();
-    const __m128 lastLive = lanes::liveBetween (0, 2);
 
     for (int k = 0; k < count + 4; ++k)
     {
-        const float xl = k < count ? toneL[k] : 0.0f, xr = k < count ? toneR[k] : 0.0f;
+        float xl, xr;
+        tail.smoothAt (k, xl, xr);
         const __m256 shifted = _mm256_castsi256_ps (_mm256_slli_si256 (_mm256_castps_si256 (lowSides), 4));
         const __m256 inSides = _mm256_blend_ps (shifted, _mm256_set_m128 (_mm_set_ss (xr), _mm_set_ss (xl)), 0x11);
-        const __m128 lowLeft = _mm256_castps256_ps128 (lowSides), lowRight = _mm256_extractf128_ps (lowSides, 1);
-        const __m128 inLast = _mm_movehl_ps (_mm_setzero_ps(), _mm_unpackhi_ps (lowLeft, lowRight));
+        const __m128 inLast = tail.lastInput (k, _mm256_castps256_ps128 (lowSides), _mm256_extractf128_ps (lowSides, 1));
         if (k >= 4 && k < count)
         {
             sides.step (inSides, lowSides);
-            last.step (inLast, lowLast);
         }
         else
         {
             const __m128 live = lanes::liveBetween (k - count + 1, k + 1);
             sides.step (inSides, lowSides, _mm256_set_m128 (live, live));
-            last.step (inLast, lowLast, k >= 4 ? lastLive : _mm_setzero_ps());
         }
-        if (k >= 4)
-        {
-            toneL[k - 4] = _mm_cvtss_f32 (lowLast);
-            toneR[k - 4] = _mm_cvtss_f32 (_mm_shuffle_ps (lowLast, lowLast, 1));
-        }
+        tail.stepLast (last, k, inLast);
     }
     sides.store (out);
-    last.store (&v.formantL[4], &v.formantR[4], nullptr, nullptr);
+    last.store (&v.formantL[4], &v.formantR[4], &v.modelFilter[0], &v.modelFilter[1]);
+    tail.finish (v, f, outL, outR);
 }
 } // namespace
 
@@ -543,13 +608,22 @@ void coroRender (VoiceEngine& engine, Voice& v, const Frame& f, float* outL, flo
 {
     alignas (32) float toneL[PulseRows::maxCount], toneR[PulseRows::maxCount], airL[PulseRows::maxCount],
         airR[PulseRows::maxCount];
-    const bool plain = orlo::candel::scalarReference;
-    if (plain)
-        sourcesPlain (engine, v, f, toneL, toneR, airL, airR, count);
-    else if (lanes::wide())
-        sourcesWide (engine, v, f, toneL, toneR, airL, airR, count);
-    else
-        sourcesLanes (engine, v, f, toneL, toneR, airL, airR, count);
+    if (! orlo::candel::scalarReference)
+    {
+        if (lanes::wide())
+        {
+            sourcesWide (engine, v, f, toneL, toneR, airL, airR, count);
+            cascadesWide (v, f, toneL, toneR, airL, airR, outL, outR, count);
+        }
+        else
+        {
+            sourcesLanes (engine, v, f, toneL, toneR, airL, airR, count);
+            cascadesLanes (v, f, toneL, toneR, airL, airR, outL, outR, count);
+        }
+        return;
+    }
+
+    sourcesPlain (engine, v, f, toneL, toneR, airL, airR, count);
 
     // Source smoothing, then the five formants in series, each stage over the whole stretch.
     float smoothL = v.toneLowpass[0], smoothR = v.toneLowpass[1];
@@ -564,12 +638,7 @@ void coroRender (VoiceEngine& engine, Voice& v, const Frame& f, float* outL, flo
     v.toneLowpass[0] = smoothL;
     v.toneLowpass[1] = smoothR;
 
-    if (plain)
-        formantsPlain (v, toneL, toneR, count);
-    else if (lanes::wide())
-        formantsWide (v, toneL, toneR, count);
-    else
-        formantsLanes (v, toneL, toneR, count);
+    formantsPlain (v, toneL, toneR, count);
 
     const float kl = v.modelFilter[0].k, kr = v.modelFilter[1].k;
     const float g = f.gain, vowel = v.vowelGain;
