@@ -107,8 +107,9 @@ int main (int argc, char** argv)
     if (argc == 4 || argc == 5)
     {
         // One case alone, for a profiler: model, VOICES, notes, and "plain" for the voices' plain
-        // one-lane code instead of the vector code.
+        // one-lane code instead of the vector code, or "narrow" for the 128-bit vector code.
         orlo::candel::scalarReference = argc == 5 && std::strcmp (argv[4], "plain") == 0;
+        orlo::candel::narrowLanesOnly = argc == 5 && std::strcmp (argv[4], "narrow") == 0;
         const double one = share ({ { pid::model, (float) std::atof (argv[1]) }, { pid::voices, (float) std::atof (argv[2]) } },
                                   std::atoi (argv[3]));
         std::printf ("%.1f%% of one core\n", 100.0 * one);
