@@ -165,7 +165,7 @@ struct alignas (32) PulseRows
 {
     static constexpr int maxCount = 32;
     alignas (32) float phase[8][maxCount], terms[8][maxCount], amp[8][maxCount], noise[8][maxCount];
-    alignas (32) float den[8][maxCount], turn[8][maxCount]; // the pulse's two sines' phases, worked out
+    alignas (32) float den[8][maxCount], turn[8][maxCount]; // the pulse's denominator, then its ratio; the numerator's phase
 };
 
 // The voice's noise generator is linear over the bits of its state: m steps from a state are the
@@ -253,56 +253,47 @@ inline void noiseRows (Voice& v, int n, int count, PulseRows& rows) noexcept
     v.noiseState = last[(count - 1) % width];
 }
 
-// The serial part of the sources in the plain code's order: sample by sample, each sounding
-// sub-voice in a lane, the phases step and the cycle ends draw their jitter one lane after another
-// in sub-voice order; then the rows are turned into PulseRows, one register of samples at a time.
-// The breath noise is drawn in the plain order too. What is left per sample has no chain from one
-// sample to the next.
-template <typename L>
+// The serial part of the sources in the plain code's order: sample by sample, the sounding
+// sub-voices in the lanes of groups registers, the phases step and the cycle ends draw their jitter
+// one lane after another in sub-voice order. The phases are then turned into rows one register of
+// samples at a time; the level jitter and the pulse size change only at cycle ends, so their rows
+// are filled stretch by stretch. What is left per sample has no chain from one sample to the next.
+template <typename L, int groups>
 inline void pulseRows (VoiceEngine& engine, Voice& v, int n, int count, int padded, PulseRows& rows) noexcept
 {
     using V = typename L::V;
     constexpr int width = L::width;
-    const int groups = (n + width - 1) / width;
     auto& cache = v.cache;
 
     // Lanes past the sounding sub-voices stand still at phase 0.
-    alignas (32) float phase[8] {}, cycle[8] {}, amp[8] {}, step[8] {}, terms[8] {};
-    for (int i = 0; i < 8; ++i)
+    alignas (32) float phase[8] {}, step[8] {};
+    for (int i = 0; i < n; ++i)
     {
-        terms[i] = 1.0f;
-        if (i < n)
+        const auto& s = v.subVoices[i];
+        phase[i] = s.phase;
+        step[i] = cache.subInc[i] * s.cycleJitter; // changes only with a new cycle's jitter
+        const float amp = s.ampJitter, terms = (float) cache.pulseTerms[i];
+        for (int t = 0; t < padded; ++t)
         {
-            const auto& s = v.subVoices[i];
-            phase[i] = s.phase;
-            cycle[i] = s.cycleJitter;
-            amp[i] = s.ampJitter;
-            step[i] = cache.subInc[i] * s.cycleJitter; // changes only with a new cycle's jitter
-            terms[i] = (float) cache.pulseTerms[i];
+            rows.amp[i][t] = amp;
+            rows.terms[i][t] = terms;
         }
     }
 
-    // The same state by sample, lane i for sub-voice i.
-    alignas (32) float byPhase[PulseRows::maxCount][8], byAmp[PulseRows::maxCount][8], byTerms[PulseRows::maxCount][8];
+    // The phases by sample, lane i for sub-voice i.
+    alignas (32) float byPhase[PulseRows::maxCount][8];
     const V one = L::set (1.0f);
-    V p[8 / width], a[8 / width], k[8 / width], inc[8 / width];
-    const auto loadLanes = [&]
+    V p[groups], inc[groups];
+    for (int g = 0; g < groups; ++g)
     {
-        for (int g = 0; g < groups; ++g)
-        {
-            p[g] = L::load (phase + g * width);
-            a[g] = L::load (amp + g * width);
-            k[g] = L::load (terms + g * width);
-            inc[g] = L::load (step + g * width);
-        }
-    };
-    loadLanes();
+        p[g] = L::load (phase + g * width);
+        inc[g] = L::load (step + g * width);
+    }
     for (int t = 0; t < count; ++t)
     {
         int ended = 0;
         for (int g = 0; g < groups; ++g)
         {
-            L::store (byTerms[t] + g * width, k[g]); // the pulse size this step starts with
             p[g] = L::add (p[g], inc[g]);
             ended |= L::signs (L::greaterEqual (p[g], one)) << (g * width);
         }
@@ -313,54 +304,46 @@ inline void pulseRows (VoiceEngine& engine, Voice& v, int n, int count, int padd
             for (int i = 0; i < n; ++i)
                 if ((ended >> i) & 1)
                 {
+                    auto& s = v.subVoices[i];
                     phase[i] -= (float) (int) phase[i];
-                    cycle[i] = 1.0f + (2.0f * engine.draw() - 1.0f) * 0.0025f;
-                    amp[i] = 1.0f + (2.0f * engine.draw() - 1.0f) * 0.05f;
-                    cache.pulseTerms[i] = pulseTerms (cache.subInc[i] * cycle[i]);
-                    terms[i] = (float) cache.pulseTerms[i];
-                    step[i] = cache.subInc[i] * cycle[i];
+                    s.cycleJitter = 1.0f + (2.0f * engine.draw() - 1.0f) * 0.0025f;
+                    s.ampJitter = 1.0f + (2.0f * engine.draw() - 1.0f) * 0.05f;
+                    cache.pulseTerms[i] = pulseTerms (cache.subInc[i] * s.cycleJitter);
+                    step[i] = cache.subInc[i] * s.cycleJitter;
+                    // The new level from this sample on, the new pulse size from the next.
+                    const float terms = (float) cache.pulseTerms[i];
+                    for (int u = t; u < padded; ++u)
+                        rows.amp[i][u] = s.ampJitter;
+                    for (int u = t + 1; u < padded; ++u)
+                        rows.terms[i][u] = terms;
                 }
-            loadLanes();
+            for (int g = 0; g < groups; ++g)
+            {
+                p[g] = L::load (phase + g * width);
+                inc[g] = L::load (step + g * width);
+            }
         }
         for (int g = 0; g < groups; ++g)
-        {
             L::store (byPhase[t] + g * width, p[g]);
-            L::store (byAmp[t] + g * width, a[g]);
-        }
     }
     for (int g = 0; g < groups; ++g)
         L::store (phase + g * width, p[g]);
     for (int i = 0; i < n; ++i)
-    {
-        auto& s = v.subVoices[i];
-        s.phase = phase[i];
-        s.cycleJitter = cycle[i];
-        s.ampJitter = amp[i];
-    }
+        v.subVoices[i].phase = phase[i];
     for (int t = count; t < padded; ++t)
         for (int i = 0; i < 8; ++i)
-        {
             byPhase[t][i] = 0.0f;
-            byAmp[t][i] = 0.0f;
-            byTerms[t][i] = 1.0f;
-        }
 
-    const auto turn = [&] (float (*by)[8], float (*out)[PulseRows::maxCount])
-    {
-        for (int t = 0; t < padded; t += width)
-            for (int g = 0; g < groups; ++g)
-            {
-                V r[width];
-                for (int j = 0; j < width; ++j)
-                    r[j] = L::load (by[t + j] + g * width);
-                L::transpose (r);
-                for (int j = 0; j < width; ++j)
-                    L::store (out[g * width + j] + t, r[j]);
-            }
-    };
-    turn (byPhase, rows.phase);
-    turn (byAmp, rows.amp);
-    turn (byTerms, rows.terms);
+    for (int t = 0; t < padded; t += width)
+        for (int g = 0; g < groups; ++g)
+        {
+            V r[width];
+            for (int j = 0; j < width; ++j)
+                r[j] = L::load (byPhase[t + j] + g * width);
+            L::transpose (r);
+            for (int j = 0; j < width; ++j)
+                L::store (rows.phase[g * width + j] + t, r[j]);
+        }
 }
 
 // The rest of the sources, one register of consecutive samples of one sub-voice at a time: each
@@ -374,8 +357,8 @@ inline void pulseSums (PulseRows& rows, const Voice& v, int n, int padded, float
     const float* pairs = orlo::candel::sinePairTable();
     const V one = L::set (1.0f), half = L::set (0.5f), quarter = L::set (0.25f), open = L::set (0.6f);
     const V tiny = L::set (0.0001f), breath6 = L::set (breath * 6.0f);
-    // First the denominators and the numerators' phases, then the rest: two short chains per
-    // register instead of one long one, so more registers are in flight.
+    // The denominators and the numerators' phases, then the ratios, then the rest: three short
+    // chains per register instead of one long one, so more registers are in flight.
     for (int i = 0; i < n; ++i)
         for (int t = 0; t < padded; t += L::width)
         {
@@ -383,14 +366,19 @@ inline void pulseSums (PulseRows& rows, const Voice& v, int n, int padded, float
             L::store (rows.den[i] + t, L::sineOfPhase (pairs, L::mul (half, p)));
             L::store (rows.turn[i] + t, L::halfProductFraction (L::load (rows.terms[i] + t), p));
         }
+    for (int i = 0; i < n; ++i)
+        for (int t = 0; t < padded; t += L::width)
+        {
+            const V den = L::load (rows.den[i] + t);
+            const V num = L::sineOfPhase (pairs, L::load (rows.turn[i] + t));
+            L::store (rows.den[i] + t, L::select (L::greaterEqual (L::abs (den), tiny), L::div (num, den), L::load (rows.terms[i] + t)));
+        }
     for (int t = 0; t < padded; t += L::width)
     {
         V tl = L::zero(), tr = L::zero(), al = L::zero(), ar = L::zero();
         for (int i = 0; i < n; ++i)
         {
-            const V p = L::load (rows.phase[i] + t), den = L::load (rows.den[i] + t);
-            const V num = L::sineOfPhase (pairs, L::load (rows.turn[i] + t));
-            const V q = L::select (L::greaterEqual (L::abs (den), tiny), L::div (num, den), L::load (rows.terms[i] + t));
+            const V p = L::load (rows.phase[i] + t), q = L::load (rows.den[i] + t);
             const V pulse = L::mul (L::mul (L::sub (q, one), half), L::load (rows.amp[i] + t));
 
             const V gate = L::select (L::less (p, open), one, quarter);
@@ -418,7 +406,10 @@ void sourcesLanes (VoiceEngine& engine, Voice& v, const Frame& f, float* toneL, 
 {
     const int n = std::min (f.voices, 8), padded = (count + 3) & ~3;
     PulseRows rows;
-    pulseRows<FloatLanes> (engine, v, n, count, padded, rows);
+    if (n > 4)
+        pulseRows<FloatLanes, 2> (engine, v, n, count, padded, rows);
+    else
+        pulseRows<FloatLanes, 1> (engine, v, n, count, padded, rows);
     noiseRows<FloatLanes> (v, n, count, rows);
     pulseSums<FloatLanes> (rows, v, n, padded, f.breath, toneL, toneR, airL, airR);
 }
@@ -428,7 +419,7 @@ __attribute__ ((target ("avx2"), flatten)) void sourcesWide (VoiceEngine& engine
 {
     const int n = std::min (f.voices, 8), padded = (count + 7) & ~7;
     PulseRows rows;
-    pulseRows<FloatLanesWide> (engine, v, n, count, padded, rows);
+    pulseRows<FloatLanesWide, 1> (engine, v, n, count, padded, rows);
     noiseRows<FloatLanesWide> (v, n, count, rows);
     pulseSums<FloatLanesWide> (rows, v, n, padded, f.breath, toneL, toneR, airL, airR);
 }
