@@ -1,7 +1,10 @@
+#include "dsp/ZovGenerator.h"
+#include "params/ParamSpec.h"
 #include "support/Harness.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <memory>
 
 using orlo::test::Harness;
 
@@ -242,4 +245,51 @@ TEST (ZovModels, HighNotesKeepTheirEnergyOnTheirOwnPartials)
         const auto out = play (model, 0.5f, 127, 8, settings);
         EXPECT_LT (orlo::test::peak (out, -1, (int) (0.5 * rate)), 1.0e-4f) << "model " << model;
     }
+}
+
+// CORO keeps its air filters between ticks; the filters are shared with the other models, so after
+// one of them has used them, or when the rate changes, CORO must set them again.
+TEST (ZovModels, CoroSetsItsAirFiltersAgainAfterAnotherModelOrRate)
+{
+    auto engine = std::make_unique<VoiceEngine>();
+    auto voice = std::make_unique<Voice>();
+    auto values = paramDefaults();
+    const auto expectCoroAir = [&] (const char* when)
+    {
+        SCOPED_TRACE (when);
+        const double sr = engine->sampleRate, ceiling = (double) (0.45f * (float) sr);
+        TptFilter left, right;
+        left.set (std::min (3500.0, ceiling), 1.4285715f, sr);
+        right.set (std::min (3600.0, ceiling), 1.4285715f, sr);
+        for (auto [got, want] : { std::pair { &voice->modelFilter[0], &left }, std::pair { &voice->modelFilter[1], &right } })
+        {
+            EXPECT_EQ (got->g, want->g);
+            EXPECT_EQ (got->k, want->k);
+            EXPECT_EQ (got->a1, want->a1);
+            EXPECT_EQ (got->a3, want->a3);
+        }
+    };
+    const auto tick = [&] (int model)
+    {
+        values[pid::model] = (float) model;
+        zov::setModelFilters (*engine, *voice, values.data(), 220.0);
+    };
+
+    engine->sampleRate = 48000.0;
+    tick (0);
+    expectCoroAir ("first tick");
+    tick (0);
+    expectCoroAir ("second tick");
+    for (int other = 1; other <= 4; ++other)
+    {
+        tick (other);
+        tick (0);
+        expectCoroAir ("after another model");
+    }
+    engine->sampleRate = 22050.0; // 3500 Hz and 3600 Hz both below the ceiling, at other coefficients
+    tick (0);
+    expectCoroAir ("at a new rate");
+    engine->sampleRate = 7000.0; // both at the ceiling
+    tick (0);
+    expectCoroAir ("at a rate whose ceiling holds them");
 }

@@ -33,6 +33,14 @@ constexpr float formantBw[2][5][5] = {
 constexpr float vowelDb[5] = { 7.0f, 0.0f, -3.0f, 8.0f, 6.0f };
 } // namespace
 
+namespace
+{
+bool sameCoefficients (const TptFilter& a, const TptFilter& b) noexcept
+{
+    return a.g == b.g && a.k == b.k && a.a1 == b.a1 && a.a2 == b.a2 && a.a3 == b.a3;
+}
+} // namespace
+
 void setCoroFilters (const VoiceEngine& engine, Voice& v, const float* values, double f0) noexcept
 {
     const double sr = engine.sampleRate;
@@ -72,9 +80,18 @@ void setCoroFilters (const VoiceEngine& engine, Voice& v, const float* values, d
     }
 
     v.toneLowpassCoef = 1.0f - (float) std::exp (-2.0 * 3.14159265358979323846 * std::max (f0, 120.0) / sr);
-    const double ceiling = (double) (0.45f * (float) sr);
-    v.modelFilter[0].set (std::min (3500.0, ceiling), 1.4285715f, sr);
-    v.modelFilter[1].set (std::min (3600.0, ceiling), 1.4285715f, sr);
+    // The air filters' cutoffs depend on the rate alone; the filters are shared with the other
+    // models, so they are set again whenever they no longer hold what CORO gave them.
+    if (sr != cache.coroAirRate || ! sameCoefficients (v.modelFilter[0], cache.coroAir[0])
+        || ! sameCoefficients (v.modelFilter[1], cache.coroAir[1]))
+    {
+        const double ceiling = (double) (0.45f * (float) sr);
+        v.modelFilter[0].set (std::min (3500.0, ceiling), 1.4285715f, sr);
+        v.modelFilter[1].set (std::min (3600.0, ceiling), 1.4285715f, sr);
+        cache.coroAir[0] = v.modelFilter[0];
+        cache.coroAir[1] = v.modelFilter[1];
+        cache.coroAirRate = sr;
+    }
     v.vowelGain = cache.vowelGain;
 }
 

@@ -50,6 +50,11 @@ struct ZovCache
     float vowelForm = -1.0f, vowelRegister = -1.0f;
     float formantHz[5] {}, formantK[5] {}, vowelGain = 1.0f;
 
+    // CORO's air filters as it last set them, at this rate: a tick that finds them still so skips
+    // their tangents.
+    TptFilter coroAir[2];
+    double coroAirRate = 0.0;
+
     // The cutoffs VIDRIO's filters were last set to, at this rate: a tick that finds them unchanged
     // skips their tangents.
     double glassTint = -1.0, lightHz = -1.0, lowCutHz = -1.0, filterRate = 0.0;
