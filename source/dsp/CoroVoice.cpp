@@ -176,13 +176,14 @@ void sourcesPlain (VoiceEngine& engine, Voice& v, const Frame& f, float* toneL, 
 
 // What the vector sources need of one stretch, sub-voice by sub-voice with the samples in a row:
 // the phase after this sample's step, the pulse size the step started with, the level jitter after
-// it and the breath noise value. Rows run past the stretch to a whole register, with values that
-// make no sound.
+// it and the breath noise value; then the pulse's denominator (later its ratio) and the phase of
+// its numerator. Rows run past the stretch to a whole register with finite values whose results
+// are thrown away.
 struct alignas (32) PulseRows
 {
     static constexpr int maxCount = 32;
     alignas (32) float phase[8][maxCount], terms[8][maxCount], amp[8][maxCount], noise[8][maxCount];
-    alignas (32) float den[8][maxCount], turn[8][maxCount]; // the pulse's denominator, then its ratio; the numerator's phase
+    alignas (32) float den[8][maxCount], turn[8][maxCount];
 };
 
 // The voice's noise generator is linear over the bits of its state: m steps from a state are the

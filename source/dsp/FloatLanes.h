@@ -11,7 +11,9 @@
 //
 // The AVX2 functions carry the AVX2 target: a template body using FloatLanesWide must be called
 // from a function that carries it too and is marked flatten, so that everything is inlined there
-// (the processor is checked at run time by the caller, see lanes::wide()).
+// (the processor is checked at run time by the caller, see lanes::wide()). That target has no FMA,
+// so the compiler cannot fuse a multiply and an add of the scalar code inlined with it either; keep
+// it so.
 struct FloatLanes
 {
     static constexpr int width = 4;
