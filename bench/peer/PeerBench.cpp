@@ -14,7 +14,10 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace juce
 {
@@ -120,13 +123,36 @@ std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormat& format
     return instance;
 }
 
+// The table goes to a copy of the standard output taken before the peer is loaded: the peer talks
+// on both standard streams while it plays, which would bury the figures, so they are silenced
+// (ORLO_PEER_VERBOSE=1 keeps them).
+FILE* report = stdout;
+
+void quietPeer()
+{
+    std::fflush (stdout);
+    if (std::getenv ("ORLO_PEER_VERBOSE") != nullptr)
+        return;
+    const int copy = dup (1);
+    const int null = open ("/dev/null", O_WRONLY);
+    if (copy < 0 || null < 0)
+        return;
+    if (FILE* f = fdopen (copy, "w"))
+    {
+        report = f;
+        dup2 (null, 1);
+        dup2 (null, 2);
+    }
+    close (null);
+}
+
 void row (const char* name, int blockSize, const Result& r, double peerShare)
 {
-    std::printf ("%-46s %5d %8.1f%% %10.1f%% %9.1f", name, blockSize, 100.0 * r.share, 100.0 * r.worst,
+    std::fprintf (report, "%-46s %5d %8.1f%% %10.1f%% %9.1f", name, blockSize, 100.0 * r.share, 100.0 * r.worst,
                  20.0 * std::log10 (r.rms + 1.0e-12));
     if (peerShare > 0.0)
-        std::printf (" %8.2f", r.share / peerShare);
-    std::printf ("\n");
+        std::fprintf (report, " %8.2f", r.share / peerShare);
+    std::fprintf (report, "\n");
 }
 
 // One of our sounds: a fresh instance with the given plain values over the defaults.
@@ -139,7 +165,7 @@ std::unique_ptr<juce::AudioPluginInstance> ours (std::initializer_list<std::pair
     auto plugin = load (format, ourPath, blockSize);
     if (plugin == nullptr)
     {
-        std::printf ("could not load %s\n", ourPath.toRawUTF8());
+        std::fprintf (report, "could not load %s\n", ourPath.toRawUTF8());
         std::exit (1);
     }
     const auto& specs = paramSpecs();
@@ -175,11 +201,12 @@ int main (int argc, char** argv)
     if (argc > 2)
         ourPath = argv[2];
 
-    std::printf ("12-note chord, 48 kHz, one thread, %.0f s per case and round, best of 5 rounds; share = CPU time of processBlock / audio length,\n"
+    std::fprintf (report, "12-note chord, 48 kHz, one thread, %.0f s per case and round, best of 5 rounds; share = CPU time of processBlock / audio length,\n"
                  "worst = the slowest block's CPU time / its duration; dBFS = RMS of the left channel;\n"
                  "ratio = share / the peer's \"Super Pad\" share\n\n",
                  seconds);
 
+    quietPeer();
     std::vector<Case> cases;
     juce::LV2PluginFormat lv2;
     {
@@ -195,7 +222,7 @@ int main (int argc, char** argv)
             peer = load (lv2, uri, 512);
         if (peer == nullptr)
         {
-            std::printf ("zynaddsubfx-lv2 is not installed: the peer rows are skipped (apt-get install zynaddsubfx-lv2)\n\n");
+            std::fprintf (report, "zynaddsubfx-lv2 is not installed: the peer rows are skipped (apt-get install zynaddsubfx-lv2)\n\n");
         }
         else
         {
@@ -204,7 +231,7 @@ int main (int argc, char** argv)
                 const int index = programNamed (*peer, program);
                 if (index < 0)
                 {
-                    std::printf ("the peer has no program \"%s\"\n", program);
+                    std::fprintf (report, "the peer has no program \"%s\"\n", program);
                     continue;
                 }
                 auto instance = load (lv2, uri, 512);
@@ -238,8 +265,9 @@ int main (int argc, char** argv)
         }
 
     const double peerShare = peerCases > 0 ? cases[0].best.share : 0.0;
-    std::printf ("%-46s %5s %9s %11s %9s %8s\n", "sound", "block", "share", "worst", "dBFS", "ratio");
+    std::fprintf (report, "%-46s %5s %9s %11s %9s %8s\n", "sound", "block", "share", "worst", "dBFS", "ratio");
     for (auto& c : cases)
         row (c.name.toRawUTF8(), c.blockSize, c.best, peerShare);
+    std::fflush (report);
     return 0;
 }
