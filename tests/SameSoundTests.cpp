@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -92,6 +94,9 @@ TEST (SameSound, VectorVoicesMatchThePlainCode)
     // ESPACIO's network: the default CLOUD runs in every case above with ESPACIO on.
     cases.push_back ({ "ESPACIO HALL", { { pid::spaceType, 0.0f } } });
     cases.push_back ({ "ESPACIO SHIMMER", { { pid::spaceType, 4.0f }, { pid::spaceDecay, 8.0f } } });
+    cases.push_back ({ "ESPACIO SPRING", { { pid::spaceType, 3.0f }, { pid::spaceDecay, 4.0f } } });
+    // The instrument as it opens: CORO, VIDRIO and ESPACIO as they come.
+    cases.push_back ({ "INIT", {} });
     const char* modes[4] = { "LOOP", "STRETCH", "FREEZE", "SMEAR" };
     for (int mode = 0; mode < 4; ++mode)
         cases.push_back ({ modes[mode],
@@ -109,8 +114,14 @@ TEST (SameSound, VectorVoicesMatchThePlainCode)
         SCOPED_TRACE (c.name);
         const auto reference = renderChord (c, true);
         ASSERT_GT (rms (reference), 1.0e-3); // the case sounds
-        EXPECT_LT (differenceDb (renderChord (c, false), reference), -80.0);
+        const double fast = differenceDb (renderChord (c, false), reference);
         // The 128-bit code too, where the machine would otherwise take the wider one.
-        EXPECT_LT (differenceDb (renderChord (c, false, true), reference), -80.0);
+        const double narrow = differenceDb (renderChord (c, false, true), reference);
+        // The error is summed from exact zeros when the two agree to the bit: the floor of 1e-30
+        // leaves about -330 dB, shown as such.
+        auto shown = [] (double db) { return db < -300.0 ? std::string ("bit-exact") : juce::String (db, 1).toStdString() + " dB"; };
+        std::printf ("  %-28s %12s %12s (128-bit)\n", c.name, shown (fast).c_str(), shown (narrow).c_str());
+        EXPECT_LT (fast, -80.0);
+        EXPECT_LT (narrow, -80.0);
     }
 }
