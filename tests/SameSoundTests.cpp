@@ -1,8 +1,10 @@
 #include "dsp/ScalarReference.h"
+#include "dsp/TptFilter.h"
 #include "params/ParamSpec.h"
 #include "support/Harness.h"
 
 #include <gtest/gtest.h>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -123,5 +125,39 @@ TEST (SameSound, VectorVoicesMatchThePlainCode)
         std::printf ("  %-28s %12s %12s (128-bit)\n", c.name, shown (fast).c_str(), shown (narrow).c_str());
         EXPECT_LT (fast, -80.0);
         EXPECT_LT (narrow, -80.0);
+    }
+}
+
+// The coefficient rule's fast tan against the plain double tan: every coefficient must come out the
+// same to the bit, over the whole cutoff range at the usual rates, and at cutoffs chosen so that
+// tan lands right next to a point halfway between two floats, where rounding is decided by the
+// last bits of the double.
+TEST (SameSound, FilterCoefficientsMatchThePlainRuleToTheBit)
+{
+    auto coefficients = [] (double cutoff, float damping, double rate, bool plain)
+    {
+        orlo::candel::scalarReference = plain;
+        TptFilter f;
+        f.set (cutoff, damping, rate);
+        orlo::candel::scalarReference = false;
+        return std::array<float, 4> { f.g, f.a1, f.a2, f.a3 };
+    };
+    for (double rate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        for (int i = 0; i <= 100000; ++i)
+        {
+            const double cutoff = 5.0 * std::pow (0.5 * rate / 5.0, i / 100000.0);
+            ASSERT_EQ (coefficients (cutoff, 0.7f, rate, true), coefficients (cutoff, 0.7f, rate, false)) << cutoff << " Hz at " << rate;
+        }
+        for (int i = 0; i < 2000; ++i)
+        {
+            const float g = (float) std::tan (3.14159265358979323846 * (10.0 + i * (0.45 * rate - 10.0) / 2000.0) / rate);
+            const double halfway = 0.5 * ((double) g + (double) std::nextafter (g, 1.0e9f));
+            for (double nudge : { -1.0e-16, 0.0, 1.0e-16 })
+            {
+                const double cutoff = std::atan (halfway * (1.0 + nudge)) * rate / 3.14159265358979323846;
+                ASSERT_EQ (coefficients (cutoff, 1.0f, rate, true), coefficients (cutoff, 1.0f, rate, false)) << cutoff << " Hz at " << rate;
+                }
+        }
     }
 }
