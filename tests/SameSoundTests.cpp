@@ -93,6 +93,8 @@ TEST (SameSound, VectorVoicesMatchThePlainCode)
     // CELOSIA and the VIDRIO switches, with the model that uses the most lanes.
     cases.push_back ({ "CORO with CELOSIA, BLOOM 1", { { pid::voices, 8.0f }, { pid::celosiaOn, 1.0f }, { pid::bloom, 1.0f } } });
     cases.push_back ({ "CORO without VIDRIO", { { pid::voices, 3.0f }, { pid::glassOn, 0.0f } } });
+    // A short attack and decay settle on SUSTAIN well inside the held second.
+    cases.push_back ({ "CORO, ATTACK 5 ms, DECAY 50 ms", { { pid::attack, 0.005f }, { pid::decay, 0.05f }, { pid::sustain, 0.6f }, { pid::spaceOn, 0.0f } } });
     // ESPACIO's network: the default CLOUD runs in every case above with ESPACIO on.
     cases.push_back ({ "ESPACIO HALL", { { pid::spaceType, 0.0f } } });
     cases.push_back ({ "ESPACIO SHIMMER", { { pid::spaceType, 4.0f }, { pid::spaceDecay, 8.0f } } });
