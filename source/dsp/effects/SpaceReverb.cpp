@@ -186,7 +186,7 @@ void SpaceReverb::runNetwork (const float* values, int row, int T, const float* 
         runLinesOneByOne (f, mixL, mixR, wetL, wetR, n);
 }
 
-SpaceReverb::NetworkSample SpaceReverb::networkInput (const NetworkFrame& f, float left, float right) noexcept
+__attribute__ ((always_inline)) inline SpaceReverb::NetworkSample SpaceReverb::networkInput (const NetworkFrame& f, float left, float right) noexcept
 {
     sizeSmoothed += (f.sizeTarget - sizeSmoothed) * f.sizeCoef;
     NetworkSample s;
