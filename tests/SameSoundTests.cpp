@@ -1,9 +1,12 @@
 #include "dsp/ScalarReference.h"
+#include "dsp/TptFilter.h"
 #include "params/ParamSpec.h"
 #include "support/Harness.h"
 
 #include <gtest/gtest.h>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,9 +101,14 @@ TEST (SameSound, VectorVoicesMatchThePlainCode)
     // CELOSIA and the VIDRIO switches, with the model that uses the most lanes.
     cases.push_back ({ "CORO with CELOSIA, BLOOM 1", { { pid::voices, 8.0f }, { pid::celosiaOn, 1.0f }, { pid::bloom, 1.0f } } });
     cases.push_back ({ "CORO without VIDRIO", { { pid::voices, 3.0f }, { pid::glassOn, 0.0f } } });
+    // A short attack and decay settle on SUSTAIN well inside the held second.
+    cases.push_back ({ "CORO, ATTACK 5 ms, DECAY 50 ms", { { pid::attack, 0.005f }, { pid::decay, 0.05f }, { pid::sustain, 0.6f }, { pid::spaceOn, 0.0f } } });
     // ESPACIO's network: the default CLOUD runs in every case above with ESPACIO on.
     cases.push_back ({ "ESPACIO HALL", { { pid::spaceType, 0.0f } } });
     cases.push_back ({ "ESPACIO SHIMMER", { { pid::spaceType, 4.0f }, { pid::spaceDecay, 8.0f } } });
+    cases.push_back ({ "ESPACIO SPRING", { { pid::spaceType, 3.0f }, { pid::spaceDecay, 4.0f } } });
+    // The instrument as it opens: CORO, VIDRIO and ESPACIO as they come.
+    cases.push_back ({ "INIT", {} });
     const char* modes[4] = { "LOOP", "STRETCH", "FREEZE", "SMEAR" };
     for (int mode = 0; mode < 4; ++mode)
         cases.push_back ({ modes[mode],
@@ -118,13 +126,51 @@ TEST (SameSound, VectorVoicesMatchThePlainCode)
         SCOPED_TRACE (c.name);
         const auto reference = renderChord (c, true);
         ASSERT_GT (rms (reference), 1.0e-3); // the case sounds
-        const double wide = differenceDb (renderChord (c, false), reference);
-        EXPECT_LT (wide, -80.0);
+        const double fast = differenceDb (renderChord (c, false), reference);
         // The 128-bit code too, where the machine would otherwise take the wider one.
         const double narrow = differenceDb (renderChord (c, false, true), reference);
+        // The error is summed from exact zeros when the two agree to the bit: the floor of 1e-30
+        // leaves about -330 dB, shown as such.
+        auto shown = [] (double db) { return db < -300.0 ? std::string ("bit-exact") : juce::String (db, 1).toStdString() + " dB"; };
+        std::printf ("  %-28s %12s %12s (128-bit)\n", c.name.c_str(), shown (fast).c_str(), shown (narrow).c_str());
+        // The figures also go to the test's XML report (--gtest_output=xml).
+        RecordProperty (c.name + ": dB", shown (fast));
+        RecordProperty (c.name + ": 128-bit dB", shown (narrow));
+        EXPECT_LT (fast, -80.0);
         EXPECT_LT (narrow, -80.0);
-        // The figures go to the test's XML report (--gtest_output=xml).
-        RecordProperty (c.name + ": dB", juce::String (wide, 1).toStdString());
-        RecordProperty (c.name + ": 128-bit dB", juce::String (narrow, 1).toStdString());
+    }
+}
+
+// The coefficient rule's fast tan against the plain double tan: every coefficient must come out the
+// same to the bit, over the whole cutoff range at the usual rates, and at cutoffs chosen so that
+// tan lands right next to a point halfway between two floats, where rounding is decided by the
+// last bits of the double.
+TEST (SameSound, FilterCoefficientsMatchThePlainRuleToTheBit)
+{
+    auto coefficients = [] (double cutoff, float damping, double rate, bool plain)
+    {
+        orlo::candel::scalarReference = plain;
+        TptFilter f;
+        f.set (cutoff, damping, rate);
+        orlo::candel::scalarReference = false;
+        return std::array<float, 4> { f.g, f.a1, f.a2, f.a3 };
+    };
+    for (double rate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        for (int i = 0; i <= 100000; ++i)
+        {
+            const double cutoff = 5.0 * std::pow (0.5 * rate / 5.0, i / 100000.0);
+            ASSERT_EQ (coefficients (cutoff, 0.7f, rate, true), coefficients (cutoff, 0.7f, rate, false)) << cutoff << " Hz at " << rate;
+        }
+        for (int i = 0; i < 2000; ++i)
+        {
+            const float g = (float) std::tan (3.14159265358979323846 * (10.0 + i * (0.45 * rate - 10.0) / 2000.0) / rate);
+            const double halfway = 0.5 * ((double) g + (double) std::nextafter (g, 1.0e9f));
+            for (double nudge : { -1.0e-16, 0.0, 1.0e-16 })
+            {
+                const double cutoff = std::atan (halfway * (1.0 + nudge)) * rate / 3.14159265358979323846;
+                ASSERT_EQ (coefficients (cutoff, 1.0f, rate, true), coefficients (cutoff, 1.0f, rate, false)) << cutoff << " Hz at " << rate;
+                }
+        }
     }
 }

@@ -36,39 +36,50 @@ void OutputStage::process (const float* values, int n, bool spaceActive, const f
     const float dcCoef = 1.0f - 8.0f * 3.14159265f / fs;
     const float* table = orlo::candel::sineTable();
 
+    // The smoothers and memories live in locals over the block: written through the output
+    // pointers, the members would have to be stored and read back every sample.
+    float wet = wetSmoothed, gain = gainSmoothed, peak = outputPeak;
+    float x1l = dcX1[0], x1r = dcX1[1], y1l = dcY1[0], y1r = dcY1[1];
     for (int i = 0; i < n; ++i)
     {
-        wetSmoothed += (wetTarget - wetSmoothed) * cWet;
-        gainSmoothed += (gainTarget - gainSmoothed) * cGain;
-        const float dry = orlo::candel::sineIn (table, 0.25f * wetSmoothed + 0.25f);
+        wet += (wetTarget - wet) * cWet;
+        gain += (gainTarget - gain) * cGain;
+        const float dry = orlo::candel::sineIn (table, 0.25f * wet + 0.25f);
 
         float l = mixL[i] * dry;
         float r = mixR[i] * dry;
         if (spaceActive)
         {
-            const float wetGain = orlo::candel::sineIn (table, 0.25f * wetSmoothed);
+            const float wetGain = orlo::candel::sineIn (table, 0.25f * wet);
             l += wetL[i] * wetGain;
             r += wetR[i] * wetGain;
         }
-        l *= gainSmoothed;
-        r *= gainSmoothed;
+        l *= gain;
+        r *= gain;
 
         // A non-finite value is dropped before the DC blocker: once inside its memory it would
         // silence the instrument for good.
         l = fx::finiteOrZero (l);
         r = fx::finiteOrZero (r);
 
-        const float yl = l - dcX1[0] + dcCoef * dcY1[0];
-        dcX1[0] = l;
-        dcY1[0] = yl;
-        const float yr = r - dcX1[1] + dcCoef * dcY1[1];
-        dcX1[1] = r;
-        dcY1[1] = yr;
+        const float yl = l - x1l + dcCoef * y1l;
+        x1l = l;
+        y1l = yl;
+        const float yr = r - x1r + dcCoef * y1r;
+        x1r = r;
+        y1r = yr;
 
         outL[offset + i] = softClip (yl);
         if (outR != nullptr)
             outR[offset + i] = softClip (yr);
 
-        outputPeak = std::fmax (outputPeak * 0.99995f, std::abs (yl));
+        peak = std::fmax (peak * 0.99995f, std::abs (yl));
     }
+    wetSmoothed = wet;
+    gainSmoothed = gain;
+    dcX1[0] = x1l;
+    dcX1[1] = x1r;
+    dcY1[0] = y1l;
+    dcY1[1] = y1r;
+    outputPeak = peak;
 }

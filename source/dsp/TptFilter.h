@@ -1,6 +1,39 @@
 #pragma once
 
+#include "dsp/ScalarReference.h"
+
 #include <cmath>
+#include <emmintrin.h>
+
+namespace tpt
+{
+// tan (w) for 0 < w <= 0.45 pi, rounded to float: always the float that rounding std::tan (w) gives,
+// at a fraction of its cost. The [9/8] Pade form of tan (Lambert's continued fraction, integer
+// coefficients) is within about 1e-18 of tan over 0..pi/4, and the double it gives within 5e-16;
+// above pi/4 it gives cot (pi/2 - w). Rounding can only differ from rounding std::tan where the
+// two lie within their errors of a point halfway between two floats: there (about one call in
+// ten million) std::tan decides.
+inline float tanToFloat (double w) noexcept
+{
+    constexpr double quarterPi = 0.78539816339744830962, halfPiHigh = 1.5707963267948966, halfPiLow = 6.123233995736766e-17;
+    const bool upper = w > quarterPi;
+    const double a = upper ? (halfPiHigh - w) + halfPiLow : w;
+    const double z = a * a;
+    const double p = a * ((((z - 990.0) * z + 135135.0) * z - 4729725.0) * z + 34459425.0);
+    const double q = (((45.0 * z - 13860.0) * z + 945945.0) * z - 16216200.0) * z + 34459425.0;
+    const double t = upper ? q / p : p / q;
+
+    // Half the spacing of floats in t's octave, 2^(e - 24) for t = m 2^e, is where the halfway
+    // points lie from the float grid; the distance of t from the grid is exact in double.
+    const float f = (float) t;
+    const __m128i exponent = _mm_and_si128 (_mm_castpd_si128 (_mm_set_sd (t)), _mm_set_epi64x (0, 0x7ff0000000000000ll));
+    const double half = _mm_cvtsd_f64 (_mm_castsi128_pd (_mm_sub_epi64 (exponent, _mm_set_epi64x (0, 24ll << 52))));
+    const double fromGrid = std::fabs (t - (double) f);
+    if (std::fabs (fromGrid - half) <= 1.0e-14 * t || ! (t > 1.0e-30))
+        return (float) std::tan (w);
+    return f;
+}
+} // namespace tpt
 
 // The second-order state-variable filter every voice filter is built from (trapezoidal integrators,
 // so sweeping the cutoff never blows up a resonance). A filter whose coefficients were never set
@@ -20,7 +53,8 @@ struct TptFilter
     {
         const float ceiling = 0.45f * (float) sampleRate;
         const double fl = cutoff < 10.0 ? 10.0 : std::fmin (cutoff, (double) ceiling);
-        g = (float) std::tan (3.14159265358979323846 * fl / sampleRate);
+        const double w = 3.14159265358979323846 * fl / sampleRate;
+        g = orlo::candel::scalarReference ? (float) std::tan (w) : tpt::tanToFloat (w);
         k = damping;
         a1 = 1.0f / ((g + k) * g + 1.0f);
         a2 = a1 * g;

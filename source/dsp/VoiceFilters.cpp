@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace voicefilter
 {
@@ -93,68 +94,169 @@ void glassPlain (Voice& v, const float* values, float* l, float* r, int count) n
     }
 }
 
+// The light filters lag the resonances by this many steps: mixing a sample's ring out of its
+// resonances is a chain of shuffles and adds, and with the lag it overlaps the filter steps of the
+// samples after it instead of holding up the very next step.
+constexpr int lightLag = 3;
+constexpr int maxStretch = 32;
+constexpr int glassSteps = maxStretch + lightLag + 1;
+
+// One stretch's samples as (left, right) pairs for the wavefront: the inputs, zero past the end
+// for the steps that drain it; the light filters' inputs, where step k reads the pair mixed at
+// step k - lightLag (zeros before the first); and the outputs, the low cuts' samples, which come
+// lightLag + 1 steps after their inputs went in.
+struct GlassPairs
+{
+    alignas (16) float in[2 * glassSteps];
+    alignas (16) float mixed[2 * (glassSteps + lightLag)];
+    alignas (16) float out[2 * glassSteps];
+
+    void load (const float* l, const float* r, int count) noexcept
+    {
+        for (int t = 0; t < count; ++t)
+        {
+            in[2 * t] = l[t];
+            in[2 * t + 1] = r[t];
+        }
+        std::fill (in + 2 * count, in + 2 * glassSteps, 0.0f);
+        std::fill (mixed, mixed + 2 * lightLag, 0.0f);
+    }
+
+    // Step k's input (left, right, light left, light right).
+    __m128 input (int k) const noexcept
+    {
+        return _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), (const __m64*) (in + 2 * k)), (const __m64*) (mixed + 2 * k));
+    }
+
+    // Writes the outputs to l and r when all of them are finite; otherwise leaves l and r alone.
+    bool unload (float* l, float* r, int count) const noexcept
+    {
+        const float* o = out + 2 * (lightLag + 1);
+        __m128 bad = _mm_setzero_ps();
+        int t = 0;
+        for (; t + 2 <= count; t += 2)
+        {
+            const __m128 v = _mm_loadu_ps (o + 2 * t);
+            bad = _mm_or_ps (bad, _mm_cmpunord_ps (_mm_sub_ps (v, v), _mm_setzero_ps()));
+        }
+        if (t < count)
+        {
+            const __m128 v = _mm_loadl_pi (_mm_setzero_ps(), (const __m64*) (o + 2 * t));
+            bad = _mm_or_ps (bad, _mm_cmpunord_ps (_mm_sub_ps (v, v), _mm_setzero_ps()));
+        }
+        if (_mm_movemask_ps (bad) != 0)
+            return false;
+        for (t = 0; t < count; ++t)
+        {
+            l[t] = o[2 * t];
+            r[t] = o[2 * t + 1];
+        }
+        return true;
+    }
+};
+
+// The light filters' input of one sample, dry plus ring, in lanes 0 (left) and 1 (right), from the
+// band outputs of that sample's resonances (lanes 0..2 of each side) and its inputs in lanes 0, 1 of x.
+inline __m128 mixRing (__m128 bandLeft, __m128 bandRight, __m128 x, __m128 dry, __m128 wet) noexcept
+{
+    const __m128 weights = _mm_set_ps (0.0f, 0.35f, 0.5f, 0.7f);
+    const __m128 ml = _mm_mul_ps (bandLeft, weights), mr = _mm_mul_ps (bandRight, weights);
+    const __m128 lo = _mm_unpacklo_ps (ml, mr), hi = _mm_unpackhi_ps (ml, mr);
+    const __m128 ring = _mm_mul_ps (_mm_set1_ps (glassK), _mm_add_ps (_mm_add_ps (lo, _mm_movehl_ps (lo, lo)), hi));
+    return _mm_add_ps (_mm_mul_ps (x, dry), _mm_mul_ps (ring, wet));
+}
+
+// The phases of a stretch's steps, for a stretch longer than lightLag samples. At step k the
+// resonances take sample k, the light filters sample k - lightLag and the low cuts the sample
+// before that. While the wavefront fills, the light filters hold still (filling) and the low cuts
+// are not run (filling, priming); while it drains, the resonances run on on zeros and get their
+// states back afterwards (draining), and in the very last step only the low cuts run (last).
+enum class GlassPhase { filling, priming, steady, draining, last };
+
+template <GlassPhase phase>
+using Phase = std::integral_constant<GlassPhase, phase>;
+
+// Runs step (k, phase) over a stretch's count + lightLag + 1 steps; holdRings () comes between
+// the last step that takes a sample into the resonances and the first that does not. Always
+// inlined, so that an AVX2 caller's step is inlined into it as well.
+template <typename Step, typename Hold>
+__attribute__ ((always_inline)) inline void runGlassSteps (int count, Step&& step, Hold&& holdRings) noexcept
+{
+    int k = 0;
+    for (; k < lightLag; ++k)
+        step (k, Phase<GlassPhase::filling>());
+    step (k++, Phase<GlassPhase::priming>());
+    for (; k < count; ++k)
+        step (k, Phase<GlassPhase::steady>());
+    holdRings();
+    for (; k < count + lightLag; ++k)
+        step (k, Phase<GlassPhase::draining>());
+    step (k, Phase<GlassPhase::last>());
+}
+
+template <GlassPhase phase>
+constexpr bool runsSides (Phase<phase>) noexcept { return phase != GlassPhase::last; }
+template <GlassPhase phase>
+constexpr bool runsCuts (Phase<phase>) noexcept { return phase != GlassPhase::filling && phase != GlassPhase::priming; }
+
 // The same filters as a wavefront in three registers: the three resonances and the light filter
-// of the left side, of the right side, then both low cuts. At step k the resonances take sample
-// k, the light filters sample k - 1 (mixed from the resonances of the step before) and the low
-// cuts sample k - 2, so the lanes of a step are independent. Each lane does the arithmetic of the
-// plain code. Returns false, with the filters untouched, when a sample came out not finite.
-bool glassLanes (Voice& v, const float* values, float* l, float* r, int count) noexcept
+// of the left side, of the right side, then both low cuts, so the lanes of a step are
+// independent. Each lane does the arithmetic of the plain code. Returns false, with the filters
+// untouched, when a sample came out not finite.
+bool glassLanes (Voice& v, const float* values, GlassPairs& p, float* l, float* r, int count) noexcept
 {
     const float depth = values[pid::depth];
     const __m128 dry = _mm_set1_ps (1.0f - 0.55f * depth);
     const __m128 wet = _mm_set1_ps (depth * 1.5f);
-    const __m128 weights = _mm_set_ps (0.0f, 0.35f, 0.5f, 0.7f);
-    const __m128 ringScale = _mm_set1_ps (glassK);
     const __m128 cutK = _mm_set_ps (0.0f, 0.0f, v.lowCutFilter[1].k, v.lowCutFilter[0].k);
+    const __m128 rings = _mm_castsi128_ps (_mm_set_epi32 (0, -1, -1, -1));
     TptLanes left, right, cut;
     left.load (&v.glassFilter[0], &v.glassFilter[1], &v.glassFilter[2], &v.lightFilter[0]);
     right.load (&v.glassFilter[3], &v.glassFilter[4], &v.glassFilter[5], &v.lightFilter[1]);
     cut.load (&v.lowCutFilter[0], &v.lowCutFilter[1], nullptr, nullptr);
 
-    __m128 bandLeft = _mm_setzero_ps(), bandRight = _mm_setzero_ps(), lowLeft = _mm_setzero_ps(),
-           lowRight = _mm_setzero_ps(), lowCut = _mm_setzero_ps();
-    __m128 before = _mm_setzero_ps(); // the inputs of the step before, left and right
-    __m128 bad = _mm_setzero_ps();
-    for (int k = 0; k < count + 2; ++k)
+    TptLanes heldLeft, heldRight;
+    __m128 lowLeft = _mm_setzero_ps(), lowRight = _mm_setzero_ps(), lowCut = _mm_setzero_ps();
+    auto step = [&] (int k, auto phase)
     {
-        // The light filters' input for sample k - 1: dry plus the ring of the step before.
-        const __m128 ml = _mm_mul_ps (bandLeft, weights), mr = _mm_mul_ps (bandRight, weights);
-        const __m128 lo = _mm_unpacklo_ps (ml, mr), hi = _mm_unpackhi_ps (ml, mr);
-        const __m128 ring = _mm_mul_ps (ringScale, _mm_add_ps (_mm_add_ps (lo, _mm_movehl_ps (lo, lo)), hi));
-        const __m128 y = _mm_add_ps (_mm_mul_ps (before, dry), _mm_mul_ps (ring, wet));
-
-        const float xl = k < count ? l[k] : 0.0f, xr = k < count ? r[k] : 0.0f;
-        const __m128 x = _mm_unpacklo_ps (_mm_set_ss (xl), _mm_set_ss (xr));
-        // (x, x, x, y) for each side.
-        const __m128 inLeft = _mm_shuffle_ps (_mm_shuffle_ps (x, x, 0), _mm_shuffle_ps (y, x, 0), _MM_SHUFFLE (0, 2, 0, 0));
-        const __m128 inRight = _mm_shuffle_ps (_mm_shuffle_ps (x, x, 0x55), _mm_shuffle_ps (y, x, 0x55), _MM_SHUFFLE (0, 2, 0, 0));
+        // The light filters' lows of the step before.
         const __m128 inCut = _mm_movehl_ps (_mm_setzero_ps(), _mm_unpackhi_ps (lowLeft, lowRight));
-        __m128 bandCut;
-        if (k >= 2 && k < count)
+        if constexpr (runsSides (phase))
         {
-            bandLeft = left.step (inLeft, lowLeft);
-            bandRight = right.step (inRight, lowRight);
-            bandCut = cut.step (inCut, lowCut);
+            const __m128 xy = p.input (k);
+            // (x, x, x, light input) for each side.
+            const __m128 inLeft = _mm_shuffle_ps (xy, xy, _MM_SHUFFLE (2, 0, 0, 0));
+            const __m128 inRight = _mm_shuffle_ps (xy, xy, _MM_SHUFFLE (3, 1, 1, 1));
+            __m128 bandLeft, bandRight;
+            if constexpr (std::is_same_v<decltype (phase), Phase<GlassPhase::filling>>)
+            {
+                bandLeft = left.step (inLeft, lowLeft, rings);
+                bandRight = right.step (inRight, lowRight, rings);
+            }
+            else
+            {
+                bandLeft = left.step (inLeft, lowLeft);
+                bandRight = right.step (inRight, lowRight);
+            }
+            _mm_storel_pi ((__m64*) (p.mixed + 2 * (k + lightLag)), mixRing (bandLeft, bandRight, xy, dry, wet));
         }
-        else
+        if constexpr (runsCuts (phase))
         {
-            const bool rings = k < count, lit = k >= 1 && k <= count, cuts = k >= 2;
-            const __m128 live = _mm_castsi128_ps (_mm_set_epi32 (lit ? -1 : 0, rings ? -1 : 0, rings ? -1 : 0, rings ? -1 : 0));
-            bandLeft = left.step (inLeft, lowLeft, live);
-            bandRight = right.step (inRight, lowRight, live);
-            bandCut = cut.step (inCut, lowCut, cuts ? lanes::liveBetween (0, 2) : _mm_setzero_ps());
+            const __m128 bandCut = cut.step (inCut, lowCut);
+            _mm_storel_pi ((__m64*) (p.out + 2 * k), _mm_sub_ps (_mm_sub_ps (inCut, _mm_mul_ps (cutK, bandCut)), lowCut));
         }
-        if (k >= 2)
-        {
-            const __m128 out = _mm_sub_ps (_mm_sub_ps (inCut, _mm_mul_ps (cutK, bandCut)), lowCut);
-            bad = _mm_or_ps (bad, _mm_cmpunord_ps (_mm_sub_ps (out, out), _mm_setzero_ps()));
-            l[k - 2] = _mm_cvtss_f32 (out);
-            r[k - 2] = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, 1));
-        }
-        before = x;
-    }
-    if ((_mm_movemask_ps (bad) & 3) != 0)
+    };
+    runGlassSteps (count, step, [&]
+    {
+        heldLeft = left;
+        heldRight = right;
+    });
+    if (! p.unload (l, r, count))
         return false;
+    left.s1 = _mm_or_ps (_mm_and_ps (rings, heldLeft.s1), _mm_andnot_ps (rings, left.s1));
+    left.s2 = _mm_or_ps (_mm_and_ps (rings, heldLeft.s2), _mm_andnot_ps (rings, left.s2));
+    right.s1 = _mm_or_ps (_mm_and_ps (rings, heldRight.s1), _mm_andnot_ps (rings, right.s1));
+    right.s2 = _mm_or_ps (_mm_and_ps (rings, heldRight.s2), _mm_andnot_ps (rings, right.s2));
     left.store (&v.glassFilter[0], &v.glassFilter[1], &v.glassFilter[2], &v.lightFilter[0]);
     right.store (&v.glassFilter[3], &v.glassFilter[4], &v.glassFilter[5], &v.lightFilter[1]);
     cut.store (&v.lowCutFilter[0], &v.lowCutFilter[1], nullptr, nullptr);
@@ -163,64 +265,59 @@ bool glassLanes (Voice& v, const float* values, float* l, float* r, int count) n
 
 // The same wavefront with both sides' resonances and light filters in one 256-bit register (two
 // steps per sample instead of three), where the processor has AVX2.
-__attribute__ ((target ("avx2"))) bool glassWide (Voice& v, const float* values, float* l, float* r, int count) noexcept
+__attribute__ ((target ("avx2"))) bool glassWide (Voice& v, const float* values, GlassPairs& p, float* l, float* r,
+                                                  int count) noexcept
 {
     const float depth = values[pid::depth];
     const __m128 dry = _mm_set1_ps (1.0f - 0.55f * depth);
     const __m128 wet = _mm_set1_ps (depth * 1.5f);
-    const __m128 weights = _mm_set_ps (0.0f, 0.35f, 0.5f, 0.7f);
-    const __m128 ringScale = _mm_set1_ps (glassK);
     const __m128 cutK = _mm_set_ps (0.0f, 0.0f, v.lowCutFilter[1].k, v.lowCutFilter[0].k);
+    const __m256 rings = _mm256_castsi256_ps (_mm256_set_epi32 (0, -1, -1, -1, 0, -1, -1, -1));
     TptFilter* filters[8] = { &v.glassFilter[0], &v.glassFilter[1], &v.glassFilter[2], &v.lightFilter[0],
                               &v.glassFilter[3], &v.glassFilter[4], &v.glassFilter[5], &v.lightFilter[1] };
     TptLanesWide sides;
     sides.load (filters);
     TptLanes cut;
     cut.load (&v.lowCutFilter[0], &v.lowCutFilter[1], nullptr, nullptr);
+    // (x, x, x, light input) of the left side, then of the right, out of (left, right, light
+    // left, light right); and the light filters' lows to the low cuts' lanes 0 and 1.
+    const __m256i spread = _mm256_set_epi32 (3, 1, 1, 1, 2, 0, 0, 0);
+    const __m256i lights = _mm256_set_epi32 (7, 3, 7, 3, 7, 3, 7, 3);
 
-    __m256 bandSides = _mm256_setzero_ps(), lowSides = _mm256_setzero_ps();
+    __m256 held1 = _mm256_setzero_ps(), held2 = _mm256_setzero_ps();
+    __m256 lowSides = _mm256_setzero_ps();
     __m128 lowCut = _mm_setzero_ps();
-    __m128 before = _mm_setzero_ps();
-    __m128 bad = _mm_setzero_ps();
-    for (int k = 0; k < count + 2; ++k)
+    auto step = [&] (int k, auto phase) __attribute__ ((target ("avx2")))
     {
-        const __m128 bandLeft = _mm256_castps256_ps128 (bandSides), bandRight = _mm256_extractf128_ps (bandSides, 1);
-        const __m128 ml = _mm_mul_ps (bandLeft, weights), mr = _mm_mul_ps (bandRight, weights);
-        const __m128 lo = _mm_unpacklo_ps (ml, mr), hi = _mm_unpackhi_ps (ml, mr);
-        const __m128 ring = _mm_mul_ps (ringScale, _mm_add_ps (_mm_add_ps (lo, _mm_movehl_ps (lo, lo)), hi));
-        const __m128 y = _mm_add_ps (_mm_mul_ps (before, dry), _mm_mul_ps (ring, wet));
-
-        const float xl = k < count ? l[k] : 0.0f, xr = k < count ? r[k] : 0.0f;
-        const __m128 x = _mm_unpacklo_ps (_mm_set_ss (xl), _mm_set_ss (xr));
-        const __m128 inLeft = _mm_shuffle_ps (_mm_shuffle_ps (x, x, 0), _mm_shuffle_ps (y, x, 0), _MM_SHUFFLE (0, 2, 0, 0));
-        const __m128 inRight = _mm_shuffle_ps (_mm_shuffle_ps (x, x, 0x55), _mm_shuffle_ps (y, x, 0x55), _MM_SHUFFLE (0, 2, 0, 0));
-        const __m128 lowLeft = _mm256_castps256_ps128 (lowSides), lowRight = _mm256_extractf128_ps (lowSides, 1);
-        const __m128 inCut = _mm_movehl_ps (_mm_setzero_ps(), _mm_unpackhi_ps (lowLeft, lowRight));
-        const __m256 inSides = _mm256_set_m128 (inRight, inLeft);
-        __m128 bandCut;
-        if (k >= 2 && k < count)
+        // The light filters' lows of the step before.
+        const __m128 inCut = _mm256_castps256_ps128 (_mm256_permutevar8x32_ps (lowSides, lights));
+        if constexpr (runsSides (phase))
         {
-            bandSides = sides.step (inSides, lowSides);
-            bandCut = cut.step (inCut, lowCut);
+            const __m128 xy = p.input (k);
+            const __m256 inSides = _mm256_permutevar8x32_ps (_mm256_castps128_ps256 (xy), spread);
+            __m256 bandSides;
+            if constexpr (std::is_same_v<decltype (phase), Phase<GlassPhase::filling>>)
+                bandSides = sides.step (inSides, lowSides, rings);
+            else
+                bandSides = sides.step (inSides, lowSides);
+            const __m128 y = mixRing (_mm256_castps256_ps128 (bandSides), _mm256_extractf128_ps (bandSides, 1), xy, dry, wet);
+            _mm_storel_pi ((__m64*) (p.mixed + 2 * (k + lightLag)), y);
         }
-        else
+        if constexpr (runsCuts (phase))
         {
-            const bool rings = k < count, lit = k >= 1 && k <= count, cuts = k >= 2;
-            const __m128 live = _mm_castsi128_ps (_mm_set_epi32 (lit ? -1 : 0, rings ? -1 : 0, rings ? -1 : 0, rings ? -1 : 0));
-            bandSides = sides.step (inSides, lowSides, _mm256_set_m128 (live, live));
-            bandCut = cut.step (inCut, lowCut, cuts ? lanes::liveBetween (0, 2) : _mm_setzero_ps());
+            const __m128 bandCut = cut.step (inCut, lowCut);
+            _mm_storel_pi ((__m64*) (p.out + 2 * k), _mm_sub_ps (_mm_sub_ps (inCut, _mm_mul_ps (cutK, bandCut)), lowCut));
         }
-        if (k >= 2)
-        {
-            const __m128 out = _mm_sub_ps (_mm_sub_ps (inCut, _mm_mul_ps (cutK, bandCut)), lowCut);
-            bad = _mm_or_ps (bad, _mm_cmpunord_ps (_mm_sub_ps (out, out), _mm_setzero_ps()));
-            l[k - 2] = _mm_cvtss_f32 (out);
-            r[k - 2] = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, 1));
-        }
-        before = x;
-    }
-    if ((_mm_movemask_ps (bad) & 3) != 0)
+    };
+    runGlassSteps (count, step, [&]
+    {
+        held1 = sides.s1;
+        held2 = sides.s2;
+    });
+    if (! p.unload (l, r, count))
         return false;
+    sides.s1 = _mm256_blendv_ps (sides.s1, held1, rings);
+    sides.s2 = _mm256_blendv_ps (sides.s2, held2, rings);
     sides.store (filters);
     cut.store (&v.lowCutFilter[0], &v.lowCutFilter[1], nullptr, nullptr);
     return true;
@@ -229,19 +326,15 @@ __attribute__ ((target ("avx2"))) bool glassWide (Voice& v, const float* values,
 
 void glass (Voice& v, const float* values, float* l, float* r, int count) noexcept
 {
-    if (orlo::candel::scalarReference)
+    // A stretch too short to fill the wavefront runs the plain way, as does one in which a sample
+    // came out not finite, which needs the plain code's clearing at that very sample: the lanes
+    // then leave the stretch and the filters untouched.
+    if (orlo::candel::scalarReference || count <= lightLag)
         return glassPlain (v, values, l, r, count);
-    // A sample that is not finite is rare and needs the plain code's clearing at that very sample:
-    // the stretch is run again from its start the plain way.
-    float inL[32], inR[32];
-    std::copy (l, l + count, inL);
-    std::copy (r, r + count, inR);
-    if (! (lanes::wide() ? glassWide (v, values, l, r, count) : glassLanes (v, values, l, r, count)))
-    {
-        std::copy (inL, inL + count, l);
-        std::copy (inR, inR + count, r);
+    GlassPairs pairs;
+    pairs.load (l, r, count);
+    if (! (lanes::wide() ? glassWide (v, values, pairs, l, r, count) : glassLanes (v, values, pairs, l, r, count)))
         glassPlain (v, values, l, r, count);
-    }
 }
 
 void makeLatticeFrame (const VoiceEngine& engine, const float* values, LatticeFrame& frame) noexcept

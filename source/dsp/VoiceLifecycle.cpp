@@ -1,9 +1,11 @@
+#include "dsp/ScalarReference.h"
 #include "dsp/VoiceEngine.h"
 #include "dsp/VoiceFilters.h"
 #include "dsp/VozPlayer.h"
 #include "dsp/ZovGenerator.h"
 #include "params/ParamSpec.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -145,6 +147,26 @@ void renderVoice (VoiceEngine& engine, Voice& v, const float* values, int n, flo
         enum { goesOn, releaseEnds, stealEnds } ending = goesOn;
         int run = 0;
         const float level = velocityGain * v.wobble;
+        if (v.envStage == 1 && v.stealCountdown == 0 && ! orlo::candel::scalarReference)
+        {
+            // Decay and sustain without a steal: once a step no longer moves the level (it has come
+            // as close to SUSTAIN as a float step can), no later step of the call moves it, and the
+            // rest of the stretch holds that gain.
+            float env = v.envLevel;
+            for (; run < len; ++run)
+            {
+                const float next = env + (sustain - env) * decayStep;
+                if (next == env)
+                {
+                    std::fill (gain + run, gain + len, 1.0f * env * level);
+                    run = len;
+                    break;
+                }
+                env = next;
+                gain[run] = 1.0f * env * level;
+            }
+            v.envLevel = env;
+        }
         for (; run < len; ++run)
         {
             if (v.envStage == 0)

@@ -3,6 +3,7 @@
 #include "params/ParamSpec.h"
 
 #include <cmath>
+#include <limits>
 
 namespace zov
 {
@@ -73,11 +74,22 @@ void makeFrame (const VoiceEngine& engine, const float* values, Frame& f) noexce
     f.alientoQ = 160.0f * f.form * f.form + 2.5f;
 }
 
+double pitchHz (double semis) noexcept
+{
+    static thread_local double lastSemis = std::numeric_limits<double>::quiet_NaN(), lastHz = 0.0;
+    if (semis != lastSemis)
+    {
+        lastSemis = semis;
+        lastHz = 440.0 * std::pow (2.0, semis / 12.0);
+    }
+    return lastHz;
+}
+
 void refreshCache (Voice& v, const Frame& f) noexcept
 {
     auto& c = v.cache;
     const double semis = v.driftCents / 100.0 + f.octave * 12.0 + (double) f.pitchBend + v.note - 69.0;
-    c.f0 = (float) (440.0 * std::pow (2.0, semis / 12.0));
+    c.f0 = (float) pitchHz (semis);
     const float f0ts = c.f0 * f.ts;
 
     float a = 1.0f, b = 1.0f;

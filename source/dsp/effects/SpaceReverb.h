@@ -27,8 +27,35 @@ private:
     static constexpr int numLines = 8;
     static constexpr int numDiffusers = 4;
 
+    // What the network needs of one sub-block's values, worked out once.
+    struct NetworkFrame
+    {
+        float sizeBase, sizeSpan, dampCoef, g, sizeCoef, grain, hpCoef, sizeTarget, decayPerSample, msToSamples;
+        int pd;
+        double rate;
+        bool isShimmer, cloud, plain;
+        const float* table;
+        float modGain[numLines] {};
+    };
+
     void runNetwork (const float* values, int row, int type, const float* mixL, const float* mixR, float* wetL,
                      float* wetR, int n) noexcept;
+    // One sample's diffused input y, delay scale and two modulators, and whether the lines'
+    // resting losses were worked out anew for it.
+    struct NetworkSample
+    {
+        float y, scale, mu, mz;
+        bool lossMoved;
+    };
+    // Size smoothing, shimmer, pre-delay, diffusers and modulators for one sample.
+    NetworkSample networkInput (const NetworkFrame&, float left, float right) noexcept;
+    void networkOutput (const NetworkFrame&, const float* e, float& wetL, float& wetR) noexcept;
+    // The eight lines one after the other (the plain code, and any line not yet filled since the
+    // last clearing), or side by side in vector registers, with the same arithmetic per line.
+    void runLinesOneByOne (const NetworkFrame&, const float* mixL, const float* mixR, float* wetL, float* wetR,
+                           int n) noexcept;
+    void runLinesSideBySide (const NetworkFrame&, const float* mixL, const float* mixR, float* wetL, float* wetR,
+                             int n) noexcept;
     int preDelaySamples (const float* values) const noexcept;
 
     double fs = 44100.0;
@@ -36,9 +63,9 @@ private:
     std::vector<float> diffuser[numDiffusers];
     int diffuserIndex[numDiffusers] {};
     fx::LazyLine line[numLines];
-    float damping[numLines] {};
+    alignas (16) float damping[numLines] {};
     // Each line's loss at its unmodulated delay, for the size, decay and rate it was worked out at.
-    float restingLoss[numLines] {};
+    alignas (16) float restingLoss[numLines] {};
     float lossScale = -1.0f, lossDecay = 0.0f, lossRate = 0.0f;
     double lfoPhase = 0.0;
     // The second modulator runs 1.53 times faster on a phase of its own: read off lfoPhase it
