@@ -476,50 +476,46 @@ inline __m128 sumFour (const float* row) noexcept
     return sum;
 }
 
-// Eight rows' sums: the 8 x 8 block transposed, then its columns added in order.
-__attribute__ ((target ("avx2"))) inline __m256 sumEight (const float* row) noexcept
+// Sums of n rows, eight at a time: each 8 x 8 block transposed, then its columns added in order.
+// Returns how many rows it took.
+__attribute__ ((target ("avx2"))) int sumEights (const float* part, float scale, float* out, int n) noexcept
 {
-    __m256 r[8];
-    for (int k = 0; k < 8; ++k)
-        r[k] = _mm256_load_ps (row + partColumns * k);
-    __m256 t[8];
-    for (int k = 0; k < 4; ++k)
+    const __m256 gain = _mm256_set1_ps (scale);
+    int k = 0;
+    for (; k + 8 <= n; k += 8)
     {
-        t[2 * k] = _mm256_unpacklo_ps (r[2 * k], r[2 * k + 1]);
-        t[2 * k + 1] = _mm256_unpackhi_ps (r[2 * k], r[2 * k + 1]);
+        const float* row = part + partColumns * k;
+        const __m256 r0 = _mm256_load_ps (row), r1 = _mm256_load_ps (row + partColumns);
+        const __m256 r2 = _mm256_load_ps (row + 2 * partColumns), r3 = _mm256_load_ps (row + 3 * partColumns);
+        const __m256 r4 = _mm256_load_ps (row + 4 * partColumns), r5 = _mm256_load_ps (row + 5 * partColumns);
+        const __m256 r6 = _mm256_load_ps (row + 6 * partColumns), r7 = _mm256_load_ps (row + 7 * partColumns);
+        const __m256 t0 = _mm256_unpacklo_ps (r0, r1), t1 = _mm256_unpackhi_ps (r0, r1);
+        const __m256 t2 = _mm256_unpacklo_ps (r2, r3), t3 = _mm256_unpackhi_ps (r2, r3);
+        const __m256 t4 = _mm256_unpacklo_ps (r4, r5), t5 = _mm256_unpackhi_ps (r4, r5);
+        const __m256 t6 = _mm256_unpacklo_ps (r6, r7), t7 = _mm256_unpackhi_ps (r6, r7);
+        // u0 holds column 0 of rows 0..3 in its low half and column 4 in its high half, u1 columns
+        // 1 and 5, and so on; v0..v3 the same for rows 4..7.
+        const __m256 u0 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (1, 0, 1, 0)), u1 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (3, 2, 3, 2));
+        const __m256 u2 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (1, 0, 1, 0)), u3 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (3, 2, 3, 2));
+        const __m256 v0 = _mm256_shuffle_ps (t4, t6, _MM_SHUFFLE (1, 0, 1, 0)), v1 = _mm256_shuffle_ps (t4, t6, _MM_SHUFFLE (3, 2, 3, 2));
+        const __m256 v2 = _mm256_shuffle_ps (t5, t7, _MM_SHUFFLE (1, 0, 1, 0)), v3 = _mm256_shuffle_ps (t5, t7, _MM_SHUFFLE (3, 2, 3, 2));
+        __m256 sum = _mm256_add_ps (_mm256_setzero_ps(), _mm256_permute2f128_ps (u0, v0, 0x20));
+        sum = _mm256_add_ps (sum, _mm256_permute2f128_ps (u1, v1, 0x20));
+        sum = _mm256_add_ps (sum, _mm256_permute2f128_ps (u2, v2, 0x20));
+        sum = _mm256_add_ps (sum, _mm256_permute2f128_ps (u3, v3, 0x20));
+        sum = _mm256_add_ps (sum, _mm256_permute2f128_ps (u0, v0, 0x31));
+        sum = _mm256_add_ps (sum, _mm256_permute2f128_ps (u1, v1, 0x31));
+        sum = _mm256_add_ps (sum, _mm256_permute2f128_ps (u2, v2, 0x31));
+        sum = _mm256_add_ps (sum, _mm256_permute2f128_ps (u3, v3, 0x31));
+        _mm256_storeu_ps (out + k, _mm256_mul_ps (sum, gain));
     }
-    __m256 u[8];
-    for (int k = 0; k < 2; ++k)
-    {
-        u[4 * k] = _mm256_shuffle_ps (t[4 * k], t[4 * k + 2], _MM_SHUFFLE (1, 0, 1, 0));
-        u[4 * k + 1] = _mm256_shuffle_ps (t[4 * k], t[4 * k + 2], _MM_SHUFFLE (3, 2, 3, 2));
-        u[4 * k + 2] = _mm256_shuffle_ps (t[4 * k + 1], t[4 * k + 3], _MM_SHUFFLE (1, 0, 1, 0));
-        u[4 * k + 3] = _mm256_shuffle_ps (t[4 * k + 1], t[4 * k + 3], _MM_SHUFFLE (3, 2, 3, 2));
-    }
-    // u[c] holds column c of rows 0..3 in its low half and column c + 4 of them in its high half;
-    // u[4 + c] the same for rows 4..7.
-    __m256 sum = _mm256_setzero_ps();
-    for (int c = 0; c < 4; ++c)
-        sum = _mm256_add_ps (sum, _mm256_permute2f128_ps (u[c], u[4 + c], 0x20));
-    for (int c = 0; c < 4; ++c)
-        sum = _mm256_add_ps (sum, _mm256_permute2f128_ps (u[c], u[4 + c], 0x31));
-    return sum;
-}
-
-__attribute__ ((target ("avx2"))) void sumEightInto (const float* row, float scale, float* out) noexcept
-{
-    _mm256_storeu_ps (out, _mm256_mul_ps (sumEight (row), _mm256_set1_ps (scale)));
+    return k;
 }
 } // namespace
 
 void sumRows (const float* part, float scale, float* out, int n, bool wide) noexcept
 {
-    int k = 0;
-    if (wide)
-    {
-        for (; k + 8 <= n; k += 8)
-            sumEightInto (part + partColumns * k, scale, out + k);
-    }
+    int k = wide ? sumEights (part, scale, out, n) : 0;
     const __m128 gain = _mm_set1_ps (scale);
     for (; k + 4 <= n; k += 4)
         _mm_storeu_ps (out + k, _mm_mul_ps (sumFour (part + partColumns * k), gain));
