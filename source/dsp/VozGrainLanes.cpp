@@ -192,7 +192,7 @@ struct WindowLanes8
 // A run in two passes, so that each pass is short enough per sample for the processor to overlap
 // many samples: the first works out, lane by lane, where each grain reads, its envelope and
 // whether it sounds, and moves the grains on; the second reads the sample and weighs the reads.
-constexpr int mostSamples = 32;
+constexpr int mostSamples = runLength;
 
 template <std::size_t lanes>
 struct RunPlan

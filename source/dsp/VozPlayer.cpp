@@ -188,10 +188,10 @@ void grains (VoiceEngine& engine, Voice& v, const float* values, int mode, const
 }
 
 // The same grains in runs between grain starts, the busy slots of a run side by side in vector
-// lanes, idle slots left out (VozGrainLanes.h): eight lanes in one 256-bit register where the
-// processor has AVX2 and more than four slots are busy, otherwise groups of four. The schedule
-// stays sample by sample in plain code, and each sample's parts are added in slot order, so the
-// samples are the same as the plain loop's to the last bit.
+// lanes, idle slots and slots that only read silence left out (VozGrainLanes.h): eight lanes in
+// one 256-bit register where the processor has AVX2 and more than four slots sound, otherwise
+// groups of four. The schedule stays sample by sample in plain code, and each sample's parts are
+// added in slot order, so the samples are the same as the plain loop's to the last bit.
 void grainsLanes (VoiceEngine& engine, Voice& v, const float* values, int mode, const Region& g, float* l, float* r,
                   int count, bool wide) noexcept
 {
@@ -200,7 +200,7 @@ void grainsLanes (VoiceEngine& engine, Voice& v, const float* values, int mode, 
     const double walk = g.srcRate * values[pid::scan] / engine.sampleRate;
     const float scale = 1.2f / std::sqrt (std::max (1.0f, d * 0.5f));
 
-    constexpr int most = 32;
+    constexpr int most = runLength;
     alignas (32) float partL[most * partColumns], partR[most * partColumns];
     for (int done = 0; done < count; done += most)
     {
