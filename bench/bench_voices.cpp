@@ -91,8 +91,10 @@ int main (int argc, char** argv)
     }
     if (argc >= 3 && std::strcmp (argv[1], "voz") == 0)
     {
-        // One LA VOZ mode alone (ZOV and ESPACIO off, VIDRIO on), for a profiler; "plain" as above.
+        // One LA VOZ mode alone (ZOV and ESPACIO off, VIDRIO on), for a profiler; "plain" as above,
+        // "narrow" for the 128-bit vector code where the machine has wider registers.
         orlo::candel::scalarReference = argc == 4 && std::strcmp (argv[3], "plain") == 0;
+        orlo::candel::narrowLanesOnly = argc == 4 && std::strcmp (argv[3], "narrow") == 0;
         benchSample = std::make_shared<orlo::candel::Sample>();
         benchSample->sampleRate = 44100.0;
         benchSample->buffer.setSize (2, 88200);

@@ -24,15 +24,16 @@ struct Case
     std::vector<std::pair<int, float>> settings;
     bool sample = false;
     int stagger = 0; // samples between the notes' starts: odd values make stretches of every length
+    int channels = 2;
 };
 
-std::shared_ptr<orlo::candel::Sample> testSample()
+std::shared_ptr<orlo::candel::Sample> testSample (int channels)
 {
     auto s = std::make_shared<orlo::candel::Sample>();
     s->sampleRate = 44100.0; // every read interpolates in a 48 kHz engine
     s->name = "test";
-    s->buffer.setSize (2, 88200);
-    for (int c = 0; c < 2; ++c)
+    s->buffer.setSize (channels, 88200);
+    for (int c = 0; c < channels; ++c)
         for (int i = 0; i < 88200; ++i)
             s->buffer.setSample (c, i, 0.5f * std::sin (0.0627f * (float) i + (float) c) + 0.1f * std::sin (0.31f * (float) i));
     s->computePeaks();
@@ -45,7 +46,7 @@ juce::AudioBuffer<float> renderChord (const Case& c, bool plain, bool narrow = f
     orlo::candel::narrowLanesOnly = narrow;
     Harness h (48000.0, 512);
     if (c.sample)
-        h.processor().applySample (testSample());
+        h.processor().applySample (testSample (c.channels));
     for (auto [index, value] : c.settings)
         h.set (index, value);
     std::vector<orlo::test::MidiEvent> events;
@@ -115,6 +116,20 @@ TEST (SameSound, VectorVoicesMatchThePlainCode)
                            { { pid::zovOn, 0.0f }, { pid::vozMode, (float) mode }, { pid::density, 1.0f }, { pid::grain, 1000.0f },
                              { pid::celosiaOn, 1.0f }, { pid::spaceOn, 0.0f } },
                            true });
+    // Grains that start and end within a block and leave most slots idle, reversed ones among them.
+    cases.push_back ({ "SMEAR, short sparse grains",
+                       { { pid::zovOn, 0.0f }, { pid::vozMode, 3.0f }, { pid::density, 0.15f }, { pid::grain, 20.0f },
+                         { pid::smear, 1.0f }, { pid::spaceOn, 0.0f } },
+                       true });
+    // Grains that run past both ends of the sample, where reads turn to silence.
+    cases.push_back ({ "STRETCH across the sample's ends",
+                       { { pid::zovOn, 0.0f }, { pid::vozMode, 1.0f }, { pid::start, 0.97f }, { pid::smear, 1.0f },
+                         { pid::scan, 1.0f }, { pid::density, 0.6f }, { pid::grain, 400.0f }, { pid::spaceOn, 0.0f } },
+                       true });
+    cases.push_back ({ "FREEZE, mono sample",
+                       { { pid::zovOn, 0.0f }, { pid::vozMode, 2.0f }, { pid::density, 1.0f }, { pid::grain, 300.0f },
+                         { pid::spaceOn, 0.0f } },
+                       true, 0, 1 });
     Case full { "full chain", { { pid::voices, 8.0f }, { pid::celosiaOn, 1.0f } }, true };
     for (int on : { pid::bocaOn, pid::eolicaOn, pid::campanarioOn, pid::cortejoOn, pid::mantoOn, pid::ascensionOn,
                     pid::peregrinoOn, pid::susurroOn, pid::respiroOn, pid::veladoraOn, pid::spaceOn })

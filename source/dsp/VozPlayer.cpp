@@ -1,4 +1,5 @@
 #include "dsp/VozPlayer.h"
+#include "dsp/VozGrainLanes.h"
 #include "dsp/ScalarReference.h"
 #include "dsp/TptLanes.h"
 #include "dsp/SineTable.h"
@@ -7,49 +8,32 @@
 
 #include <algorithm>
 #include <cmath>
-#include <immintrin.h>
 
 namespace voz
 {
 namespace
 {
-// Four-point Catmull-Rom read of both sides at one fractional frame; silence outside the sample,
-// so a region or grain running past either end never reads out of bounds. The position work is
-// shared; a mono sample reads its one channel once.
-struct Pair
+// 2^(k / 12) for whole semitones k, from the same pow the plain code calls, so that a note without
+// a fractional bend gets its rate from the table to the same bit. Built when the program loads.
+struct SemitoneRatios
 {
-    float l, r;
+    static constexpr int reach = 128;
+    double ratio[2 * reach + 1];
+
+    SemitoneRatios() noexcept
+    {
+        for (int k = -reach; k <= reach; ++k)
+            ratio[k + reach] = std::pow (2.0, (double) k / 12.0);
+    }
 };
+const SemitoneRatios semitoneRatios;
 
-inline float cubic (const float* s, int i, int last, float t) noexcept
+double ratioOf (double semis) noexcept
 {
-    const float y0 = s[std::max (i - 1, 0)];
-    const float y1 = s[i];
-    const float y2 = s[std::min (i + 1, last)];
-    const float y3 = s[std::min (i + 2, last)];
-    return ((((y3 - y0) * 0.5f + (y1 - y2) * 1.5f) * t + (y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3)) * t
-            + (y2 - y0) * 0.5f) * t + y1;
+    if (! orlo::candel::scalarReference && std::abs (semis) <= SemitoneRatios::reach && semis == (double) (int) semis)
+        return semitoneRatios.ratio[(int) semis + SemitoneRatios::reach];
+    return std::pow (2.0, semis / 12.0);
 }
-
-inline Pair read (const float* left, const float* right, int frames, double x) noexcept
-{
-    if (frames < 4 || ! (x >= 0.0) || x > (double) (frames - 1))
-        return { 0.0f, 0.0f };
-    const int i = (int) x;
-    const float t = (float) (x - (double) i);
-    const float l = cubic (left, i, frames - 1, t);
-    return { l, right == left ? l : cubic (right, i, frames - 1, t) };
-}
-
-// What every sample of a call shares: the sample's channels, the region and the playback rate.
-struct Region
-{
-    const float* left;
-    const float* right;
-    int frames;
-    double len, s0, end, regionLen;
-    double srcRate, rate;
-};
 
 void loop (Voice& v, const float* values, const Region& g, float* l, float* r, int count) noexcept
 {
@@ -110,41 +94,6 @@ void loop (Voice& v, const float* values, const Region& g, float* l, float* r, i
     v.playPos = pos;
 }
 
-// The four-point read of cubic above for eight positions at once, from the gathered frames.
-__attribute__ ((target ("avx2"))) inline __m256 cubicWide (const float* src, __m256i i0, __m256i i1, __m256i i2,
-                                                         __m256i i3, __m256 t) noexcept
-{
-    const __m256 half = _mm256_set1_ps (0.5f), oneHalf = _mm256_set1_ps (1.5f), twoHalf = _mm256_set1_ps (2.5f),
-                 two = _mm256_set1_ps (2.0f);
-    const __m256 y0 = _mm256_i32gather_ps (src, i0, 4), y1 = _mm256_i32gather_ps (src, i1, 4);
-    const __m256 y2 = _mm256_i32gather_ps (src, i2, 4), y3 = _mm256_i32gather_ps (src, i3, 4);
-    const __m256 c3 = _mm256_add_ps (_mm256_mul_ps (_mm256_sub_ps (y3, y0), half), _mm256_mul_ps (_mm256_sub_ps (y1, y2), oneHalf));
-    const __m256 c2 = _mm256_sub_ps (_mm256_add_ps (_mm256_sub_ps (y0, _mm256_mul_ps (twoHalf, y1)), _mm256_mul_ps (two, y2)),
-                                     _mm256_mul_ps (half, y3));
-    const __m256 c1 = _mm256_mul_ps (_mm256_sub_ps (y2, y0), half);
-    return _mm256_add_ps (_mm256_mul_ps (_mm256_add_ps (_mm256_mul_ps (_mm256_add_ps (_mm256_mul_ps (c3, t), c2), t), c1), t), y1);
-}
-
-// The same read where every lane's four frames lie inside the sample: one load of four frames per
-// lane, turned into the four frame registers by two 4 x 4 transposes.
-__attribute__ ((target ("avx2"))) inline __m256 cubicWideInside (const float* src, const std::int32_t* first, __m256 t) noexcept
-{
-    __m128 q[8];
-    for (int s = 0; s < 8; ++s)
-        q[s] = _mm_loadu_ps (src + first[s]);
-    _MM_TRANSPOSE4_PS (q[0], q[1], q[2], q[3]);
-    _MM_TRANSPOSE4_PS (q[4], q[5], q[6], q[7]);
-    const __m256 y0 = _mm256_set_m128 (q[4], q[0]), y1 = _mm256_set_m128 (q[5], q[1]);
-    const __m256 y2 = _mm256_set_m128 (q[6], q[2]), y3 = _mm256_set_m128 (q[7], q[3]);
-    const __m256 half = _mm256_set1_ps (0.5f), oneHalf = _mm256_set1_ps (1.5f), twoHalf = _mm256_set1_ps (2.5f),
-                 two = _mm256_set1_ps (2.0f);
-    const __m256 c3 = _mm256_add_ps (_mm256_mul_ps (_mm256_sub_ps (y3, y0), half), _mm256_mul_ps (_mm256_sub_ps (y1, y2), oneHalf));
-    const __m256 c2 = _mm256_sub_ps (_mm256_add_ps (_mm256_sub_ps (y0, _mm256_mul_ps (twoHalf, y1)), _mm256_mul_ps (two, y2)),
-                                     _mm256_mul_ps (half, y3));
-    const __m256 c1 = _mm256_mul_ps (_mm256_sub_ps (y2, y0), half);
-    return _mm256_add_ps (_mm256_mul_ps (_mm256_add_ps (_mm256_mul_ps (_mm256_add_ps (_mm256_mul_ps (c3, t), c2), t), c1), t), y1);
-}
-
 // Starts a grain in slot, drawing its centre, direction, pitch and pan in order.
 void startGrain (VoiceEngine& engine, Voice& v, const float* values, int mode, const Region& g, int G, Grain& slot) noexcept
 {
@@ -176,17 +125,22 @@ void startGrain (VoiceEngine& engine, Voice& v, const float* values, int mode, c
     zov::panGains ((2.0f * engine.draw() - 1.0f) * width + v.panDrift, slot.gainL, slot.gainR);
 }
 
+// STRETCH's read point after one sample's step through the region.
+inline double walked (double at, const Region& g, double walk) noexcept
+{
+    at += walk;
+    if (at >= g.end || at < g.s0)
+        at = g.s0 + std::fmod (std::max (at - g.s0, 0.0), g.regionLen);
+    return at;
+}
+
 // The scan position and the grain schedule for one sample: a new grain in the first free slot
 // when the countdown runs out.
 void scheduleGrains (VoiceEngine& engine, Voice& v, const float* values, int mode, const Region& g, int G, float d,
                      double walk) noexcept
 {
     if (mode == 1)
-    {
-        v.playPos += walk;
-        if (v.playPos >= g.end || v.playPos < g.s0)
-            v.playPos = g.s0 + std::fmod (std::max (v.playPos - g.s0, 0.0), g.regionLen);
-    }
+        v.playPos = walked (v.playPos, g, walk);
     if (--v.grainCountdown <= 0)
     {
         v.grainCountdown = std::max (4, (int) ((1.0f + (2.0f * engine.draw() - 1.0f) * values[pid::smear] * 0.4f) * (float) G / d));
@@ -199,7 +153,7 @@ void scheduleGrains (VoiceEngine& engine, Voice& v, const float* values, int mod
     }
 }
 
-// Grains one sample at a time, slot after slot: the plain form of grainsWide below, kept as its
+// Grains one sample at a time, slot after slot: the plain form of grainsLanes below, kept as its
 // reference.
 void grains (VoiceEngine& engine, Voice& v, const float* values, int mode, const Region& g, float* l, float* r,
              int count) noexcept
@@ -233,113 +187,53 @@ void grains (VoiceEngine& engine, Voice& v, const float* values, int mode, const
     }
 }
 
-// The same grains with all eight slots side by side in 256-bit registers, where the processor has
-// AVX2: each lane does the plain code's arithmetic (no fused multiply-add), its four-point reads
-// gathered, and each sample's grains are added in slot order, so the samples are the same to the
-// last bit. The schedule stays sample by sample in plain code.
-__attribute__ ((target ("avx2"))) void grainsWide (VoiceEngine& engine, Voice& v, const float* values, int mode,
-                                                   const Region& g, float* l, float* r, int count) noexcept
+// The same grains in runs between grain starts, the busy slots of a run side by side in vector
+// lanes, idle slots and slots that only read silence left out (VozGrainLanes.h): eight lanes in
+// one 256-bit register where the processor has AVX2 and more than four slots sound, otherwise
+// groups of four. The schedule stays sample by sample in plain code, and each sample's parts are
+// added in slot order, so the samples are the same as the plain loop's to the last bit.
+void grainsLanes (VoiceEngine& engine, Voice& v, const float* values, int mode, const Region& g, float* l, float* r,
+                  int count, bool wide) noexcept
 {
     const int G = std::max (16, (int) ((float) engine.sampleRate * values[pid::grain] * 0.001f));
     const float d = values[pid::density] * 7.0f + 1.0f;
     const double walk = g.srcRate * values[pid::scan] / engine.sampleRate;
     const float scale = 1.2f / std::sqrt (std::max (1.0f, d * 0.5f));
-    const float* pairs = orlo::candel::sinePairTable();
-    const bool mono = g.right == g.left;
-    const int last = g.frames - 1;
 
-    const __m256i lastIndex = _mm256_set1_epi32 (last), zeroI = _mm256_setzero_si256(), oneI = _mm256_set1_epi32 (1);
-    const __m256 two = _mm256_set1_ps (2.0f);
-    const __m256d lastD = _mm256_set1_pd ((double) last), zeroD = _mm256_setzero_pd();
-
-    for (int t = 0; t < count; ++t)
+    constexpr int most = runLength;
+    alignas (32) float partL[most * partColumns], partR[most * partColumns];
+    for (int done = 0; done < count; done += most)
     {
-        scheduleGrains (engine, v, values, mode, g, G, d, walk);
-
-        alignas (32) std::int32_t active[8], age[8], length[8];
-        alignas (32) double pos[8], inc[8];
-        alignas (32) float gainL[8], gainR[8];
-        int any = 0;
-        for (int s = 0; s < 8; ++s)
+        const int stretch = std::min (count - done, most);
+        for (int t = 0; t < stretch;)
         {
-            const auto& grain = v.grains[s];
-            active[s] = grain.active ? -1 : 0;
-            any |= active[s];
-            age[s] = grain.age;
-            length[s] = grain.lengthSamples;
-            pos[s] = grain.pos;
-            inc[s] = grain.inc;
-            gainL[s] = grain.gainL;
-            gainR[s] = grain.gainR;
-        }
-        if (any == 0)
-        {
-            l[t] = 0.0f * scale;
-            r[t] = 0.0f * scale;
-            continue;
-        }
+            scheduleGrains (engine, v, values, mode, g, G, d, walk);
+            // No grain starts before the countdown runs out again: until then a sample's schedule
+            // only walks the scan position.
+            const int run = std::min (stretch - t, v.grainCountdown);
+            if (mode == 1)
+            {
+                double at = v.playPos;
+                for (int k = 1; k < run; ++k)
+                    at = walked (at, g, walk);
+                v.playPos = at;
+            }
+            v.grainCountdown -= run - 1;
 
-        // Envelope: sin1 (age / (2 length)) squared; the argument lies in [0, 0.5).
-        const __m256 x = _mm256_div_ps (_mm256_cvtepi32_ps (_mm256_load_si256 ((const __m256i*) age)),
-                                        _mm256_mul_ps (two, _mm256_cvtepi32_ps (_mm256_load_si256 ((const __m256i*) length))));
-        const __m256 f = _mm256_sub_ps (x, _mm256_cvtepi32_ps (_mm256_cvttps_epi32 (x)));
-        const __m256 e = lanes::sineOfPhaseWide (pairs, f);
-        const __m256 w = _mm256_mul_ps (e, e);
-
-        // Four-point reads at each grain's position; silence outside the sample.
-        const __m256d pLo = _mm256_load_pd (pos), pHi = _mm256_load_pd (pos + 4);
-        const __m128i iLo = _mm256_cvttpd_epi32 (pLo), iHi = _mm256_cvttpd_epi32 (pHi);
-        const __m256 frac = _mm256_set_m128 (_mm256_cvtpd_ps (_mm256_sub_pd (pHi, _mm256_cvtepi32_pd (iHi))),
-                                             _mm256_cvtpd_ps (_mm256_sub_pd (pLo, _mm256_cvtepi32_pd (iLo))));
-        const __m256d okLo = _mm256_and_pd (_mm256_cmp_pd (pLo, zeroD, _CMP_GE_OQ), _mm256_cmp_pd (pLo, lastD, _CMP_LE_OQ));
-        const __m256d okHi = _mm256_and_pd (_mm256_cmp_pd (pHi, zeroD, _CMP_GE_OQ), _mm256_cmp_pd (pHi, lastD, _CMP_LE_OQ));
-        // The two double masks narrowed to one float mask, lane for lane.
-        const __m256 okLoF = _mm256_castpd_ps (okLo), okHiF = _mm256_castpd_ps (okHi);
-        const __m128 okLo4 = _mm_shuffle_ps (_mm256_castps256_ps128 (okLoF), _mm256_extractf128_ps (okLoF, 1), _MM_SHUFFLE (2, 0, 2, 0));
-        const __m128 okHi4 = _mm_shuffle_ps (_mm256_castps256_ps128 (okHiF), _mm256_extractf128_ps (okHiF, 1), _MM_SHUFFLE (2, 0, 2, 0));
-        const __m256 sounding = _mm256_and_ps (_mm256_set_m128 (okHi4, okLo4),
-                                               _mm256_castsi256_ps (_mm256_load_si256 ((const __m256i*) active)));
-        // Lanes that do not sound read frames 0 to 3, so every read stays inside the sample.
-        const __m256i i1 = _mm256_blendv_epi8 (oneI, _mm256_set_m128i (iHi, iLo), _mm256_castps_si256 (sounding));
-        const __m256i i0 = _mm256_max_epi32 (_mm256_sub_epi32 (i1, oneI), zeroI);
-        const __m256i i2 = _mm256_min_epi32 (_mm256_add_epi32 (i1, oneI), lastIndex);
-        const __m256i i3 = _mm256_min_epi32 (_mm256_add_epi32 (i1, _mm256_set1_epi32 (2)), lastIndex);
-
-        // Where every lane's frames i - 1 .. i + 2 lie inside the sample (the usual case), each lane
-        // reads them with one load; near either end the clamped gathers above are used.
-        const __m256i inside = _mm256_and_si256 (_mm256_cmpgt_epi32 (i1, zeroI),
-                                                 _mm256_cmpgt_epi32 (_mm256_sub_epi32 (lastIndex, oneI), i1));
-        __m256 atL, atR;
-        if (_mm256_movemask_ps (_mm256_castsi256_ps (inside)) == 0xff)
-        {
-            alignas (32) std::int32_t first[8];
-            _mm256_store_si256 ((__m256i*) first, i0);
-            atL = cubicWideInside (g.left, first, frac);
-            atR = mono ? atL : cubicWideInside (g.right, first, frac);
+            Grain* busy[8];
+            int used = 0;
+            for (auto& grain : v.grains)
+                if (grain.active)
+                    busy[used++] = &grain;
+            playRun (busy, used, g, partL + partColumns * t, partR + partColumns * t, run, wide);
+            t += run;
         }
-        else
-        {
-            atL = cubicWide (g.left, i0, i1, i2, i3, frac);
-            atR = mono ? atL : cubicWide (g.right, i0, i1, i2, i3, frac);
-        }
-        alignas (32) float partL[8], partR[8];
-        _mm256_store_ps (partL, _mm256_and_ps (sounding, _mm256_mul_ps (_mm256_mul_ps (atL, w), _mm256_load_ps (gainL))));
-        _mm256_store_ps (partR, _mm256_and_ps (sounding, _mm256_mul_ps (_mm256_mul_ps (atR, w), _mm256_load_ps (gainR))));
-
-        float L = 0.0f, R = 0.0f;
-        for (int s = 0; s < 8; ++s)
-        {
-            auto& grain = v.grains[s];
-            if (! grain.active)
-                continue;
-            L += partL[s];
-            R += partR[s];
-            grain.pos += grain.inc;
-            if (++grain.age >= grain.lengthSamples)
-                grain.active = false;
-        }
-        l[t] = L * scale;
-        r[t] = R * scale;
+        // The sums take rows four at a time.
+        const int rows = (stretch + 3) & ~3;
+        std::fill (partL + partColumns * stretch, partL + partColumns * rows, 0.0f);
+        std::fill (partR + partColumns * stretch, partR + partColumns * rows, 0.0f);
+        sumRows (partL, scale, l + done, stretch, wide);
+        sumRows (partR, scale, r + done, stretch, wide);
     }
 }
 } // namespace
@@ -369,14 +263,14 @@ void render (VoiceEngine& engine, Voice& v, const float* values, const orlo::can
     // The note's distance from ROOT in the sample's own time: at ROOT the sample plays at the pitch
     // it was recorded with, whatever the engine's rate. Neither OCTAVE nor the voice drift reach it.
     const double semis = (double) engine.pitchBend + values[pid::vozTune] + v.note - values[pid::root];
-    g.rate = std::pow (2.0, semis / 12.0) * g.srcRate / engine.sampleRate;
+    g.rate = ratioOf (semis) * g.srcRate / engine.sampleRate;
 
     const int mode = std::clamp ((int) values[pid::vozMode], 0, 3);
     if (mode == 0)
         loop (v, values, g, l, r, count);
-    else if (! orlo::candel::scalarReference && lanes::wide() && g.frames >= 4)
-        grainsWide (engine, v, values, mode, g, l, r, count);
-    else
+    else if (orlo::candel::scalarReference)
         grains (engine, v, values, mode, g, l, r, count);
+    else
+        grainsLanes (engine, v, values, mode, g, l, r, count, lanes::wide());
 }
 } // namespace voz
