@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -98,6 +99,17 @@ TEST (SameSound, VectorVoicesMatchThePlainCode)
                            { { pid::zovOn, 0.0f }, { pid::vozMode, (float) mode }, { pid::density, 1.0f }, { pid::grain, 1000.0f },
                              { pid::celosiaOn, 1.0f }, { pid::spaceOn, 0.0f } },
                            true });
+    // Each CLAUSTRO module alone on the chord, ESPACIO off, so a module's own difference shows.
+    const std::pair<const char*, int> modules[] { { "EOLICA", pid::eolicaOn }, { "CAMPANARIO", pid::campanarioOn },
+                                                  { "CORTEJO", pid::cortejoOn }, { "MANTO", pid::mantoOn },
+                                                  { "ASCENSION", pid::ascensionOn }, { "PEREGRINO", pid::peregrinoOn },
+                                                  { "SUSURRO", pid::susurroOn }, { "VELADORA", pid::veladoraOn } };
+    for (auto [name, on] : modules)
+        cases.push_back ({ name, { { on, 1.0f }, { pid::spaceOn, 0.0f } } });
+    // MANTO's scattered phases and ASCENSION falling, with a full mix.
+    cases.push_back ({ "MANTO SHIMMER", { { pid::mantoOn, 1.0f }, { pid::mantoShimmer, 0.7f }, { pid::mantoMix, 1.0f }, { pid::spaceOn, 0.0f } } });
+    cases.push_back ({ "ASCENSION falling", { { pid::ascensionOn, 1.0f }, { pid::ascensionRise, -0.8f }, { pid::ascensionHeight, 0.6f },
+                                             { pid::ascensionMix, 1.0f }, { pid::spaceOn, 0.0f } } });
     Case full { "full chain", { { pid::voices, 8.0f }, { pid::celosiaOn, 1.0f } }, true };
     for (int on : { pid::bocaOn, pid::eolicaOn, pid::campanarioOn, pid::cortejoOn, pid::mantoOn, pid::ascensionOn,
                     pid::peregrinoOn, pid::susurroOn, pid::respiroOn, pid::veladoraOn, pid::spaceOn })
@@ -109,8 +121,11 @@ TEST (SameSound, VectorVoicesMatchThePlainCode)
         SCOPED_TRACE (c.name);
         const auto reference = renderChord (c, true);
         ASSERT_GT (rms (reference), 1.0e-3); // the case sounds
-        EXPECT_LT (differenceDb (renderChord (c, false), reference), -80.0);
+        const double wide = differenceDb (renderChord (c, false), reference);
         // The 128-bit code too, where the machine would otherwise take the wider one.
-        EXPECT_LT (differenceDb (renderChord (c, false, true), reference), -80.0);
+        const double narrow = differenceDb (renderChord (c, false, true), reference);
+        std::printf ("[ same sound ] %-28s %8.1f dB %8.1f dB (128-bit)\n", c.name, wide, narrow);
+        EXPECT_LT (wide, -80.0);
+        EXPECT_LT (narrow, -80.0);
     }
 }

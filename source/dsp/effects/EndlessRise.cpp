@@ -1,6 +1,7 @@
 #include "dsp/effects/EndlessRise.h"
 
 #include "dsp/SineTable.h"
+#include "dsp/TptLanes.h"
 
 #include <algorithm>
 #include "params/ParamSpec.h"
@@ -51,6 +52,24 @@ void EndlessRise::setGuard (int v, double ratio, double fs) noexcept
     const double cutoff = guardLimit * fs / std::fmax (ratio, 1.0);
     for (int k = 0; k < 4; ++k)
         guard[v][k].set (cutoff, guardDamping[k], fs);
+}
+
+void EndlessRise::setGuardOnce (int v, double ratio, double fs) noexcept
+{
+    // TptFilter::set's arithmetic, with the one tan its four sections share worked out once.
+    const double cutoff = guardLimit * fs / std::fmax (ratio, 1.0);
+    const float ceiling = 0.45f * (float) fs;
+    const double fl = cutoff < 10.0 ? 10.0 : std::fmin (cutoff, (double) ceiling);
+    const float g = (float) std::tan (pi * fl / fs);
+    for (int k = 0; k < 4; ++k)
+    {
+        auto& f = guard[v][k];
+        f.g = g;
+        f.k = guardDamping[k];
+        f.a1 = 1.0f / ((g + f.k) * g + 1.0f);
+        f.a2 = f.a1 * g;
+        f.a3 = f.a2 * g;
+    }
 }
 
 float EndlessRise::guardStep (int v, float x) noexcept
@@ -148,6 +167,14 @@ void EndlessRise::process (const float* values, const BlockControl&, float* left
     }
     wasActive = true;
 
+    // The four voices' low-passes side by side, one register per section (lane v is voice v), in
+    // all but the plain code; each lane's arithmetic is its TptFilter's.
+    const bool plain = orlo::candel::scalarReference;
+    TptLanes sections[4];
+    if (! plain)
+        for (int k = 0; k < 4; ++k)
+            sections[k].load (&guard[0][k], &guard[1][k], &guard[2][k], &guard[3][k]);
+
     for (int i = 0; i < n; ++i)
     {
         mix += (target - mix) * mixCoefficient;
@@ -157,15 +184,43 @@ void EndlessRise::process (const float* values, const BlockControl&, float* left
         {
             placeVoices (risePhase);
             for (int v = 0; v < 4; ++v)
-                setGuard (v, ratio[v], fs);
+                if (plain)
+                    setGuard (v, ratio[v], fs);
+                else
+                    setGuardOnce (v, ratio[v], fs);
+            if (! plain)
+                for (int k = 0; k < 4; ++k)
+                {
+                    sections[k].a1 = _mm_setr_ps (guard[0][k].a1, guard[1][k].a1, guard[2][k].a1, guard[3][k].a1);
+                    sections[k].a2 = _mm_setr_ps (guard[0][k].a2, guard[1][k].a2, guard[2][k].a2, guard[3][k].a2);
+                    sections[k].a3 = _mm_setr_ps (guard[0][k].a3, guard[1][k].a3, guard[2][k].a3, guard[3][k].a3);
+                }
         }
 
         const float inL = fx::finiteOrZero (left[i]);
         const float inR = fx::finiteOrZero (right[i]);
         ringL.write (inL + feedbackL);
         ringR.write (inR + feedbackR);
-        for (int v = 0; v < 4; ++v)
-            voiceRing[v].write (guardStep (v, v < 2 ? inL + feedbackL : inR + feedbackR));
+        if (plain)
+        {
+            for (int v = 0; v < 4; ++v)
+                voiceRing[v].write (guardStep (v, v < 2 ? inL + feedbackL : inR + feedbackR));
+        }
+        else
+        {
+            const float l = inL + feedbackL, r = inR + feedbackR;
+            __m128 x = _mm_setr_ps (l, l, r, r);
+            for (auto& section : sections)
+            {
+                __m128 low;
+                section.step (x, low);
+                x = low;
+            }
+            alignas (16) float y[4];
+            _mm_store_ps (y, x);
+            for (int v = 0; v < 4; ++v)
+                voiceRing[v].write (y[v]);
+        }
 
         const float outL = readChannel (voiceRing[0], voiceRing[1], headPosition, ratio[0], ratio[1], amp[0], amp[1], grain);
         const float outR = readChannel (voiceRing[2], voiceRing[3], headPosition + 4, ratio[2], ratio[3], amp[2], amp[3], grain);
@@ -179,6 +234,10 @@ void EndlessRise::process (const float* values, const BlockControl&, float* left
         left[i] = inL * gains.dry + outL * 0.85f * gains.wet;
         right[i] = inR * gains.dry + outR * 0.85f * gains.wet;
     }
+
+    if (! plain)
+        for (int k = 0; k < 4; ++k)
+            sections[k].store (&guard[0][k], &guard[1][k], &guard[2][k], &guard[3][k]);
 
     context.moduleLevels[13] = (float) risePhase;
 }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "dsp/effects/EffectCommon.h"
+
+#include <emmintrin.h>
+
+// Four-lane (SSE2, the x86-64 baseline) forms of the effects' shared per-sample steps, for the
+// modules' vector paths on the audio thread. Each lane computes exactly what the one-lane helper in
+// EffectCommon.h computes for its value, so a module run in lanes gives the same samples.
+namespace fx::lanes
+{
+inline __m128 absOf (__m128 v) noexcept { return _mm_and_ps (v, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff))); }
+
+// fx::safeWrite of four values. The small values a feedback line mostly carries take tanhOf's series
+// in all four lanes at once; a lane outside it (large, infinite or NaN) sends the four through the
+// one-lane helper instead.
+inline __m128 safeWrite (__m128 v) noexcept
+{
+    const __m128 a = absOf (v);
+    if (_mm_movemask_ps (_mm_cmplt_ps (a, _mm_set1_ps (0.25f))) != 15) // NaN compares false as well
+    {
+        alignas (16) float x[4];
+        _mm_store_ps (x, v);
+        for (auto& e : x)
+            e = fx::safeWrite (e);
+        return _mm_load_ps (x);
+    }
+    const __m128 s = _mm_mul_ps (a, a);
+    __m128 q = _mm_add_ps (_mm_set1_ps (62.0f / 2835.0f), _mm_mul_ps (s, _mm_set1_ps (-1382.0f / 155925.0f)));
+    q = _mm_add_ps (_mm_set1_ps (-17.0f / 315.0f), _mm_mul_ps (s, q));
+    q = _mm_add_ps (_mm_set1_ps (2.0f / 15.0f), _mm_mul_ps (s, q));
+    q = _mm_add_ps (_mm_set1_ps (-1.0f / 3.0f), _mm_mul_ps (s, q));
+    const __m128 t = _mm_add_ps (a, _mm_mul_ps (_mm_mul_ps (a, s), q));
+    return _mm_or_ps (t, _mm_and_ps (v, _mm_set1_ps (-0.0f))); // copysign (t, v), t >= 0
+}
+} // namespace fx::lanes
