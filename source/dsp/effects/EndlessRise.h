@@ -39,6 +39,8 @@ private:
     // Rebuilds the voices' rings from the bus history when the module switches on.
     void primeVoiceRings (const double* ratio, double fs) noexcept;
 
+    // All eight heads in vector lanes (head h moves by step[h]); the same samples as two readChannel calls.
+    void readHeads (const double* step, const float* amp, double grain, float& outL, float& outR) noexcept;
     // One channel's four heads (the first two follow voice a, the last two voice b).
     float readChannel (const fx::Ring& ringA, const fx::Ring& ringB, double* heads, double ratioA, double ratioB, float ampA, float ampB,
                        double grain) noexcept;
