@@ -9,6 +9,9 @@
 // EffectCommon.h computes for its value, so a module run in lanes gives the same samples.
 namespace fx::lanes
 {
+// std::max (a, b) lane by lane: b where a < b, else a (a NaN b gives a, as the one-lane form does).
+inline __m128 maxOf (__m128 a, __m128 b) noexcept { return _mm_max_ps (b, a); }
+
 inline __m128 absOf (__m128 v) noexcept { return _mm_and_ps (v, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff))); }
 
 // fx::safeWrite of four values. The small values a feedback line mostly carries take tanhOf's series

@@ -179,7 +179,7 @@ void StringBank::processLanes (float target, float a, float envCoef, const float
             const __m128 drive = _mm_add_ps (mono, _mm_mul_ps (vNoiseScale, _mm_load_ps (u + 4 * g)));
             const __m128 t = _mm_add_ps (_mm_mul_ps (_mm_mul_ps (drive, vEnv[g]), vExcite[g]), _mm_mul_ps (vFeedback[g], vLoop[g]));
             _mm_store_ps (written + 4 * g, fx::lanes::safeWrite (t));
-            vPeak[g] = _mm_max_ps (_mm_mul_ps (vPeak[g], vDecay), fx::lanes::absOf (x));
+            vPeak[g] = fx::lanes::maxOf (_mm_mul_ps (vPeak[g], vDecay), fx::lanes::absOf (x));
             _mm_store_ps (toL + 4 * g, _mm_mul_ps (x, vPl[g]));
             _mm_store_ps (toR + 4 * g, _mm_mul_ps (x, vPr[g]));
         }
