@@ -1,5 +1,6 @@
 #include "dsp/effects/Ensemble.h"
 
+#include "dsp/effects/EffectLanes.h"
 #include "params/ParamSpec.h"
 
 void Ensemble::prepare (ClaustroContext& context, int)
@@ -52,6 +53,7 @@ void Ensemble::process (const float* values, const BlockControl&, float* left, f
     static constexpr double sixthSin[6] { 0.0, 0.86602540378443865, 0.86602540378443865, 0.0, -0.86602540378443865,
                                           -0.86602540378443865 };
 
+    const bool plain = orlo::candel::scalarReference;
     for (int i = 0; i < n; ++i)
     {
         mix += (target - mix) * mixCoefficient;
@@ -69,8 +71,19 @@ void Ensemble::process (const float* values, const BlockControl&, float* left, f
 
         // The copies sit a sixth of a cycle apart (left at 0, 1/3, 2/3; right a sixth later), so one
         // sine and cosine per LFO give all six by rotation.
-        const double slowSin = std::sin (twoPi * slowPhase), slowCos = std::cos (twoPi * slowPhase);
-        const double fastSin = std::sin (twoPi * fastPhase), fastCos = std::cos (twoPi * fastPhase);
+        double slowSin, slowCos, fastSin, fastCos;
+        if (plain)
+        {
+            slowSin = std::sin (twoPi * slowPhase);
+            slowCos = std::cos (twoPi * slowPhase);
+            fastSin = std::sin (twoPi * fastPhase);
+            fastCos = std::cos (twoPi * fastPhase);
+        }
+        else
+        {
+            fx::sinCosSmall (twoPi * slowPhase, slowSin, slowCos);
+            fx::sinCosSmall (twoPi * fastPhase, fastSin, fastCos);
+        }
         float sum[2] {};
         for (int sixth = 0; sixth < 6; ++sixth)
         {
