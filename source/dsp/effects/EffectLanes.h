@@ -41,7 +41,7 @@ inline __m128 safeWrite (__m128 v) noexcept
 namespace fx
 {
 // Sine and cosine of x radians for 0 <= x < 8 (an LFO's 2 pi x phase), in double precision: x is
-// brought within pi/4 by a two-part pi/2 and the series run to the 17th and 18th powers, which
+// brought within pi/4 by a two-part pi/2 and the series run to the 17th and 18th powers in pairs of terms, which
 // keeps them within about an ulp of the library's. No call, so a loop that needs one pair per
 // sample keeps it in registers.
 inline void sinCosSmall (double x, double& sine, double& cosine) noexcept
@@ -51,11 +51,14 @@ inline void sinCosSmall (double x, double& sine, double& cosine) noexcept
     constexpr double piOver2Lo = 6.07710050650619224932e-11;
     const int k = (int) (x * twoOverPi + 0.5);
     const double r = (x - k * piOver2Hi) - k * piOver2Lo;
-    const double z = r * r;
-    const double sp = r + r * z * (-1.0 / 6 + z * (1.0 / 120 + z * (-1.0 / 5040 + z * (1.0 / 362880 + z * (-1.0 / 39916800
-                      + z * (1.0 / 6227020800.0 + z * (-1.0 / 1307674368000.0 + z * (1.0 / 355687428096000.0))))))));
-    const double cp = 1.0 + z * (-0.5 + z * (1.0 / 24 + z * (-1.0 / 720 + z * (1.0 / 40320 + z * (-1.0 / 3628800
-                      + z * (1.0 / 479001600.0 + z * (-1.0 / 87178291200.0 + z * (1.0 / 20922789888000.0))))))));
+    const double z = r * r, z2 = z * z, z4 = z2 * z2;
+    // The series in pairs of terms (Estrin), so the pair of polynomials is a short chain.
+    const double sp = r + r * z * ((-1.0 / 6 + z * (1.0 / 120)) + z2 * (-1.0 / 5040 + z * (1.0 / 362880))
+                                   + z4 * ((-1.0 / 39916800 + z * (1.0 / 6227020800.0))
+                                           + z2 * (-1.0 / 1307674368000.0 + z * (1.0 / 355687428096000.0))));
+    const double cp = 1.0 + z * ((-0.5 + z * (1.0 / 24)) + z2 * (-1.0 / 720 + z * (1.0 / 40320))
+                                 + z4 * ((-1.0 / 3628800 + z * (1.0 / 479001600.0))
+                                         + z2 * (-1.0 / 87178291200.0 + z * (1.0 / 20922789888000.0))));
     switch (k & 3)
     {
         case 0: sine = sp; cosine = cp; break;
