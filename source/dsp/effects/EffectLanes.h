@@ -14,6 +14,17 @@ inline __m128 maxOf (__m128 a, __m128 b) noexcept { return _mm_max_ps (b, a); }
 
 inline __m128 absOf (__m128 v) noexcept { return _mm_and_ps (v, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff))); }
 
+// fx::cubicInterpolate of four points in four lanes.
+inline __m128 cubic (__m128 ym1, __m128 y0, __m128 y1, __m128 y2, __m128 t) noexcept
+{
+    const __m128 half = _mm_set1_ps (0.5f);
+    const __m128 c1 = _mm_mul_ps (half, _mm_sub_ps (y1, ym1));
+    const __m128 c2 = _mm_sub_ps (_mm_add_ps (_mm_sub_ps (ym1, _mm_mul_ps (_mm_set1_ps (2.5f), y0)), _mm_mul_ps (_mm_set1_ps (2.0f), y1)),
+                                  _mm_mul_ps (half, y2));
+    const __m128 c3 = _mm_add_ps (_mm_mul_ps (half, _mm_sub_ps (y2, ym1)), _mm_mul_ps (_mm_set1_ps (1.5f), _mm_sub_ps (y0, y1)));
+    return _mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (c3, t), c2), t), c1), t), y0);
+}
+
 // fx::safeWrite of four values. The small values a feedback line mostly carries take tanhOf's series
 // in all four lanes at once; a lane outside it (large, infinite or NaN) sends the four through the
 // one-lane helper instead.

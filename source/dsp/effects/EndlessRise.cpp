@@ -2,6 +2,7 @@
 
 #include "dsp/SineTable.h"
 #include "dsp/TptLanes.h"
+#include "dsp/effects/EffectLanes.h"
 
 #include <algorithm>
 #include "params/ParamSpec.h"
@@ -166,12 +167,7 @@ void EndlessRise::readHeads (const double* step, const float* amp, double grain,
             y1[l] = ring.at (back[l] + 1);
             y2[l] = ring.at (back[l] + 2);
         }
-        const __m128 a = _mm_load_ps (ym1), b = _mm_load_ps (y0), c = _mm_load_ps (y1), e = _mm_load_ps (y2);
-        const __m128 c1 = _mm_mul_ps (_mm_set1_ps (0.5f), _mm_sub_ps (c, a));
-        const __m128 c2 = _mm_sub_ps (_mm_add_ps (_mm_sub_ps (a, _mm_mul_ps (_mm_set1_ps (2.5f), b)), _mm_mul_ps (_mm_set1_ps (2.0f), c)),
-                                      _mm_mul_ps (_mm_set1_ps (0.5f), e));
-        const __m128 c3 = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (0.5f), _mm_sub_ps (e, a)), _mm_mul_ps (_mm_set1_ps (1.5f), _mm_sub_ps (b, c)));
-        const __m128 y = _mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (c3, t), c2), t), c1), t), b);
+        const __m128 y = fx::lanes::cubic (_mm_load_ps (ym1), _mm_load_ps (y0), _mm_load_ps (y1), _mm_load_ps (y2), t);
         _mm_storeu_ps (value + g, _mm_mul_ps (_mm_mul_ps (y, f), f));
     }
 

@@ -181,13 +181,8 @@ void WhisperGallery::processLanes (float target, double step, double spacing, fl
         for (int g = 0; g < 2; ++g)
         {
             const __m128 vc = _mm_load_ps (cs + 4 * g), vs = _mm_load_ps (sn + 4 * g);
-            const __m128 p = _mm_load_ps (ym1 + 4 * g), q = _mm_load_ps (y0 + 4 * g), r = _mm_load_ps (y1 + 4 * g),
-                         u = _mm_load_ps (y2 + 4 * g), t = vFrac[g];
-            const __m128 c1 = _mm_mul_ps (half, _mm_sub_ps (r, p));
-            const __m128 c2 = _mm_sub_ps (_mm_add_ps (_mm_sub_ps (p, _mm_mul_ps (_mm_set1_ps (2.5f), q)), _mm_mul_ps (_mm_set1_ps (2.0f), r)),
-                                          _mm_mul_ps (half, u));
-            const __m128 c3 = _mm_add_ps (_mm_mul_ps (half, _mm_sub_ps (u, p)), _mm_mul_ps (_mm_set1_ps (1.5f), _mm_sub_ps (q, r)));
-            const __m128 value = _mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (c3, t), c2), t), c1), t), q);
+            const __m128 value = fx::lanes::cubic (_mm_load_ps (ym1 + 4 * g), _mm_load_ps (y0 + 4 * g), _mm_load_ps (y1 + 4 * g),
+                                                   _mm_load_ps (y2 + 4 * g), vFrac[g]);
 
             const __m128 ahead = _mm_cmpgt_ps (vc, zero);
             const __m128 coef = _mm_or_ps (_mm_and_ps (ahead, front),
