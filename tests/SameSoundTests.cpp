@@ -130,6 +130,17 @@ TEST (SameSound, VectorVoicesMatchThePlainCode)
                        { { pid::zovOn, 0.0f }, { pid::vozMode, 2.0f }, { pid::density, 1.0f }, { pid::grain, 300.0f },
                          { pid::spaceOn, 0.0f } },
                        true, 0, 1 });
+    // Each CLAUSTRO module alone on the chord, ESPACIO off, so a module's own difference shows.
+    const std::pair<const char*, int> modules[] { { "EOLICA", pid::eolicaOn }, { "CAMPANARIO", pid::campanarioOn },
+                                                  { "CORTEJO", pid::cortejoOn }, { "MANTO", pid::mantoOn },
+                                                  { "ASCENSION", pid::ascensionOn }, { "PEREGRINO", pid::peregrinoOn },
+                                                  { "SUSURRO", pid::susurroOn }, { "VELADORA", pid::veladoraOn } };
+    for (auto [name, on] : modules)
+        cases.push_back ({ name, { { on, 1.0f }, { pid::spaceOn, 0.0f } } });
+    // MANTO's scattered phases and ASCENSION falling, with a full mix.
+    cases.push_back ({ "MANTO SHIMMER", { { pid::mantoOn, 1.0f }, { pid::mantoShimmer, 0.7f }, { pid::mantoMix, 1.0f }, { pid::spaceOn, 0.0f } } });
+    cases.push_back ({ "ASCENSION falling", { { pid::ascensionOn, 1.0f }, { pid::ascensionRise, -0.8f }, { pid::ascensionHeight, 0.6f },
+                                             { pid::ascensionMix, 1.0f }, { pid::spaceOn, 0.0f } } });
     Case full { "full chain", { { pid::voices, 8.0f }, { pid::celosiaOn, 1.0f } }, true };
     for (int on : { pid::bocaOn, pid::eolicaOn, pid::campanarioOn, pid::cortejoOn, pid::mantoOn, pid::ascensionOn,
                     pid::peregrinoOn, pid::susurroOn, pid::respiroOn, pid::veladoraOn, pid::spaceOn })

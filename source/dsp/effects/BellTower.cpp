@@ -1,6 +1,9 @@
 #include "dsp/effects/BellTower.h"
 
+#include "dsp/effects/EffectLanes.h"
 #include "params/ParamSpec.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -113,6 +116,13 @@ void BellTower::process (const float* values, const BlockControl& control, float
             pr[s][k] = 0.5f + 0.5f * p.pan;
         }
 
+    if (! orlo::candel::scalarReference)
+    {
+        processLanes (target, cb, burstLength, a1, rr, gain, pl, pr, left, right, n, context, blockPeak);
+        context.moduleLevels[16] = std::max (context.moduleLevels[16] * 0.92f, blockPeak);
+        return;
+    }
+
     for (int i = 0; i < n; ++i)
     {
         mix += (target - mix) * c;
@@ -153,4 +163,88 @@ void BellTower::process (const float* values, const BlockControl& control, float
     }
 
     context.moduleLevels[16] = std::max (context.moduleLevels[16] * 0.92f, blockPeak);
+}
+
+// The sixteen resonators four to a register (slot 0 partials 0-3, 4-7, then slot 1), each lane with
+// the one-lane arithmetic of its partial and the pans' products added in partial order: the same
+// samples to the bit.
+void BellTower::processLanes (float target, float cb, float burstLength, const float (*a1)[numPartials],
+                              const float (*rr)[numPartials], const float (*gain)[numPartials],
+                              const float (*pl)[numPartials], const float (*pr)[numPartials], float* left, float* right,
+                              int n, ClaustroContext& context, float& blockPeak) noexcept
+{
+    constexpr int total = 2 * numPartials;
+    alignas (16) float y1[total], y2[total];
+    for (int s = 0; s < 2; ++s)
+        for (int k = 0; k < numPartials; ++k)
+        {
+            y1[s * numPartials + k] = slots[s][k].y1;
+            y2[s * numPartials + k] = slots[s][k].y2;
+        }
+    __m128 vy1[4], vy2[4], va1[4], vrr[4], vgain[4], vpl[4], vpr[4];
+    for (int g = 0; g < 4; ++g)
+    {
+        const int s = g / 2, k = 4 * (g % 2);
+        vy1[g] = _mm_load_ps (y1 + 4 * g);
+        vy2[g] = _mm_load_ps (y2 + 4 * g);
+        va1[g] = _mm_loadu_ps (a1[s] + k);
+        vrr[g] = _mm_loadu_ps (rr[s] + k);
+        vgain[g] = _mm_loadu_ps (gain[s] + k);
+        vpl[g] = _mm_loadu_ps (pl[s] + k);
+        vpr[g] = _mm_loadu_ps (pr[s] + k);
+    }
+
+    const float c = context.mixCoefficient;
+    fx::MixGains gains;
+    for (int i = 0; i < n; ++i)
+    {
+        mix += (target - mix) * c;
+        float noise = 0.0f;
+        if (burstCount >= 1)
+        {
+            noise = (float) burstCount / burstLength * context.noise() * burstAmp;
+            --burstCount;
+        }
+        burstLowpass += (noise - burstLowpass) * (1.0f - cb);
+
+        const float inL = fx::finiteOrZero (left[i]);
+        const float inR = fx::finiteOrZero (right[i]);
+        const __m128 excitation = _mm_set1_ps ((inL + inR) * 0.03f + burstLowpass);
+        alignas (16) float toL[total], toR[total];
+        for (int g = 0; g < 4; ++g)
+        {
+            const __m128 y = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (vgain[g], excitation), _mm_mul_ps (va1[g], vy1[g])),
+                                         _mm_mul_ps (vrr[g], vy2[g]));
+            vy2[g] = vy1[g];
+            vy1[g] = y;
+            _mm_store_ps (toL + 4 * g, _mm_mul_ps (y, vpl[g]));
+            _mm_store_ps (toR + 4 * g, _mm_mul_ps (y, vpr[g]));
+        }
+        float accL = 0.0f, accR = 0.0f;
+        for (int p = 0; p < total; ++p)
+        {
+            accL += toL[p];
+            accR += toR[p];
+        }
+
+        const float outL = fx::safeWrite (accL);
+        const float outR = fx::safeWrite (accR);
+        blockPeak = std::max (blockPeak, std::max (std::abs (outL), std::abs (outR)));
+
+        gains.update (mix);
+        left[i] = inL * gains.dry + outL * gains.wet;
+        right[i] = inR * gains.dry + outR * gains.wet;
+    }
+
+    for (int g = 0; g < 4; ++g)
+    {
+        _mm_store_ps (y1 + 4 * g, vy1[g]);
+        _mm_store_ps (y2 + 4 * g, vy2[g]);
+    }
+    for (int s = 0; s < 2; ++s)
+        for (int k = 0; k < numPartials; ++k)
+        {
+            slots[s][k].y1 = y1[s * numPartials + k];
+            slots[s][k].y2 = y2[s * numPartials + k];
+        }
 }

@@ -29,6 +29,11 @@ public:
     int lastStruckNote() const noexcept { return lastNote; }
 
 private:
+    // The per-sample loop with the sixteen resonators side by side in vector lanes.
+    void processLanes (float target, float cb, float burstLength, const float (*a1)[numPartials], const float (*rr)[numPartials],
+                       const float (*gain)[numPartials], const float (*pl)[numPartials], const float (*pr)[numPartials],
+                       float* left, float* right, int n, ClaustroContext& context, float& blockPeak) noexcept;
+
     BellPartial slots[2][numPartials];
     int activeSlot = 0;
     int burstCount = 0;

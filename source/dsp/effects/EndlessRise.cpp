@@ -1,6 +1,8 @@
 #include "dsp/effects/EndlessRise.h"
 
 #include "dsp/SineTable.h"
+#include "dsp/TptLanes.h"
+#include "dsp/effects/EffectLanes.h"
 
 #include <algorithm>
 #include "params/ParamSpec.h"
@@ -53,6 +55,24 @@ void EndlessRise::setGuard (int v, double ratio, double fs) noexcept
         guard[v][k].set (cutoff, guardDamping[k], fs);
 }
 
+void EndlessRise::setGuardOnce (int v, double ratio, double fs) noexcept
+{
+    // TptFilter::set's arithmetic, with the one tan its four sections share worked out once.
+    const double cutoff = guardLimit * fs / std::fmax (ratio, 1.0);
+    const float ceiling = 0.45f * (float) fs;
+    const double fl = cutoff < 10.0 ? 10.0 : std::fmin (cutoff, (double) ceiling);
+    const float g = (float) std::tan (pi * fl / fs);
+    for (int k = 0; k < 4; ++k)
+    {
+        auto& f = guard[v][k];
+        f.g = g;
+        f.k = guardDamping[k];
+        f.a1 = 1.0f / ((g + f.k) * g + 1.0f);
+        f.a2 = f.a1 * g;
+        f.a3 = f.a2 * g;
+    }
+}
+
 float EndlessRise::guardStep (int v, float x) noexcept
 {
     for (auto& f : guard[v])
@@ -102,6 +122,59 @@ float EndlessRise::readChannel (const fx::Ring& ringA, const fx::Ring& ringB, do
     return sum[0] * ampA + sum[1] * ampB;
 }
 
+// The eight heads side by side: positions and windows in double and float lanes, the rings read
+// lane by lane. Each lane does readChannel's arithmetic for its head and the sums are added in
+// readChannel's order, so the samples are the same to the bit.
+void EndlessRise::readHeads (const double* step, const float* amp, double grain, float& outL, float& outR) noexcept
+{
+    const __m128d floor = _mm_set1_pd (headFloor), top = _mm_set1_pd (grain + headFloor), span = _mm_set1_pd (grain);
+    const __m128d half = _mm_set1_pd (0.5);
+    const float* pairs = orlo::candel::sinePairTable();
+    alignas (16) float place[8], window[8];
+    for (int h = 0; h < 8; h += 2)
+    {
+        __m128d p = _mm_add_pd (_mm_loadu_pd (headPosition + h), _mm_load_pd (step + h));
+        const __m128d below = _mm_cmplt_pd (p, floor), above = _mm_cmpgt_pd (p, top);
+        p = _mm_add_pd (p, _mm_and_pd (below, span));
+        p = _mm_sub_pd (p, _mm_andnot_pd (below, _mm_and_pd (above, span)));
+        _mm_storeu_pd (headPosition + h, p);
+        const __m128 x = _mm_cvtpd_ps (_mm_div_pd (_mm_mul_pd (half, _mm_sub_pd (p, floor)), span));
+        const __m128 at = _mm_cvtpd_ps (p);
+        _mm_storel_pi ((__m64*) (window + h), x);
+        _mm_storel_pi ((__m64*) (place + h), at);
+    }
+
+    float value[8];
+    for (int g = 0; g < 8; g += 4)
+    {
+        // The window: sin of pi times the place in the grain, from the table (sineIn of a phase in 0..0.5).
+        __m128 x = _mm_load_ps (window + g);
+        x = _mm_sub_ps (x, _mm_cvtepi32_ps (_mm_cvttps_epi32 (x)));
+        x = _mm_add_ps (x, _mm_and_ps (_mm_cmplt_ps (x, _mm_setzero_ps()), _mm_set1_ps (1.0f)));
+        const __m128 f = lanes::sineOfPhase (pairs, x);
+
+        const __m128 d = _mm_load_ps (place + g);
+        const __m128i whole = _mm_cvttps_epi32 (d);
+        const __m128 t = _mm_sub_ps (d, _mm_cvtepi32_ps (whole));
+        alignas (16) int back[4];
+        _mm_store_si128 ((__m128i*) back, whole);
+        alignas (16) float ym1[4], y0[4], y1[4], y2[4];
+        for (int l = 0; l < 4; ++l)
+        {
+            const auto& ring = voiceRing[(g + l) / 2];
+            ym1[l] = ring.at (back[l] - 1);
+            y0[l] = ring.at (back[l]);
+            y1[l] = ring.at (back[l] + 1);
+            y2[l] = ring.at (back[l] + 2);
+        }
+        const __m128 y = fx::lanes::cubic (_mm_load_ps (ym1), _mm_load_ps (y0), _mm_load_ps (y1), _mm_load_ps (y2), t);
+        _mm_storeu_ps (value + g, _mm_mul_ps (_mm_mul_ps (y, f), f));
+    }
+
+    outL = ((0.0f + value[0]) + value[1]) * amp[0] + ((0.0f + value[2]) + value[3]) * amp[1];
+    outR = ((0.0f + value[4]) + value[5]) * amp[2] + ((0.0f + value[6]) + value[7]) * amp[3];
+}
+
 void EndlessRise::process (const float* values, const BlockControl&, float* left, float* right, int n,
                            ClaustroContext& context) noexcept
 {
@@ -148,6 +221,15 @@ void EndlessRise::process (const float* values, const BlockControl&, float* left
     }
     wasActive = true;
 
+    // The four voices' low-passes side by side, one register per section (lane v is voice v), in
+    // all but the plain code; each lane's arithmetic is its TptFilter's.
+    const bool plain = orlo::candel::scalarReference;
+    TptLanes sections[4];
+    alignas (16) double headStep[8];
+    if (! plain)
+        for (int k = 0; k < 4; ++k)
+            sections[k].load (&guard[0][k], &guard[1][k], &guard[2][k], &guard[3][k]);
+
     for (int i = 0; i < n; ++i)
     {
         mix += (target - mix) * mixCoefficient;
@@ -157,18 +239,57 @@ void EndlessRise::process (const float* values, const BlockControl&, float* left
         {
             placeVoices (risePhase);
             for (int v = 0; v < 4; ++v)
-                setGuard (v, ratio[v], fs);
+                if (plain)
+                    setGuard (v, ratio[v], fs);
+                else
+                    setGuardOnce (v, ratio[v], fs);
+            if (! plain)
+                for (int k = 0; k < 4; ++k)
+                {
+                    sections[k].a1 = _mm_setr_ps (guard[0][k].a1, guard[1][k].a1, guard[2][k].a1, guard[3][k].a1);
+                    sections[k].a2 = _mm_setr_ps (guard[0][k].a2, guard[1][k].a2, guard[2][k].a2, guard[3][k].a2);
+                    sections[k].a3 = _mm_setr_ps (guard[0][k].a3, guard[1][k].a3, guard[2][k].a3, guard[3][k].a3);
+                }
         }
 
         const float inL = fx::finiteOrZero (left[i]);
         const float inR = fx::finiteOrZero (right[i]);
         ringL.write (inL + feedbackL);
         ringR.write (inR + feedbackR);
-        for (int v = 0; v < 4; ++v)
-            voiceRing[v].write (guardStep (v, v < 2 ? inL + feedbackL : inR + feedbackR));
+        if (plain)
+        {
+            for (int v = 0; v < 4; ++v)
+                voiceRing[v].write (guardStep (v, v < 2 ? inL + feedbackL : inR + feedbackR));
+        }
+        else
+        {
+            const float l = inL + feedbackL, r = inR + feedbackR;
+            __m128 x = _mm_setr_ps (l, l, r, r);
+            for (auto& section : sections)
+            {
+                __m128 low;
+                section.step (x, low);
+                x = low;
+            }
+            alignas (16) float y[4];
+            _mm_store_ps (y, x);
+            for (int v = 0; v < 4; ++v)
+                voiceRing[v].write (y[v]);
+        }
 
-        const float outL = readChannel (voiceRing[0], voiceRing[1], headPosition, ratio[0], ratio[1], amp[0], amp[1], grain);
-        const float outR = readChannel (voiceRing[2], voiceRing[3], headPosition + 4, ratio[2], ratio[3], amp[2], amp[3], grain);
+        float outL, outR;
+        if (plain)
+        {
+            outL = readChannel (voiceRing[0], voiceRing[1], headPosition, ratio[0], ratio[1], amp[0], amp[1], grain);
+            outR = readChannel (voiceRing[2], voiceRing[3], headPosition + 4, ratio[2], ratio[3], amp[2], amp[3], grain);
+        }
+        else
+        {
+            if ((i & 15) == 0)
+                for (int h = 0; h < 8; ++h)
+                    headStep[h] = 1.0 - ratio[h / 2];
+            readHeads (headStep, amp, grain, outL, outR);
+        }
 
         lowpassL += (outL - lowpassL) * k;
         lowpassR += (outR - lowpassR) * k;
@@ -179,6 +300,10 @@ void EndlessRise::process (const float* values, const BlockControl&, float* left
         left[i] = inL * gains.dry + outL * 0.85f * gains.wet;
         right[i] = inR * gains.dry + outR * 0.85f * gains.wet;
     }
+
+    if (! plain)
+        for (int k = 0; k < 4; ++k)
+            sections[k].store (&guard[0][k], &guard[1][k], &guard[2][k], &guard[3][k]);
 
     context.moduleLevels[13] = (float) risePhase;
 }

@@ -33,10 +33,14 @@ private:
 
     // Sets voice v's low-pass for its ratio.
     void setGuard (int v, double ratio, double fs) noexcept;
+    // The same, with the tan the four sections share taken once.
+    void setGuardOnce (int v, double ratio, double fs) noexcept;
     float guardStep (int v, float x) noexcept;
     // Rebuilds the voices' rings from the bus history when the module switches on.
     void primeVoiceRings (const double* ratio, double fs) noexcept;
 
+    // All eight heads in vector lanes (head h moves by step[h]); the same samples as two readChannel calls.
+    void readHeads (const double* step, const float* amp, double grain, float& outL, float& outR) noexcept;
     // One channel's four heads (the first two follow voice a, the last two voice b).
     float readChannel (const fx::Ring& ringA, const fx::Ring& ringB, double* heads, double ratioA, double ratioB, float ampA, float ampB,
                        double grain) noexcept;

@@ -1,5 +1,6 @@
 #include "dsp/effects/Ensemble.h"
 
+#include "dsp/effects/EffectLanes.h"
 #include "params/ParamSpec.h"
 
 void Ensemble::prepare (ClaustroContext& context, int)
@@ -52,6 +53,7 @@ void Ensemble::process (const float* values, const BlockControl&, float* left, f
     static constexpr double sixthSin[6] { 0.0, 0.86602540378443865, 0.86602540378443865, 0.0, -0.86602540378443865,
                                           -0.86602540378443865 };
 
+    const bool plain = orlo::candel::scalarReference;
     for (int i = 0; i < n; ++i)
     {
         mix += (target - mix) * mixCoefficient;
@@ -69,15 +71,52 @@ void Ensemble::process (const float* values, const BlockControl&, float* left, f
 
         // The copies sit a sixth of a cycle apart (left at 0, 1/3, 2/3; right a sixth later), so one
         // sine and cosine per LFO give all six by rotation.
-        const double slowSin = std::sin (twoPi * slowPhase), slowCos = std::cos (twoPi * slowPhase);
-        const double fastSin = std::sin (twoPi * fastPhase), fastCos = std::cos (twoPi * fastPhase);
-        float sum[2] {};
-        for (int sixth = 0; sixth < 6; ++sixth)
+        double slowSin, slowCos, fastSin, fastCos;
+        if (plain)
         {
-            const double walk = slowSin * sixthCos[sixth] + slowCos * sixthSin[sixth];
-            const double shiver = fastSin * sixthCos[sixth] + fastCos * sixthSin[sixth];
-            const auto d = (float) (base + slowDepth * walk + fastDepth * shiver);
-            sum[sixth & 1] += (sixth & 1) == 0 ? ringL.readCubic (d) : ringR.readCubic (d);
+            slowSin = std::sin (twoPi * slowPhase);
+            slowCos = std::cos (twoPi * slowPhase);
+            fastSin = std::sin (twoPi * fastPhase);
+            fastCos = std::cos (twoPi * fastPhase);
+        }
+        else
+        {
+            fx::sinCosSmall (twoPi * slowPhase, slowSin, slowCos);
+            fx::sinCosSmall (twoPi * fastPhase, fastSin, fastCos);
+        }
+        float sum[2] {};
+        if (plain)
+        {
+            for (int sixth = 0; sixth < 6; ++sixth)
+            {
+                const double walk = slowSin * sixthCos[sixth] + slowCos * sixthSin[sixth];
+                const double shiver = fastSin * sixthCos[sixth] + fastCos * sixthSin[sixth];
+                const auto d = (float) (base + slowDepth * walk + fastDepth * shiver);
+                sum[sixth & 1] += (sixth & 1) == 0 ? ringL.readCubic (d) : ringR.readCubic (d);
+            }
+        }
+        else
+        {
+            // The six reads' cubics side by side (Ring::readCubic lane by lane), added in the same order.
+            alignas (16) float ym1[8] {}, y0[8] {}, y1[8] {}, y2[8] {}, t[8] {}, value[8];
+            for (int sixth = 0; sixth < 6; ++sixth)
+            {
+                const double walk = slowSin * sixthCos[sixth] + slowCos * sixthSin[sixth];
+                const double shiver = fastSin * sixthCos[sixth] + fastCos * sixthSin[sixth];
+                const auto d = (float) (base + slowDepth * walk + fastDepth * shiver);
+                const auto& ring = (sixth & 1) == 0 ? ringL : ringR;
+                const auto at = (std::int64_t) d;
+                t[sixth] = d - (float) at;
+                ym1[sixth] = ring.at (at - 1);
+                y0[sixth] = ring.at (at);
+                y1[sixth] = ring.at (at + 1);
+                y2[sixth] = ring.at (at + 2);
+            }
+            for (int g = 0; g < 8; g += 4)
+                _mm_store_ps (value + g, fx::lanes::cubic (_mm_load_ps (ym1 + g), _mm_load_ps (y0 + g), _mm_load_ps (y1 + g),
+                                                           _mm_load_ps (y2 + g), _mm_load_ps (t + g)));
+            for (int sixth = 0; sixth < 6; ++sixth)
+                sum[sixth & 1] += value[sixth];
         }
         const float sumL = sum[0], sumR = sum[1];
 

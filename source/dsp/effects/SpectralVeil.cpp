@@ -2,6 +2,8 @@
 
 #include "dsp/ScalarReference.h"
 #include "dsp/SineTable.h"
+#include "dsp/TptLanes.h"
+#include "dsp/effects/EffectLanes.h"
 #include "params/ParamSpec.h"
 
 #include <algorithm>
@@ -206,6 +208,11 @@ void SpectralVeil::shape (int ch, float blur, float shimmer, ClaustroContext& co
     const float d = std::exp (-(float) hopSize / (blur * (float) context.sampleRate));
     float* hold = c.hold.data();
     const float* sine = orlo::candel::sineTable();
+    if (! orlo::candel::scalarReference)
+    {
+        shapeLanes (re, im, hold, d, shimmer, context);
+        return;
+    }
     for (int j = 0; j < bins; ++j)
     {
         const float raw = std::sqrt (re[j] * re[j] + im[j] * im[j]);
@@ -239,5 +246,79 @@ void SpectralVeil::shape (int ch, float blur, float shimmer, ClaustroContext& co
         im[j] = uy * hold[j];
         re[frameSize - j] = re[j];
         im[frameSize - j] = -im[j];
+    }
+}
+
+namespace
+{
+// sineIn of four values, lane by lane as the one-lane form does it.
+inline __m128 sineLanes (const float* pairs, __m128 x) noexcept
+{
+    __m128 f = _mm_sub_ps (x, _mm_cvtepi32_ps (_mm_cvttps_epi32 (x)));
+    f = _mm_add_ps (f, _mm_and_ps (_mm_cmplt_ps (f, _mm_setzero_ps()), _mm_set1_ps (1.0f)));
+    return lanes::sineOfPhase (pairs, f);
+}
+} // namespace
+
+// shape's loop four bins at a time: the noise is drawn first in bin order, each lane does the
+// one-lane arithmetic of its bin, so the spectrum comes out the same to the bit.
+void SpectralVeil::shapeLanes (float* re, float* im, float* hold, float d, float shimmer, ClaustroContext& context) noexcept
+{
+    constexpr int middle = frameSize / 2;
+    auto edge = [&] (int j)
+    {
+        const float mag = std::sqrt (re[j] * re[j] + im[j] * im[j]) * (1.0f - d);
+        hold[j] = std::max (hold[j] * d + mag, mag);
+        re[j] = hold[j];
+        im[j] = 0.0f;
+    };
+    edge (0);
+    edge (middle);
+
+    alignas (16) float turns[middle];
+    for (int j = 1; j < middle; ++j)
+        turns[j] = context.noise() * shimmer * 0.5f;
+    turns[0] = 0.0f;
+
+    const float* pairs = orlo::candel::sinePairTable();
+    const __m128 vd = _mm_set1_ps (d), keep = _mm_set1_ps (1.0f - d), quarter = _mm_set1_ps (0.25f), zero = _mm_setzero_ps();
+    // Bins 1..1023 in fours from bin 1 (the last four end at bin 1024, the middle, which is left
+    // as edge() set it: its lane is computed and not stored).
+    for (int j = 1; j < middle; j += 4)
+    {
+        const __m128 r = _mm_loadu_ps (re + j), i = _mm_loadu_ps (im + j);
+        const __m128 raw = _mm_sqrt_ps (_mm_add_ps (_mm_mul_ps (r, r), _mm_mul_ps (i, i)));
+        const __m128 mag = _mm_mul_ps (raw, keep);
+        const __m128 h = fx::lanes::maxOf (_mm_add_ps (_mm_mul_ps (_mm_loadu_ps (hold + j), vd), mag), mag);
+
+        const __m128 some = _mm_cmpgt_ps (raw, zero);
+        __m128 ux = _mm_or_ps (_mm_and_ps (some, _mm_div_ps (r, raw)), _mm_andnot_ps (some, _mm_set1_ps (1.0f)));
+        __m128 uy = _mm_and_ps (some, _mm_div_ps (i, raw));
+
+        const __m128 t = j + 3 < middle ? _mm_loadu_ps (turns + j) : _mm_setr_ps (turns[j], turns[j + 1], turns[j + 2], 0.0f);
+        const __m128 turning = _mm_cmpneq_ps (t, zero);
+        if (_mm_movemask_ps (turning) != 0)
+        {
+            const __m128 sd = sineLanes (pairs, t), cd = sineLanes (pairs, _mm_add_ps (t, quarter));
+            const __m128 tx = _mm_sub_ps (_mm_mul_ps (ux, cd), _mm_mul_ps (uy, sd));
+            const __m128 ty = _mm_add_ps (_mm_mul_ps (uy, cd), _mm_mul_ps (ux, sd));
+            ux = _mm_or_ps (_mm_and_ps (turning, tx), _mm_andnot_ps (turning, ux));
+            uy = _mm_or_ps (_mm_and_ps (turning, ty), _mm_andnot_ps (turning, uy));
+        }
+        const __m128 outRe = _mm_mul_ps (ux, h), outIm = _mm_mul_ps (uy, h);
+
+        alignas (16) float hr[4], rr[4], ri[4];
+        _mm_store_ps (hr, h);
+        _mm_store_ps (rr, outRe);
+        _mm_store_ps (ri, outIm);
+        const int count = std::min (4, middle - j);
+        for (int l = 0; l < count; ++l)
+        {
+            hold[j + l] = hr[l];
+            re[j + l] = rr[l];
+            im[j + l] = ri[l];
+            re[frameSize - j - l] = rr[l];
+            im[frameSize - j - l] = -ri[l];
+        }
     }
 }

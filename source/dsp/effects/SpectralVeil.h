@@ -42,6 +42,7 @@ private:
     // A channel's spectrum after its forward transform, in its re and im from bin 0 to the middle:
     // held, scattered and mirrored into a whole spectrum.
     void shape (int channel, float blur, float shimmer, ClaustroContext& context) noexcept;
+    void shapeLanes (float* re, float* im, float* hold, float d, float shimmer, ClaustroContext& context) noexcept;
 
     VeilFft fft;
     VeilChannel channel[2];

@@ -23,8 +23,16 @@ public:
 
 private:
     std::vector<float> hann, cosTable, sinTable;
+    // Each stage's twiddles in the order its butterflies use them: the stage with h butterflies per
+    // block has its h cosines (and sines) from index h - 1, so vector lanes load them in one go.
+    std::vector<float> stageCos, stageSin;
     std::vector<std::int32_t> bitReverse;
 
     void permute (float* re, float* im) const noexcept;
     void butterflies (float* re, float* im, float sign) const noexcept;
+    // The same butterflies, the stages of four and more per block four (or, with AVX2, eight) to a
+    // register: each lane does the plain butterfly's arithmetic, so the results are the same.
+    void butterfliesLanes (float* re, float* im, float sign) const noexcept;
+    void butterfliesWide (float* re, float* im, float sign) const noexcept;
+    void run (float* re, float* im, float sign) const noexcept;
 };

@@ -1,5 +1,6 @@
 #include "dsp/effects/WanderingEcho.h"
 
+#include "dsp/effects/EffectLanes.h"
 #include "params/ParamSpec.h"
 
 #include <algorithm>
@@ -116,7 +117,15 @@ void WanderingEcho::process (const float* values, const BlockControl& control, f
         wobblePhase += wobbleStep;
         if (wobblePhase >= 1.0)
             wobblePhase -= 1.0;
-        const double w = std::sin (twoPi * wobblePhase) * wobbleDepth;
+        double wobble;
+        if (orlo::candel::scalarReference)
+            wobble = std::sin (twoPi * wobblePhase);
+        else
+        {
+            double unused;
+            fx::sinCosSmall (twoPi * wobblePhase, wobble, unused);
+        }
+        const double w = wobble * wobbleDepth;
 
         const float tapA = ringA.readCubic (std::clamp (delaySmoothed + w, lowestRead, highestRead));
         const float tapB = ringB.readCubic (std::clamp (delaySmoothed - w, lowestRead, highestRead));

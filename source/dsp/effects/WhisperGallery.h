@@ -19,6 +19,10 @@ public:
     static constexpr int taps = 6;
 
 private:
+    // The per-sample loop with the six taps side by side in vector lanes.
+    void processLanes (float target, double step, double spacing, float k260, float kFront, float kBack, float* left,
+                       float* right, int n, ClaustroContext& context) noexcept;
+
     fx::LazyLine ring; // 2.6 s long: forgotten in constant time when the module stops
     float tapState[taps] {};
     float lowpass260 = 0.0f;
