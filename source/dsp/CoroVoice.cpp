@@ -9,10 +9,6 @@
 #include <cstdint>
 #include <immintrin.h>
 
-// The 256-bit instances of the lane templates below pass vectors between functions that are all
-// inlined into AVX2 code (see FloatLanes.h); GCC's note about the ABI of such calls does not apply.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 namespace zov
 {
 namespace
@@ -222,198 +218,28 @@ constexpr NoiseJumps makeNoiseJumps() noexcept
 
 constexpr NoiseJumps noiseJumps = makeNoiseJumps();
 
-// Each lane of x taken through the steps whose images of the single bits column (b) gives.
-template <typename L, typename Column>
-inline typename L::I throughBits (typename L::I x, Column column) noexcept
+// The sources' vector bodies, once for 128-bit registers and once, under the AVX2 target, for
+// 256-bit ones (chosen at run time).
+namespace narrow
 {
-    auto y0 = L::zeroInts(), y1 = y0, y2 = y0, y3 = y0;
-    const auto bit = [&] (int b) { return L::bitAnd (L::spreadTop (L::shiftUp (x, 31 - b)), column (b)); };
-    for (int b = 0; b < 32; b += 4)
-    {
-        y0 = L::bitXor (y0, bit (b));
-        y1 = L::bitXor (y1, bit (b + 1));
-        y2 = L::bitXor (y2, bit (b + 2));
-        y3 = L::bitXor (y3, bit (b + 3));
-    }
-    return L::bitXor (L::bitXor (y0, y1), L::bitXor (y2, y3));
-}
+#include "dsp/CoroSourceLanes.inc"
+} // namespace narrow
 
-// The breath noise of the stretch in PulseRows, the same draws as the plain code's: lane c of a
-// register draws for samples c, c + width, ... (n draws each, one per sub-voice), starting c·n
-// steps on and skipping what the other lanes draw, so the chain of shifts is width times shorter.
-// Rows past count get values that are never heard.
-template <typename L>
-inline void noiseRows (Voice& v, int n, int count, PulseRows& rows) noexcept
+#if defined(__clang__)
+#pragma clang attribute push (__attribute__ ((target ("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target ("avx2")
+#endif
+namespace wide
 {
-    using I = typename L::I;
-    constexpr int width = L::width;
-    if (count <= 0)
-        return;
-    const auto& start = noiseJumps.start[n];
-    const auto& skip = noiseJumps.skip[width == 8 ? 1 : 0][n];
-    I x = throughBits<L> (L::setInt (v.noiseState), [&] (int b) { return L::loadInts (start[b]); });
-    const auto scale = L::set (1.0f / 8388608.0f), one = L::set (1.0f);
-    for (int t = 0; t < count; t += width)
-    {
-        if (t > 0)
-            x = throughBits<L> (x, [&] (int b) { return L::setInt (skip[b]); });
-        for (int i = 0; i < n; ++i)
-        {
-            x = L::bitXor (x, L::shiftUp (x, 13));
-            x = L::bitXor (x, L::shiftDown (x, 17));
-            x = L::bitXor (x, L::shiftUp (x, 5));
-            L::store (rows.noise[i] + t, L::sub (L::mul (L::toFloat (L::shiftDown (x, 8)), scale), one));
-        }
-    }
-    // The last sample's lane holds the state after the stretch's last draw.
-    std::uint32_t last[width];
-    L::storeInts (last, x);
-    v.noiseState = last[(count - 1) % width];
-}
-
-// The serial part of the sources in the plain code's order: sample by sample, the sounding
-// sub-voices in the lanes of groups registers, the phases step and the cycle ends draw their jitter
-// one lane after another in sub-voice order. The phases are then turned into rows one register of
-// samples at a time; the level jitter and the pulse size change only at cycle ends, so their rows
-// are filled stretch by stretch. What is left per sample has no chain from one sample to the next.
-template <typename L, int groups>
-inline void pulseRows (VoiceEngine& engine, Voice& v, int n, int count, int padded, PulseRows& rows) noexcept
-{
-    using V = typename L::V;
-    constexpr int width = L::width;
-    auto& cache = v.cache;
-
-    // Lanes past the sounding sub-voices stand still at phase 0.
-    alignas (32) float phase[8] {}, step[8] {};
-    for (int i = 0; i < n; ++i)
-    {
-        const auto& s = v.subVoices[i];
-        phase[i] = s.phase;
-        step[i] = cache.subInc[i] * s.cycleJitter; // changes only with a new cycle's jitter
-        const float amp = s.ampJitter, terms = (float) cache.pulseTerms[i];
-        for (int t = 0; t < padded; ++t)
-        {
-            rows.amp[i][t] = amp;
-            rows.terms[i][t] = terms;
-        }
-    }
-
-    // The phases by sample, lane i for sub-voice i.
-    alignas (32) float byPhase[PulseRows::maxCount][8];
-    const V one = L::set (1.0f);
-    V p[groups], inc[groups];
-    for (int g = 0; g < groups; ++g)
-    {
-        p[g] = L::load (phase + g * width);
-        inc[g] = L::load (step + g * width);
-    }
-    for (int t = 0; t < count; ++t)
-    {
-        int ended = 0;
-        for (int g = 0; g < groups; ++g)
-        {
-            p[g] = L::add (p[g], inc[g]);
-            ended |= L::signs (L::greaterEqual (p[g], one)) << (g * width);
-        }
-        if (ended != 0)
-        {
-            for (int g = 0; g < groups; ++g)
-                L::store (phase + g * width, p[g]);
-            for (int i = 0; i < n; ++i)
-                if ((ended >> i) & 1)
-                {
-                    auto& s = v.subVoices[i];
-                    phase[i] -= (float) (int) phase[i];
-                    s.cycleJitter = 1.0f + (2.0f * engine.draw() - 1.0f) * 0.0025f;
-                    s.ampJitter = 1.0f + (2.0f * engine.draw() - 1.0f) * 0.05f;
-                    cache.pulseTerms[i] = pulseTerms (cache.subInc[i] * s.cycleJitter);
-                    step[i] = cache.subInc[i] * s.cycleJitter;
-                    // The new level from this sample on, the new pulse size from the next.
-                    const float terms = (float) cache.pulseTerms[i];
-                    for (int u = t; u < padded; ++u)
-                        rows.amp[i][u] = s.ampJitter;
-                    for (int u = t + 1; u < padded; ++u)
-                        rows.terms[i][u] = terms;
-                }
-            for (int g = 0; g < groups; ++g)
-            {
-                p[g] = L::load (phase + g * width);
-                inc[g] = L::load (step + g * width);
-            }
-        }
-        for (int g = 0; g < groups; ++g)
-            L::store (byPhase[t] + g * width, p[g]);
-    }
-    for (int g = 0; g < groups; ++g)
-        L::store (phase + g * width, p[g]);
-    for (int i = 0; i < n; ++i)
-        v.subVoices[i].phase = phase[i];
-    for (int t = count; t < padded; ++t)
-        for (int i = 0; i < 8; ++i)
-            byPhase[t][i] = 0.0f;
-
-    for (int t = 0; t < padded; t += width)
-        for (int g = 0; g < groups; ++g)
-        {
-            V r[width];
-            for (int j = 0; j < width; ++j)
-                r[j] = L::load (byPhase[t + j] + g * width);
-            L::transpose (r);
-            for (int j = 0; j < width; ++j)
-                L::store (rows.phase[g * width + j] + t, r[j]);
-        }
-}
-
-// The rest of the sources, one register of consecutive samples of one sub-voice at a time: each
-// lane does pulseStep's arithmetic, and the sub-voices are added into the sums one after another,
-// so every sum comes out as the plain code adds it.
-template <typename L>
-inline void pulseSums (PulseRows& rows, const Voice& v, int n, int padded, float breath, float* toneL,
-                       float* toneR, float* airL, float* airR) noexcept
-{
-    using V = typename L::V;
-    const float* pairs = orlo::candel::sinePairTable();
-    const V one = L::set (1.0f), half = L::set (0.5f), quarter = L::set (0.25f), open = L::set (0.6f);
-    const V tiny = L::set (0.0001f), breath6 = L::set (breath * 6.0f);
-    // The denominators and the numerators' phases, then the ratios, then the rest: three short
-    // chains per register instead of one long one, so more registers are in flight.
-    for (int i = 0; i < n; ++i)
-        for (int t = 0; t < padded; t += L::width)
-        {
-            const V p = L::load (rows.phase[i] + t);
-            L::store (rows.den[i] + t, L::sineOfPhase (pairs, L::mul (half, p)));
-            L::store (rows.turn[i] + t, L::halfProductFraction (L::load (rows.terms[i] + t), p));
-        }
-    for (int i = 0; i < n; ++i)
-        for (int t = 0; t < padded; t += L::width)
-        {
-            const V den = L::load (rows.den[i] + t);
-            const V num = L::sineOfPhase (pairs, L::load (rows.turn[i] + t));
-            L::store (rows.den[i] + t, L::select (L::greaterEqual (L::abs (den), tiny), L::div (num, den), L::load (rows.terms[i] + t)));
-        }
-    for (int t = 0; t < padded; t += L::width)
-    {
-        V tl = L::zero(), tr = L::zero(), al = L::zero(), ar = L::zero();
-        for (int i = 0; i < n; ++i)
-        {
-            const V p = L::load (rows.phase[i] + t), q = L::load (rows.den[i] + t);
-            const V pulse = L::mul (L::mul (L::sub (q, one), half), L::load (rows.amp[i] + t));
-
-            const V gate = L::select (L::less (p, open), one, quarter);
-            const V breathNoise = L::mul (L::mul (L::load (rows.noise[i] + t), gate), breath6);
-            const V both = L::add (pulse, breathNoise);
-            const V gl = L::set (v.cache.subGainL[i]), gr = L::set (v.cache.subGainR[i]);
-            tl = L::add (tl, L::mul (gl, both));
-            tr = L::add (tr, L::mul (gr, both));
-            al = L::add (al, L::mul (gl, breathNoise));
-            ar = L::add (ar, L::mul (gr, breathNoise));
-        }
-        L::store (toneL + t, tl);
-        L::store (toneR + t, tr);
-        L::store (airL + t, al);
-        L::store (airR + t, ar);
-    }
-}
+#include "dsp/CoroSourceLanes.inc"
+} // namespace wide
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
 
 // The same sources as the plain code, with the serial part first and the rest in registers of
 // samples: four per register in SSE2 (sourcesLanes), eight in AVX2 where the processor has it
@@ -425,21 +251,21 @@ void sourcesLanes (VoiceEngine& engine, Voice& v, const Frame& f, float* toneL, 
     const int n = std::min (f.voices, 8), padded = (count + 3) & ~3;
     PulseRows rows;
     if (n > 4)
-        pulseRows<FloatLanes, 2> (engine, v, n, count, padded, rows);
+        narrow::pulseRows<FloatLanes, 2> (engine, v, n, count, padded, rows);
     else
-        pulseRows<FloatLanes, 1> (engine, v, n, count, padded, rows);
-    noiseRows<FloatLanes> (v, n, count, rows);
-    pulseSums<FloatLanes> (rows, v, n, padded, f.breath, toneL, toneR, airL, airR);
+        narrow::pulseRows<FloatLanes, 1> (engine, v, n, count, padded, rows);
+    narrow::noiseRows<FloatLanes> (v, n, count, rows);
+    narrow::pulseSums<FloatLanes> (rows, v, n, padded, f.breath, toneL, toneR, airL, airR);
 }
 
-__attribute__ ((target ("avx2"), flatten)) void sourcesWide (VoiceEngine& engine, Voice& v, const Frame& f, float* toneL,
+__attribute__ ((target ("avx2"))) void sourcesWide (VoiceEngine& engine, Voice& v, const Frame& f, float* toneL,
                                                              float* toneR, float* airL, float* airR, int count) noexcept
 {
     const int n = std::min (f.voices, 8), padded = (count + 7) & ~7;
     PulseRows rows;
-    pulseRows<FloatLanesWide, 1> (engine, v, n, count, padded, rows);
-    noiseRows<FloatLanesWide> (v, n, count, rows);
-    pulseSums<FloatLanesWide> (rows, v, n, padded, f.breath, toneL, toneR, airL, airR);
+    wide::pulseRows<FloatLanesWide, 1> (engine, v, n, count, padded, rows);
+    wide::noiseRows<FloatLanesWide> (v, n, count, rows);
+    wide::pulseSums<FloatLanesWide> (rows, v, n, padded, f.breath, toneL, toneR, airL, airR);
 }
 
 // The five formants in series on each side. All ten stages advance together sample by sample:
