@@ -9,9 +9,10 @@
 // multiply-add), so a lane gives the plain code's result to the last bit. Used inside voice renders
 // on the audio thread; nothing here holds state.
 //
-// The AVX2 functions carry the AVX2 target: a template body using FloatLanesWide must be called
-// from a function that carries it too and is marked flatten, so that everything is inlined there
-// (the processor is checked at run time by the caller, see lanes::wide()). That target has no FMA,
+// The AVX2 functions carry the AVX2 target: every function that passes FloatLanesWide registers
+// must carry it too (a template body is compiled once more under "#pragma GCC target", or clang's
+// attribute push, as CoroVoice.cpp does), and only code reached after the run-time check calls it
+// (see lanes::wide()). That target has no FMA,
 // so the compiler cannot fuse a multiply and an add of the scalar code inlined with it either; keep
 // it so.
 struct FloatLanes
