@@ -39,6 +39,7 @@ void StandaloneWindow::tick()
     keepAspect();
     reportFit();
     goNative();
+    settle();
 }
 
 void StandaloneWindow::keepAspect()
@@ -113,13 +114,19 @@ void StandaloneWindow::goNative()
     if (window == nullptr || window == static_cast<juce::Component*> (&editor) || ! window->isOnDesktop() || window->isUsingNativeTitleBar())
         return;
 
+    // The holder put its window where this window's client area was when it last closed, so that
+    // is where the native client area goes; the size is the content's. Taking the content's place
+    // instead would move the window down by the holder's title bar at every start.
     auto* inside = window->getContentComponent();
-    const auto remembered = inside != nullptr ? inside->getScreenBounds() : window->getScreenBounds();
+    const auto remembered = (inside != nullptr ? inside->getScreenBounds() : window->getScreenBounds())
+                                .withPosition (window->getScreenPosition());
     window->setTitleBarButtonsRequired (juce::DocumentWindow::allButtons, false);
     window->setUsingNativeTitleBar (true);
     window->setResizable (true, false);
     const auto bounds = fitBelowStrip (remembered, displayAreaFor (*window));
     window->setBounds (bounds);
+    settleAt = bounds.getTopLeft();
+    settleTicks = 90;
 
     if (checking())
         if (auto* peer = window->getPeer())
@@ -131,5 +138,33 @@ void StandaloneWindow::goNative()
                                    (flags & juce::ComponentPeer::windowHasMaximiseButton) != 0,
                                    (flags & juce::ComponentPeer::windowIsResizable) != 0, bounds));
         }
+}
+// A native window placed before the window manager has told the size of its frame has its frame,
+// not its client area, where it was sent. Once the frame is known (looked for over about three
+// seconds), the client area is put where it belongs, once.
+void StandaloneWindow::settle()
+{
+    if (settleTicks <= 0)
+        return;
+    --settleTicks;
+    auto* window = dynamic_cast<juce::DocumentWindow*> (editor.getTopLevelComponent());
+    if (window == nullptr || ! window->isUsingNativeTitleBar())
+        return;
+    auto* peer = window->getPeer();
+    if (peer == nullptr)
+        return;
+    if (orlo::platform::isMaximisedFullScreenOrKiosk (peer))
+    {
+        settleTicks = 0;
+        return;
+    }
+    const auto frame = peer->getFrameSizeIfPresent();
+    if (! frame || frame->getTopAndBottom() + frame->getLeftAndRight() == 0)
+        return;
+    settleTicks = 0;
+    // JUCE still believes the window is where it was sent, so it is sent a pixel away and back: the
+    // second move, made knowing the frame, puts the client area there.
+    window->setTopLeftPosition (settleAt.translated (0, 1));
+    window->setTopLeftPosition (settleAt);
 }
 } // namespace orlo::candel::ui

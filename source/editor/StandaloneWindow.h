@@ -6,8 +6,9 @@
 // The standalone program's own window work, done from the editor's tick: the editor keeps its
 // aspect unless the window is maximised, full screen or in kiosk mode; with ORLO_WINDOW_CHECK set
 // it reports each new fit of the editor in its window ("ORLO FIT ..."); and once, the holder's
-// window becomes a native window with all three title-bar buttons ("ORLO WINDOW ..."). Made only in
-// the standalone program; lives as long as its editor. Message thread.
+// window becomes a native window with all three title-bar buttons ("ORLO WINDOW ..."), its client
+// area where the holder's window stood. Made only in the standalone program; lives as long as its
+// editor. Message thread.
 namespace orlo::candel::ui
 {
 class StandaloneWindow
@@ -31,8 +32,11 @@ private:
     void keepAspect();
     void reportFit();
     void goNative();
+    void settle();
     bool checking() const;
 
     juce::AudioProcessorEditor& editor;
+    juce::Point<int> settleAt;
+    int settleTicks = 0;
 };
 } // namespace orlo::candel::ui

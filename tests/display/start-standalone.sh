@@ -3,9 +3,13 @@
 # stops the program and removes that home when the script exits.
 home=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$home"' EXIT
-HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_MUSIC_DIR="$home/Music" \
-  "$1" >"$home/out.log" 2>&1 &
-pid=$!
+# launch PROGRAM starts it (again) in that home; the first start is made here.
+launch() {
+  HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_MUSIC_DIR="$home/Music" \
+    "$1" >>"$home/out.log" 2>&1 &
+  pid=$!
+}
+launch "$1"
 
 # Waits up to ten seconds for the program's main window and prints its id; fails when the program
 # stops or no window comes.
