@@ -28,6 +28,17 @@ double threadSeconds()
     return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
 }
 
+// A two-second 44.1 kHz sample for the LA VOZ cases: in a 48 kHz engine every read interpolates.
+void installBenchSample()
+{
+    benchSample = std::make_shared<orlo::candel::Sample>();
+    benchSample->sampleRate = 44100.0;
+    benchSample->buffer.setSize (2, 88200);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 88200; ++i)
+            benchSample->buffer.setSample (c, i, 0.5f * std::sin (0.0627f * (float) i + (float) c));
+}
+
 void setPlain (OrloCandelProcessor& p, int index, float plain)
 {
     auto* param = p.params[(size_t) index];
@@ -95,12 +106,7 @@ int main (int argc, char** argv)
         // "narrow" for the 128-bit vector code where the machine has wider registers.
         orlo::candel::scalarReference = argc == 4 && std::strcmp (argv[3], "plain") == 0;
         orlo::candel::narrowLanesOnly = argc == 4 && std::strcmp (argv[3], "narrow") == 0;
-        benchSample = std::make_shared<orlo::candel::Sample>();
-        benchSample->sampleRate = 44100.0;
-        benchSample->buffer.setSize (2, 88200);
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < 88200; ++i)
-                benchSample->buffer.setSample (c, i, 0.5f * std::sin (0.0627f * (float) i + (float) c));
+        installBenchSample();
         const double one = share ({ { pid::zovOn, 0.0f }, { pid::spaceOn, 0.0f }, { pid::vozMode, (float) std::atof (argv[2]) },
                                     { pid::density, 1.0f }, { pid::grain, 1000.0f } }, 12);
         std::printf ("%.1f%% of one core\n", 100.0 * one);
@@ -133,13 +139,7 @@ int main (int argc, char** argv)
                          100.0 * chain, 1.0 / alone, 100.0 * alone);
         }
     }
-    // A 44.1 kHz sample in a 48 kHz engine, so every read interpolates.
-    benchSample = std::make_shared<orlo::candel::Sample>();
-    benchSample->sampleRate = 44100.0;
-    benchSample->buffer.setSize (2, 88200);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < 88200; ++i)
-            benchSample->buffer.setSample (c, i, 0.5f * std::sin (0.0627f * (float) i + (float) c));
+    installBenchSample();
     const char* modes[4] = { "LOOP", "STRETCH", "FREEZE", "SMEAR" };
     std::printf ("\nLA VOZ alone (ZOV and ESPACIO off), 12 notes, DENSITY 1, GRAIN 1000 ms\n");
     std::printf ("%-8s %16s %16s %16s\n", "mode", "core no filters", "core VIDRIO", "core + CELOSIA");

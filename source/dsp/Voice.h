@@ -38,6 +38,9 @@ struct Grain
 struct ZovCache
 {
     float f0 = 440.0f;                 // fundamental in Hz
+    // The last pitch worked out for the voice (semitones from A4, and its Hz): a control tick asks
+    // for it twice, once for the filters and once for this cache.
+    double pitchSemis = 1.0e300, pitchHz = 0.0;
     float subInc[8] {};                // sub-voice tuning ratio x f0 / sampleRate
     float subGainL[8] {}, subGainR[8] {};
     float partialInc[8][12] {};        // ORGANO drawbars, CRISTAL beat pairs, HALO harmonics

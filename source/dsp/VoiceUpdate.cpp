@@ -44,7 +44,7 @@ void updateVoice (VoiceEngine& engine, Voice& v, const float* values) noexcept
     }
 
     const double semis = v.driftCents / 100.0 + (int) values[pid::octave] * 12.0 + (double) engine.pitchBend + v.note - 69.0;
-    const double f0 = zov::pitchHz (semis);
+    const double f0 = zov::pitchHz (v, semis);
 
     zov::setModelFilters (engine, v, values, f0);
     voicefilter::setGlass (engine, v, values);

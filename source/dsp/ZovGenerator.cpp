@@ -3,7 +3,6 @@
 #include "params/ParamSpec.h"
 
 #include <cmath>
-#include <limits>
 
 namespace zov
 {
@@ -74,22 +73,22 @@ void makeFrame (const VoiceEngine& engine, const float* values, Frame& f) noexce
     f.alientoQ = 160.0f * f.form * f.form + 2.5f;
 }
 
-double pitchHz (double semis) noexcept
+double pitchHz (Voice& v, double semis) noexcept
 {
-    static thread_local double lastSemis = std::numeric_limits<double>::quiet_NaN(), lastHz = 0.0;
-    if (semis != lastSemis)
+    auto& c = v.cache;
+    if (semis != c.pitchSemis)
     {
-        lastSemis = semis;
-        lastHz = 440.0 * std::pow (2.0, semis / 12.0);
+        c.pitchSemis = semis;
+        c.pitchHz = 440.0 * std::pow (2.0, semis / 12.0);
     }
-    return lastHz;
+    return c.pitchHz;
 }
 
 void refreshCache (Voice& v, const Frame& f) noexcept
 {
     auto& c = v.cache;
     const double semis = v.driftCents / 100.0 + f.octave * 12.0 + (double) f.pitchBend + v.note - 69.0;
-    c.f0 = (float) pitchHz (semis);
+    c.f0 = (float) pitchHz (v, semis);
     const float f0ts = c.f0 * f.ts;
 
     float a = 1.0f, b = 1.0f;

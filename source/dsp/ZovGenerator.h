@@ -34,10 +34,8 @@ void makeFrame (const VoiceEngine& engine, const float* values, Frame& frame) no
 // Caches the fundamental, the sub-voice increments and the per-partial gains; run at the start of
 // each render call and after every control tick, since nothing it reads moves in between.
 void refreshCache (Voice& voice, const Frame& frame) noexcept;
-// 440 Hz times 2^(semis / 12), in double. A control tick asks for the same pitch twice in a row
-// (the voice update places the filters with it, then the cache above tunes the sub-voices), so
-// the last answer on this thread is kept.
-double pitchHz (double semis) noexcept;
+// 440 Hz times 2^(semis / 12), in double; the voice keeps its last answer (see ZovCache).
+double pitchHz (Voice& voice, double semis) noexcept;
 
 // The model's filter coefficients at the control tick, from the update's fundamental.
 void setModelFilters (const VoiceEngine& engine, Voice& voice, const float* values, double f0) noexcept;

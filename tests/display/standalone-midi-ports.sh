@@ -6,15 +6,6 @@ set -euo pipefail
 pictures="$2"
 source "$(dirname "$0")/start-standalone.sh" "$1"
 
-find_window() {
-  for _ in $(seq 100); do
-    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
-    [ -n "$found" ] && { echo "$found"; return 0; }
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
 picture() {
   mkdir -p "$pictures"
   xwd -root -silent > "$home/screen.xwd"
@@ -27,13 +18,13 @@ click_at() {
   xdotool click 1
 }
 
-window=$(find_window "^ORLO CANDEL$") || { echo "no window"; cat "$home/out.log"; exit 1; }
+window=$(wait_for_window) || { echo "no window"; cat "$home/out.log"; exit 1; }
 # The switch to a native title bar makes the window anew, and a slow start (a sanitizer build, a busy
 # machine) may still be laying it out: find the window again before every try.
 menu=""
 for attempt in 1 2 3 4 5; do
   sleep 1.5
-  window=$(find_window "^ORLO CANDEL$") || { echo "no window after the switch"; cat "$home/out.log"; exit 1; }
+  window=$(wait_for_window) || { echo "no window after the switch"; cat "$home/out.log"; exit 1; }
   # xdotool's geometry of a reparented window is off by the frame; xwininfo gives the client's own.
   info=$(xwininfo -id "$window" 2>/dev/null) || continue
   X=$(echo "$info" | awk '/Absolute upper-left X/ { print $4 }')
@@ -55,7 +46,7 @@ eval "$(xdotool getwindowgeometry --shell "$menu")"
 # "PORTS ..." is the menu's last item, the bottom 20 or so pixels above the menu's border.
 click_at $(( X + WIDTH / 2 )) $(( Y + HEIGHT - 14 ))
 
-if ! find_window "Audio/MIDI Settings" >/dev/null; then
+if ! wait_for_window "Audio/MIDI Settings" >/dev/null; then
   echo "PORTS opened no device settings"
   picture standalone-midi-no-ports
   exit 1
