@@ -23,9 +23,10 @@ protected:
         open();
         editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         editor->setVisible (true);
-        // A menu stays open only while one of the program's windows has the focus.
+        // A menu stays open only while one of the program's windows has the focus, and a loaded
+        // machine's window manager may take a while to give it.
         editor->toFront (true);
-        pumpMessages (300);
+        waitFor ([] { return juce::Process::isForegroundProcess(); });
         editor->grabKeyboardFocus();
         pumpMessages (100);
     }
@@ -45,12 +46,20 @@ protected:
         return nullptr;
     }
 
-    // Clicks a header button, then pictures the menu it opened.
+    // Clicks a header button, then pictures the menu it opened once it has been painted. A menu
+    // lets go when it sees none of the program's windows focused; on a loaded machine the window
+    // manager may still be moving the focus when the menu opens, so the click is tried again then.
     juce::Component* clickAndPicture (const juce::String& button, const juce::String& picture)
     {
-        control<juce::Button> (button).onClick();
-        pumpMessages (400);
-        auto* menu = openMenu();
+        juce::Component* menu = nullptr;
+        for (int attempt = 0; attempt < 3 && menu == nullptr; ++attempt)
+        {
+            waitFor ([this] { return juce::Process::isForegroundProcess() && editor->getPeer()->isFocused(); }, 2000);
+            control<juce::Button> (button).onClick();
+            waitFor ([] { return openMenu() != nullptr; }, 2000);
+            pumpMessages (200);
+            menu = openMenu();
+        }
         if (menu != nullptr)
             savePng (menu->createComponentSnapshot (menu->getLocalBounds()), picture);
         return menu;
@@ -86,8 +95,7 @@ TEST_F (OnScreenMenus, AMenuLeftOpenWhenTheEditorCloses)
 {
     auto& knob = *editor->controlFor (pid::light);
     showMidiMenu (*processor, pid::light, &knob, [] (const juce::String&) { ADD_FAILURE() << "reported after the editor went"; });
-    pumpMessages (300);
-    ASSERT_NE (openMenu(), nullptr);
+    ASSERT_TRUE (waitFor ([] { return openMenu() != nullptr; }));
 
     editor.reset(); // the host closes the window while the menu is up
     pumpMessages (600);
@@ -124,9 +132,8 @@ TEST_F (OnScreenMenus, SaveOpensTheChooserOnTheSuggestedFileAndWritesWhatIsChose
 {
     presetsFolder().deleteRecursively();
     control<juce::Button> (control::save).onClick();
-    pumpMessages (400);
+    ASSERT_TRUE (waitFor ([] { return openChooserDialog() != nullptr; }));
     auto* box = openChooserDialog();
-    ASSERT_NE (box, nullptr);
     EXPECT_EQ (box->getName(), "Save these settings");
     EXPECT_TRUE (presetsFolder().isDirectory()); // made before the chooser opens
     savePng (box->createComponentSnapshot (box->getLocalBounds()), "chooser-save-preset");
@@ -134,8 +141,7 @@ TEST_F (OnScreenMenus, SaveOpensTheChooserOnTheSuggestedFileAndWritesWhatIsChose
     auto* save = buttonLabelled (*box, "Save");
     ASSERT_NE (save, nullptr);
     save->triggerClick();
-    pumpMessages (400);
-    EXPECT_EQ (openChooserDialog(), nullptr);
+    EXPECT_TRUE (waitFor ([] { return openChooserDialog() == nullptr; }));
     EXPECT_TRUE (presetsFolder().getChildFile ("INIT.candel").existsAsFile());
     EXPECT_EQ (editor->getStatusText(), "SAVED  |  INIT  |  MY PRESETS");
     presetsFolder().deleteRecursively();
@@ -144,12 +150,10 @@ TEST_F (OnScreenMenus, SaveOpensTheChooserOnTheSuggestedFileAndWritesWhatIsChose
 TEST_F (OnScreenMenus, ClosingTheEditorCancelsItsChooser)
 {
     control<juce::Button> (control::load).onClick();
-    pumpMessages (400);
-    ASSERT_NE (openChooserDialog(), nullptr);
+    ASSERT_TRUE (waitFor ([] { return openChooserDialog() != nullptr; }));
     EXPECT_EQ (openChooserDialog()->getName(), "LA VOZ: a recording");
 
     editor.reset();
-    pumpMessages (400);
-    EXPECT_EQ (openChooserDialog(), nullptr);
+    EXPECT_TRUE (waitFor ([] { return openChooserDialog() == nullptr; }));
     EXPECT_EQ (processor->sample, nullptr);
 }

@@ -6,6 +6,7 @@
 #include "pad/PadTemplateFile.h"
 #include "processor/OrloCandelProcessor.h"
 #include "support/LookSupport.h"
+#include "support/MessageLoop.h"
 #include "support/TestEnvironment.h"
 #include "views/PadStyle.h"
 
@@ -996,27 +997,8 @@ TEST_F (PadPanelTest, PicturesOfEverySkinInBothModesWithDriveOn)
 }
 
 //==============================================================================
-namespace juce
-{
-// JUCE's own step of the message loop on this system.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
-
-template <typename Condition>
-bool pumpUntil (Condition done, int milliseconds = 3000)
-{
-    const auto start = juce::Time::getMillisecondCounter();
-    while (! done() && juce::Time::getMillisecondCounter() - start < (juce::uint32) milliseconds)
-    {
-        while (juce::dispatchNextMessageOnSystemQueue (true)) {}
-        juce::Thread::sleep (5);
-    }
-    return done();
-}
-
 juce::AlertWindow* shownPrompt()
 {
     return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
@@ -1054,7 +1036,7 @@ TEST_F (OnScreenPadPanel, TheNamePromptSavesWhatIsTypedAndNothingElse)
     orlo::test::savePng (orlo::test::snapshot (*prompt), "pad-name-prompt");
     prompt->getTextEditor ("name")->setText (" evening ");
     static_cast<juce::Component*> (prompt)->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    ASSERT_TRUE (pumpUntil ([] { return shownPrompt() == nullptr; }));
+    ASSERT_TRUE (orlo::test::waitFor ([] { return shownPrompt() == nullptr; }));
     EXPECT_EQ (statuses.joinIntoString ("\n"), "PAD  |  SAVED AS EVENING");
     EXPECT_EQ (engine.templateName(), "EVENING");
 
@@ -1063,14 +1045,14 @@ TEST_F (OnScreenPadPanel, TheNamePromptSavesWhatIsTypedAndNothingElse)
     panel->templatesMenuHandler ({}) (orlo::pad::saveTemplate);
     ASSERT_NE (shownPrompt(), nullptr);
     static_cast<juce::Component*> (shownPrompt())->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-    ASSERT_TRUE (pumpUntil ([] { return shownPrompt() == nullptr; }));
+    ASSERT_TRUE (orlo::test::waitFor ([] { return shownPrompt() == nullptr; }));
     EXPECT_TRUE (statuses.isEmpty());
 
     // A panel closed while its prompt is open takes the prompt with it, and nothing is saved.
     panel->templatesMenuHandler ({}) (orlo::pad::saveTemplate);
     ASSERT_NE (shownPrompt(), nullptr);
     panel.reset();
-    ASSERT_TRUE (pumpUntil ([] { return shownPrompt() == nullptr; }));
+    ASSERT_TRUE (orlo::test::waitFor ([] { return shownPrompt() == nullptr; }));
     EXPECT_TRUE (statuses.isEmpty());
     EXPECT_EQ (orlo::pad::loadUserTemplates (engine).size(), 1u);
 }

@@ -4,11 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace orlo::test
 {
 juce::Optional<juce::AudioPlayHead::PositionInfo> TestPlayHead::getPosition() const
@@ -212,15 +207,5 @@ float relativeLevelAt (const std::vector<float>& mag, double frequency, double s
     for (int j = std::max (0, k - 2); j <= std::min ((int) mag.size() - 1, k + 2); ++j)
         m = std::max (m, mag[(size_t) j]);
     return top > 0.0f ? m / top : 0.0f;
-}
-
-void pumpMessages (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    do
-    {
-        juce::dispatchNextMessageOnSystemQueue (true);
-        juce::Thread::sleep (1);
-    } while (juce::Time::getMillisecondCounter() < end);
 }
 } // namespace orlo::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/OrloCandelProcessor.h"
+#include "support/MessageLoop.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <memory>
@@ -68,9 +69,6 @@ private:
     juce::int64 renderedSoFar = 0;
 };
 
-// Runs the message loop of the test thread (which is the message thread) for about this long, so
-// calls posted from other threads are delivered.
-void pumpMessages (int milliseconds);
 
 // Signal probes.
 float rms (const juce::AudioBuffer<float>& b, int channel, int start = 0, int length = -1);

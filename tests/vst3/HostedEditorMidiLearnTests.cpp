@@ -48,19 +48,6 @@ juce::Rectangle<int> openMenu()
     return { v["X"].getIntValue(), v["Y"].getIntValue(), v["WIDTH"].getIntValue(), v["HEIGHT"].getIntValue() };
 }
 
-// Runs the message loop until the condition holds or the time is up; a loaded machine may be slow.
-bool waitFor (const std::function<bool()>& condition, int milliseconds = 5000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        pumpMessages (50);
-    }
-    return true;
-}
-
 juce::MidiBuffer controller (int channel, int number, int value)
 {
     juce::MidiBuffer midi;

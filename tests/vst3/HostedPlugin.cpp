@@ -1,23 +1,7 @@
 #include "vst3/HostedPlugin.h"
 
-namespace juce
-{
-// JUCE's own step of the message loop on this system.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace orlo::test
 {
-void pumpMessages (int milliseconds)
-{
-    const auto start = juce::Time::getMillisecondCounter();
-    do
-    {
-        while (juce::dispatchNextMessageOnSystemQueue (true)) {}
-        juce::Thread::sleep (5);
-    } while (juce::Time::getMillisecondCounter() - start < (juce::uint32) milliseconds);
-}
-
 std::unique_ptr<juce::AudioPluginInstance> loadBuiltVst3 (double sampleRate, int blockSize)
 {
     juce::VST3PluginFormat format;

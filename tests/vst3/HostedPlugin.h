@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/MessageLoop.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <memory>
 
@@ -29,6 +31,4 @@ void forgetEditorSettings();
 // sample positions.
 juce::AudioBuffer<float> renderHosted (juce::AudioPluginInstance& plugin, int numSamples, int blockSize,
                                        const juce::MidiBuffer& midi = {});
-// Runs the message loop (which carries the plug-in's timers inside a host) for a while.
-void pumpMessages (int milliseconds);
 } // namespace orlo::test
