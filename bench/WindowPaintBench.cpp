@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace
@@ -80,6 +81,15 @@ void frames (OrloCandelProcessor& processor, float scale, int count)
             view.paintEntireComponent (g, false);
         }
         const auto t2 = clock::now();
+        // A dump of chosen frames, for comparing the pictures of two builds pixel by pixel.
+        if (const char* dump = std::getenv ("WINDOW_BENCH_DUMP"); dump != nullptr && i % 37 == 20)
+        {
+            juce::PNGImageFormat png;
+            juce::FileOutputStream out (juce::File (dump).getChildFile ("scale" + juce::String ((int) scale) + "-frame" + juce::String (i) + ".png"));
+            out.setPosition (0);
+            out.truncate();
+            png.writeImageToStream (image, out);
+        }
         {
             // Where the time goes: the scene alone, then the zone pictures alone.
             juce::Graphics g (image);
@@ -121,8 +131,11 @@ int main()
             OrloCandelProcessor processor;
             for (int index : orlo::candel::ui::pictures::pictureSwitches())
                 processor.params[(size_t) index]->setValueNotifyingHost (1.0f);
-            frames (processor, 1.0f, 300);
-            frames (processor, 2.0f, 200);
+            const char* only = std::getenv ("WINDOW_BENCH_SCALE"); // one scale alone, for profiling
+            if (only == nullptr || std::atoi (only) == 1)
+                frames (processor, 1.0f, 300);
+            if (only == nullptr || std::atoi (only) == 2)
+                frames (processor, 2.0f, 200);
         }
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }

@@ -1,4 +1,5 @@
 #include "views/AnimaPanePictures.h"
+#include "look/NarrowFillContext.h"
 #include "look/Skin.h"
 #include "processor/OrloCandelProcessor.h"
 #include "views/AnimaPane.h"
@@ -73,8 +74,11 @@ juce::Colour AnimaPane::petalColour (int pitchClass, float brightness) const
     return pictures::petalColour (pitchClass, brightness, liveValue (pid::tint), liveValue (pid::depth));
 }
 
-void AnimaPane::drawZones (juce::Graphics& g, juce::Rectangle<float>)
+void AnimaPane::drawZones (juce::Graphics& target, juce::Rectangle<float>)
 {
+    // The pictures are many small fills in a clip as large as the window.
+    NarrowFillContext narrow (target.getInternalContext());
+    juce::Graphics g (narrow);
     const float w = area.getWidth(), h = area.getHeight();
     const float cx = 0.4f * w, cy = 0.38f * h, R = 0.31f * h;
     const float G = glass.horizonFraction * h, F = G + 0.6f * (h - G);
