@@ -13,7 +13,8 @@ bool LineCanvas::setSize (int w, int h)
         return false;
     width = w;
     height = h;
-    pixels.assign ((size_t) w * (size_t) h, Pixel {});
+    slots.assign ((size_t) w * (size_t) h, 0u);
+    drawn.clear();
     touched.clear();
     shown.clear();
     dirtyTop = height;
@@ -26,10 +27,18 @@ bool LineCanvas::setSize (int w, int h)
 void LineCanvas::clearDirtyRows() noexcept
 {
     for (const auto yx : touched)
-        pixels[(size_t) (yx >> 16) * (size_t) width + (yx & 0xffffu)] = Pixel {};
+        slots[(size_t) (yx >> 16) * (size_t) width + (yx & 0xffffu)] = 0u;
     touched.clear();
+    drawn.clear();
     dirtyTop = height;
     dirtyBottom = -1;
+}
+
+const LineCanvas::Pixel& LineCanvas::at (int x, int y) const noexcept
+{
+    static const Pixel none;
+    const auto slot = slots[(size_t) y * (size_t) width + (size_t) x];
+    return slot == 0u ? none : drawn[slot - 1u];
 }
 
 void LineCanvas::plot (int x, int y, const Pixel& c, float weight)
@@ -38,9 +47,14 @@ void LineCanvas::plot (int x, int y, const Pixel& c, float weight)
         return;
     if (limit != nullptr && ! ((float) y < limit[x]))
         return;
-    auto& p = pixels[(size_t) y * (size_t) width + (size_t) x];
-    if (p.r == 0.0f && p.g == 0.0f && p.b == 0.0f && p.a == 0.0f)
+    auto& slot = slots[(size_t) y * (size_t) width + (size_t) x];
+    if (slot == 0u)
+    {
+        drawn.emplace_back();
         touched.push_back (((std::uint32_t) y << 16) | (std::uint32_t) x);
+        slot = (std::uint32_t) drawn.size();
+    }
+    auto& p = drawn[slot - 1u];
     p.r += c.r * weight;
     p.g += c.g * weight;
     p.b += c.b * weight;
@@ -157,8 +171,8 @@ void LineCanvas::convertInto (juce::Image& image, bool lightBackground, const ju
         out (yx) = 0u;
 
     const Converter convert { lightBackground, flashColour };
-    for (const auto yx : touched)
-        out (yx) = convert (pixels[(size_t) (yx >> 16) * (size_t) width + (yx & 0xffffu)]).getNativeARGB();
+    for (size_t i = 0; i < touched.size(); ++i)
+        out (touched[i]) = convert (drawn[i]).getNativeARGB();
     shown = touched;
     shownTop = dirtyTop;
     shownBottom = dirtyBottom;
@@ -170,9 +184,10 @@ void LineCanvas::blendOnto (juce::Image& image, bool lightBackground, const juce
         return;
     juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
     const Converter convert { lightBackground, flashColour };
-    for (const auto yx : touched)
+    for (size_t i = 0; i < touched.size(); ++i)
     {
-        const auto pixel = convert (pixels[(size_t) (yx >> 16) * (size_t) width + (yx & 0xffffu)]);
+        const auto pixel = convert (drawn[i]);
+        const auto yx = touched[i];
         if (pixel.getAlpha() != 0)
             reinterpret_cast<juce::PixelRGB*> (data.getPixelPointer ((int) (yx & 0xffffu), (int) (yx >> 16)))->blend (pixel);
     }

@@ -41,7 +41,7 @@ public:
     // converted image would lie over it, without an image of its own in between.
     void blendOnto (juce::Image& image, bool lightBackground, const juce::Colour* flashColour) const;
 
-    const Pixel& at (int x, int y) const noexcept { return pixels[(size_t) y * (size_t) width + (size_t) x]; }
+    const Pixel& at (int x, int y) const noexcept;
 
     int dirtyTop = 0, dirtyBottom = -1;
     int shownTop = 0, shownBottom = -1;
@@ -50,10 +50,13 @@ private:
     void plot (int x, int y, const Pixel& c, float weight);
 
     int width = 0, height = 0;
-    std::vector<Pixel> pixels;
-    // Thin lines touch few of the pixels: the ones drawn since the last clear and the ones the image
-    // shows are listed (row in the high half, column in the low), so that clearing and converting
-    // cost what was drawn rather than the whole rows' area.
+    // Thin lines touch few of the pixels, so only those are kept: `drawn` holds them in the order
+    // they were first drawn, `touched` where each lies (row in the high half, column in the low), and
+    // `slots` one entry per pixel, 0 for none or the place in `drawn` plus one. Clearing and
+    // converting cost what was drawn rather than the whole rows' area, and the small slots keep the
+    // lookups in the nearer caches. `shown` lists the pixels the last converted image shows.
+    std::vector<std::uint32_t> slots;
+    std::vector<Pixel> drawn;
     std::vector<std::uint32_t> touched, shown;
     const float* limit = nullptr;
 };
