@@ -73,14 +73,15 @@ struct WindowPictureTest : orlo::test::WindowFixture
             set (index, on ? 1.0f : 0.0f);
     }
 
-    // The scene alone (no zone pictures) into an image the size of the window.
-    juce::Image scene (float scale = 1.0f)
+    // The scene alone (no zone pictures) into an image the size of the window, by the pane's own
+    // glass or by another one.
+    juce::Image scene (float scale = 1.0f, GlassCache* glass = nullptr)
     {
         juce::Image image (juce::Image::ARGB, (int) (w * scale), (int) (h * scale), true);
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));
         pane().colours = WindowColours::fromPalette (orlo::candel::currentPalette());
-        pane().glass.render (g, pane().area, pane().colours, {});
+        (glass != nullptr ? *glass : pane().glass).render (g, pane().area, pane().colours, {});
         return image;
     }
 
@@ -234,10 +235,31 @@ TEST_F (WindowPictureTest, TheCachedImagesAreReusedUntilTheirKeyChanges)
     EXPECT_EQ (glass.frameImage.getWidth(), 1152);
     EXPECT_EQ (glass.skyImage.getWidth(), 1152);
     EXPECT_EQ (std::make_pair (glass.skyBuilds, glass.ridgeBuilds), std::make_pair (builds.first + 1, builds.second + 1));
+    EXPECT_EQ (glass.landscapeImage.getWidth(), 1152);
 
     orlo::candel::currentSkin = (orlo::candel::currentSkin + 1) % 3;
     orlo::test::snapshot (*view, 2.0f);
     EXPECT_EQ (glass.skyBuilds, builds.first + 2) << "a new skin draws the sky anew";
+}
+
+TEST_F (WindowPictureTest, ANewSkyShowsBehindTheKeptRidge)
+{
+    runTo (1.0f);
+    auto& glass = pane().glass;
+    // Across a twelfth of loudness the sky is drawn anew while the ridge's colours stay.
+    glass.loudness = 0.5f / 12.0f - 0.0001f;
+    scene (2.0f);
+    const auto builds = std::make_tuple (glass.skyBuilds, glass.ridgeBuilds, glass.landscapeBuilds);
+    glass.loudness = 0.5f / 12.0f + 0.0001f;
+    const auto kept = scene (2.0f);
+    ASSERT_EQ (glass.ridgeBuilds, std::get<1> (builds)) << "the ridge is kept";
+    EXPECT_EQ (glass.skyBuilds, std::get<0> (builds) + 1);
+    EXPECT_EQ (glass.landscapeBuilds, std::get<2> (builds) + 1) << "the ridge is laid over the new sky";
+
+    GlassCache fresh = glass;
+    fresh.skyKey = fresh.ridgeKey = fresh.landscapeKey = {};
+    fresh.skyImage = fresh.ridgeImage = fresh.landscapeImage = fresh.frameImage = {};
+    EXPECT_EQ (probes (kept), probes (scene (2.0f, &fresh))) << "the kept images paint what new ones paint";
 }
 
 TEST_F (WindowPictureTest, AFlashSwapsTheScenesColours)

@@ -41,6 +41,18 @@ void addPolyline (LineCanvas& canvas, const juce::Point<float>* points, int coun
         canvas.addLine (points[i - 1].x * s + shift, points[i - 1].y * s, points[i].x * s + shift, points[i].y * s, colour);
 }
 
+// Copies the pixels of an area between two images of one format and size.
+void copyPixels (const juce::Image& from, juce::Image& to, juce::Rectangle<int> area)
+{
+    if (area.isEmpty())
+        return;
+    const juce::Image::BitmapData src (from, area.getX(), area.getY(), area.getWidth(), area.getHeight());
+    juce::Image::BitmapData dst (to, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                 juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < area.getHeight(); ++y)
+        std::memcpy (dst.getLinePointer (y), src.getLinePointer (y), (size_t) area.getWidth() * (size_t) src.pixelStride);
+}
+
 // Draws device-pixel rows of an image whose top row lies at `top` (area pixels). At the context's
 // own scale this is a plain copy of device pixels.
 void blit (juce::Graphics& g, const juce::Image& image, float scale, float top = 0.0f)
@@ -78,12 +90,26 @@ void GlassCache::render (juce::Graphics& g, juce::Rectangle<float> area, const W
     // target takes one plain copy rather than a blend of every layer over the whole area.
     if (frameImage.getWidth() != pw || frameImage.getHeight() != ph)
         frameImage = juce::Image (juce::Image::RGB, pw, ph, false);
-    drawSky (w, h, s, pw, ph, fg, bg);
+    makeSky (w, h, s, pw, ph, fg, bg);
+    makeRidge (w, h, s, pw, ph, fg, bg);
+    makeLandscape (s, pw, ph);
+    copyPixels (landscapeImage, frameImage, { pw, ph });
     {
         juce::Graphics frame (frameImage);
         frame.addTransform (juce::AffineTransform::scale (s));
-        drawSun (frame, colours.warm.interpolatedWith (colours.cool, 0.25f), bg);
-        drawRidge (frame, w, h, s, pw, ph, fg, bg);
+        const auto half = sunHalf();
+        if (! half.isEmpty())
+        {
+            // Where the sun may draw, the frame goes back to the bare sky, takes the sun and then the
+            // ridge in front of it, as if the whole frame were laid in that order.
+            const auto box = (half.getBounds() * s).getSmallestIntegerContainer().expanded (1).getIntersection ({ pw, ph });
+            copyPixels (skyImage, frameImage, box);
+            drawSun (frame, half, colours.warm.interpolatedWith (colours.cool, 0.25f), bg);
+            juce::Graphics front (frameImage);
+            front.reduceClipRegion (box);
+            front.addTransform (juce::AffineTransform::scale (s));
+            layRidge (front, s);
+        }
         drawTerrain (frame, w, h, s, pw, ph, colours, fg, bg);
     }
     canvas.blendOnto (frameImage, colours.lightBackground, flash > 0.5f ? &bg : nullptr);
@@ -115,7 +141,7 @@ void GlassCache::render (juce::Graphics& g, juce::Rectangle<float> area, const W
     g.fillRectList (scanlines);
 }
 
-void GlassCache::drawSky (float w, float, float s, int pw, int ph, juce::Colour fg, juce::Colour bg)
+void GlassCache::makeSky (float w, float, float s, int pw, int ph, juce::Colour fg, juce::Colour bg)
 {
     // The loudness enters in twelfths, so the sky is redrawn at most twelve times over its range.
     const float quantised = std::round (12.0f * loudness) / 12.0f;
@@ -133,23 +159,23 @@ void GlassCache::drawSky (float w, float, float s, int pw, int ph, juce::Colour 
         skyKey = key;
         ++skyBuilds;
     }
-    // The frame starts as a copy of the sky.
-    const juce::Image::BitmapData from (skyImage, juce::Image::BitmapData::readOnly);
-    juce::Image::BitmapData to (frameImage, juce::Image::BitmapData::writeOnly);
-    for (int y = 0; y < ph; ++y)
-        std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) pw * (size_t) from.pixelStride);
 }
 
-void GlassCache::drawSun (juce::Graphics& g, juce::Colour sunColour, juce::Colour bg)
+juce::Path GlassCache::sunHalf() const
+{
+    juce::Path half;
+    const float r = (0.3f * loudness + 0.85f) * sceneHeight * sunFraction;
+    if (r > 0.0f)
+        half.addPieSegment (sunCentre.x - r, sunCentre.y - r, 2.0f * r, 2.0f * r, -juce::MathConstants<float>::halfPi,
+                            juce::MathConstants<float>::halfPi, 0.0f);
+    return half;
+}
+
+void GlassCache::drawSun (juce::Graphics& g, const juce::Path& half, juce::Colour sunColour, juce::Colour bg)
 {
     const float r = (0.3f * loudness + 0.85f) * sceneHeight * sunFraction;
-    if (! (r > 0.0f))
-        return;
     const float sx = sunCentre.x, sy = sunCentre.y;
     juce::Graphics::ScopedSaveState saved (g);
-    juce::Path half;
-    half.addPieSegment (sx - r, sy - r, 2.0f * r, 2.0f * r, -juce::MathConstants<float>::halfPi,
-                        juce::MathConstants<float>::halfPi, 0.0f);
     g.reduceClipRegion (half);
     g.setGradientFill (juce::ColourGradient (sunColour.withAlpha (flash > 0.5f ? 0.5f : 0.88f), sx, sy - r,
                                              sunColour.withAlpha ((juce::uint8) 0x40), sx, sy, false));
@@ -164,13 +190,14 @@ void GlassCache::drawSun (juce::Graphics& g, juce::Colour sunColour, juce::Colou
     }
 }
 
-void GlassCache::drawRidge (juce::Graphics& g, float w, float h, float s, int pw, int ph, juce::Colour fg, juce::Colour bg)
+void GlassCache::makeRidge (float w, float h, float s, int pw, int ph, juce::Colour fg, juce::Colour bg)
 {
     const auto key = hex (fg).toLowerCase() + hex (bg) + juce::String (horizonY) + "|" + juce::String (pw) + "x"
                      + juce::String (ph);
     // The ridge and its haze lie in a band above the horizon; the image holds only that band.
     const int bandTop = juce::jlimit (0, ph - 1, (int) std::floor ((horizonY - 0.4f * h - 2.0f) * s));
     const int bandBottom = juce::jlimit (bandTop + 1, ph, (int) std::ceil ((horizonY + 2.0f) * s));
+    ridgeTop = bandTop;
     if (key != ridgeKey || ! ridgeImage.isValid())
     {
         ridgeImage = juce::Image (juce::Image::ARGB, pw, bandBottom - bandTop, true);
@@ -202,7 +229,26 @@ void GlassCache::drawRidge (juce::Graphics& g, float w, float h, float s, int pw
         ridgeKey = key;
         ++ridgeBuilds;
     }
-    blit (g, ridgeImage, s, (float) bandTop / s);
+}
+
+void GlassCache::layRidge (juce::Graphics& g, float s) const
+{
+    blit (g, ridgeImage, s, (float) ridgeTop / s);
+}
+
+void GlassCache::makeLandscape (float s, int pw, int ph)
+{
+    const auto key = skyKey + "+" + ridgeKey + "@" + juce::String (ridgeTop);
+    if (key != landscapeKey || ! landscapeImage.isValid())
+    {
+        landscapeImage = juce::Image (juce::Image::RGB, pw, ph, false);
+        copyPixels (skyImage, landscapeImage, { pw, ph });
+        juce::Graphics lg (landscapeImage);
+        lg.addTransform (juce::AffineTransform::scale (s));
+        layRidge (lg, s);
+        landscapeKey = key;
+        ++landscapeBuilds;
+    }
 }
 
 void GlassCache::drawTerrain (juce::Graphics& g, float w, float h, float s, int pw, int ph, const WindowColours& colours,

@@ -57,8 +57,11 @@ struct GlassCache
     // The scene below the pictures in device pixels, opaque: the sky, sun, ridge and the canvas.
     juce::Image frameImage;
     juce::Image skyImage, ridgeImage;
-    juce::String skyKey, ridgeKey;
-    int skyBuilds = 0, ridgeBuilds = 0; // how often each image was drawn anew
+    // The ridge laid over the sky: the frame starts as a copy of it, and only where the sun shows is
+    // the ridge laid again, over the sun.
+    juce::Image landscapeImage;
+    juce::String skyKey, ridgeKey, landscapeKey;
+    int skyBuilds = 0, ridgeBuilds = 0, landscapeBuilds = 0; // how often each image was drawn anew
 
     // Draws the whole scene into the area; the zone drawing runs over the terrain, in area
     // coordinates with (0, 0) at the area's top left.
@@ -76,14 +79,20 @@ struct GlassCache
     static float deviceScale (const juce::Graphics&) noexcept;
 
 private:
-    void drawSky (float w, float h, float scale, int pw, int ph, juce::Colour fg, juce::Colour bg);
-    void drawSun (juce::Graphics&, juce::Colour sunColour, juce::Colour bg);
-    void drawRidge (juce::Graphics&, float w, float h, float scale, int pw, int ph, juce::Colour fg, juce::Colour bg);
+    void makeSky (float w, float h, float scale, int pw, int ph, juce::Colour fg, juce::Colour bg);
+    void makeRidge (float w, float h, float scale, int pw, int ph, juce::Colour fg, juce::Colour bg);
+    void makeLandscape (float scale, int pw, int ph);
+    void layRidge (juce::Graphics&, float scale) const;
+    // The sun's upper half, empty while it has no size.
+    juce::Path sunHalf() const;
+    void drawSun (juce::Graphics&, const juce::Path& half, juce::Colour sunColour, juce::Colour bg);
     // The silhouette into the frame, the strands and the terrain's lines into the canvas.
     void drawTerrain (juce::Graphics&, float w, float h, float scale, int pw, int ph, const WindowColours&,
                       juce::Colour fg, juce::Colour bg);
     void generateStrands (float w, float h);
     void generateRidgelines (float w, float h);
+
+    int ridgeTop = 0; // the device row of the ridge image's top
 };
 
 // The scene's hash and noise, shared by all its generation. Pure functions.
