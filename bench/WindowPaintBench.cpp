@@ -65,7 +65,10 @@ void frames (OrloCandelProcessor& processor, float scale, int count)
     WindowView view (processor);
     view.setSize (576, 282);
     view.pane.caption = [] { return juce::String ("ORLO CANDEL  |  INIT"); };
-    juce::Image image (juce::Image::ARGB, (int) (576 * scale), (int) (282 * scale), true);
+    // The window may be painted away from the image's corner, as it sits in the editor.
+    const char* offset = std::getenv ("WINDOW_BENCH_OFFSET");
+    const int shift = offset != nullptr ? std::atoi (offset) : 0;
+    juce::Image image (juce::Image::ARGB, (int) ((576 + shift) * scale), (int) ((282 + shift) * scale), true);
     std::vector<double> stepMs, paintMs, sceneMs, zonesMs;
     using clock = ThreadClock;
     for (int i = 0; i < count; ++i)
@@ -78,6 +81,7 @@ void frames (OrloCandelProcessor& processor, float scale, int count)
         {
             juce::Graphics g (image);
             g.addTransform (juce::AffineTransform::scale (scale));
+            g.setOrigin ({ shift, shift });
             view.paintEntireComponent (g, false);
         }
         const auto t2 = clock::now();
