@@ -43,10 +43,26 @@ done
 sleep 0.3
 picture standalone-midi-menu
 eval "$(xdotool getwindowgeometry --shell "$menu")"
-# "PORTS ..." is the menu's last item, the bottom 20 or so pixels above the menu's border.
-click_at $(( X + WIDTH / 2 )) $(( Y + HEIGHT - 14 ))
+# "PORTS ..." is the menu's last item, the bottom 20 or so pixels above the menu's border. A menu
+# takes a click only once it has seen the mouse over it; on a slow start it may not have yet, and
+# the item stays lit with the menu open: then the click is given again, held a little longer.
+settings=""
+for attempt in 0 1 2; do
+  xdotool mousemove $(( X + WIDTH / 2 + attempt )) $(( Y + HEIGHT - 14 ))
+  sleep $(( attempt + 1 ))
+  xdotool mousedown 1
+  sleep 0.15
+  xdotool mouseup 1
+  for _ in $(seq 50); do
+    settings=$(xdotool search --onlyvisible --name "Audio/MIDI Settings" 2>/dev/null | head -1 || true)
+    [ -n "$settings" ] && break 2
+    sleep 0.1
+  done
+  # The menu went without opening the settings: a retry would click on the editor instead.
+  xdotool search --onlyvisible --name "^menu$" >/dev/null 2>&1 || break
+done
 
-if ! wait_for_window "Audio/MIDI Settings" >/dev/null; then
+if [ -z "$settings" ] && ! wait_for_window "Audio/MIDI Settings" >/dev/null; then
   echo "PORTS opened no device settings"
   picture standalone-midi-no-ports
   exit 1
