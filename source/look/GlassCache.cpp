@@ -161,10 +161,15 @@ void GlassCache::makeSky (float w, float, float s, int pw, int ph, juce::Colour 
     }
 }
 
+float GlassCache::sunRadius() const noexcept
+{
+    return (0.3f * loudness + 0.85f) * sceneHeight * sunFraction;
+}
+
 juce::Path GlassCache::sunHalf() const
 {
     juce::Path half;
-    const float r = (0.3f * loudness + 0.85f) * sceneHeight * sunFraction;
+    const float r = sunRadius();
     if (r > 0.0f)
         half.addPieSegment (sunCentre.x - r, sunCentre.y - r, 2.0f * r, 2.0f * r, -juce::MathConstants<float>::halfPi,
                             juce::MathConstants<float>::halfPi, 0.0f);
@@ -173,7 +178,7 @@ juce::Path GlassCache::sunHalf() const
 
 void GlassCache::drawSun (juce::Graphics& g, const juce::Path& half, juce::Colour sunColour, juce::Colour bg)
 {
-    const float r = (0.3f * loudness + 0.85f) * sceneHeight * sunFraction;
+    const float r = sunRadius();
     const float sx = sunCentre.x, sy = sunCentre.y;
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (half);

@@ -83,7 +83,8 @@ private:
     void makeRidge (float w, float h, float scale, int pw, int ph, juce::Colour fg, juce::Colour bg);
     void makeLandscape (float scale, int pw, int ph);
     void layRidge (juce::Graphics&, float scale) const;
-    // The sun's upper half, empty while it has no size.
+    // The sun's radius, and its upper half (empty while it has no size).
+    float sunRadius() const noexcept;
     juce::Path sunHalf() const;
     void drawSun (juce::Graphics&, const juce::Path& half, juce::Colour sunColour, juce::Colour bg);
     // The silhouette into the frame, the strands and the terrain's lines into the canvas.

@@ -33,11 +33,7 @@ for attempt in 1 2 3 4 5; do
   # The editor fills the bottom of the window at 1400 x 864; the MIDI key is centred at (1337, 29).
   top=$(( Y + HEIGHT - 864 ))
   click_at $(( X + 1337 )) $(( top + 29 ))
-  for _ in $(seq 30); do
-    menu=$(xdotool search --onlyvisible --name "^menu$" 2>/dev/null | head -1 || true)
-    [ -n "$menu" ] && break 2
-    sleep 0.1
-  done
+  menu=$(wait_for_window "^menu$" 3) && break
 done
 [ -n "$menu" ] || { echo "the MIDI button opened no menu"; picture standalone-midi-no-menu; exit 1; }
 sleep 0.3
@@ -53,11 +49,7 @@ for attempt in 0 1 2; do
   xdotool mousedown 1
   sleep 0.15
   xdotool mouseup 1
-  for _ in $(seq 50); do
-    settings=$(xdotool search --onlyvisible --name "Audio/MIDI Settings" 2>/dev/null | head -1 || true)
-    [ -n "$settings" ] && break 2
-    sleep 0.1
-  done
+  settings=$(wait_for_window "Audio/MIDI Settings" 5) && break
   # The menu went without opening the settings: a retry would click on the editor instead.
   xdotool search --onlyvisible --name "^menu$" >/dev/null 2>&1 || break
 done

@@ -11,11 +11,12 @@ launch() {
 }
 launch "$1"
 
-# Waits up to ten seconds for a visible window whose name matches the pattern given (the program's
-# main window when none is) and prints its id; fails when the program stops or no window comes.
+# wait_for_window [PATTERN [SECONDS]] waits (ten seconds unless told) for a visible window whose name
+# matches the pattern (the program's main window when none is given) and prints its id; fails when
+# the program stops or no window comes.
 wait_for_window() {
   local found=""
-  for _ in $(seq 100); do
+  for _ in $(seq $(( ${2:-10} * 10 ))); do
     found=$(xdotool search --onlyvisible --name "${1:-^ORLO CANDEL\$}" 2>/dev/null | head -1 || true)
     [ -n "$found" ] && { echo "$found"; return 0; }
     kill -0 "$pid" 2>/dev/null || return 1
