@@ -194,11 +194,7 @@ struct NoiseJumps
 constexpr std::uint32_t noiseSteps (std::uint32_t x, int steps) noexcept
 {
     for (int s = 0; s < steps; ++s)
-    {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-    }
+        xorshift32 (x);
     return x;
 }
 
