@@ -1,4 +1,5 @@
 #include "dsp/VoiceFilters.h"
+#include "dsp/FloatLanes.h"
 #include "dsp/ScalarReference.h"
 #include "dsp/TptLanes.h"
 #include "params/ParamSpec.h"
@@ -253,10 +254,10 @@ bool glassLanes (Voice& v, const float* values, GlassPairs& p, float* l, float* 
     });
     if (! p.unload (l, r, count))
         return false;
-    left.s1 = _mm_or_ps (_mm_and_ps (rings, heldLeft.s1), _mm_andnot_ps (rings, left.s1));
-    left.s2 = _mm_or_ps (_mm_and_ps (rings, heldLeft.s2), _mm_andnot_ps (rings, left.s2));
-    right.s1 = _mm_or_ps (_mm_and_ps (rings, heldRight.s1), _mm_andnot_ps (rings, right.s1));
-    right.s2 = _mm_or_ps (_mm_and_ps (rings, heldRight.s2), _mm_andnot_ps (rings, right.s2));
+    left.s1 = FloatLanes::select (rings, heldLeft.s1, left.s1);
+    left.s2 = FloatLanes::select (rings, heldLeft.s2, left.s2);
+    right.s1 = FloatLanes::select (rings, heldRight.s1, right.s1);
+    right.s2 = FloatLanes::select (rings, heldRight.s2, right.s2);
     left.store (&v.glassFilter[0], &v.glassFilter[1], &v.glassFilter[2], &v.lightFilter[0]);
     right.store (&v.glassFilter[3], &v.glassFilter[4], &v.glassFilter[5], &v.lightFilter[1]);
     cut.store (&v.lowCutFilter[0], &v.lowCutFilter[1], nullptr, nullptr);
