@@ -199,6 +199,8 @@ template <GlassPhase phase>
 constexpr bool runsSides (Phase<phase>) noexcept { return phase != GlassPhase::last; }
 template <GlassPhase phase>
 constexpr bool runsCuts (Phase<phase>) noexcept { return phase != GlassPhase::filling && phase != GlassPhase::priming; }
+template <GlassPhase phase>
+constexpr bool holdsLights (Phase<phase>) noexcept { return phase == GlassPhase::filling; }
 
 // The same filters as a wavefront in three registers: the three resonances and the light filter
 // of the left side, of the right side, then both low cuts, so the lanes of a step are
@@ -229,7 +231,7 @@ bool glassLanes (Voice& v, const float* values, GlassPairs& p, float* l, float* 
             const __m128 inLeft = _mm_shuffle_ps (xy, xy, _MM_SHUFFLE (2, 0, 0, 0));
             const __m128 inRight = _mm_shuffle_ps (xy, xy, _MM_SHUFFLE (3, 1, 1, 1));
             __m128 bandLeft, bandRight;
-            if constexpr (std::is_same_v<decltype (phase), Phase<GlassPhase::filling>>)
+            if constexpr (holdsLights (phase))
             {
                 bandLeft = left.step (inLeft, lowLeft, rings);
                 bandRight = right.step (inRight, lowRight, rings);
@@ -297,7 +299,7 @@ __attribute__ ((target ("avx2"))) bool glassWide (Voice& v, const float* values,
             const __m128 xy = p.input (k);
             const __m256 inSides = _mm256_permutevar8x32_ps (_mm256_castps128_ps256 (xy), spread);
             __m256 bandSides;
-            if constexpr (std::is_same_v<decltype (phase), Phase<GlassPhase::filling>>)
+            if constexpr (holdsLights (phase))
                 bandSides = sides.step (inSides, lowSides, rings);
             else
                 bandSides = sides.step (inSides, lowSides);
