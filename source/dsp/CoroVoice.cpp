@@ -194,11 +194,7 @@ struct NoiseJumps
 constexpr std::uint32_t noiseSteps (std::uint32_t x, int steps) noexcept
 {
     for (int s = 0; s < steps; ++s)
-    {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-    }
+        xorshift32 (x);
     return x;
 }
 
@@ -259,7 +255,7 @@ void sourcesLanes (VoiceEngine& engine, Voice& v, const Frame& f, float* toneL, 
 }
 
 __attribute__ ((target ("avx2"))) void sourcesWide (VoiceEngine& engine, Voice& v, const Frame& f, float* toneL,
-                                                             float* toneR, float* airL, float* airR, int count) noexcept
+                                                    float* toneR, float* airL, float* airR, int count) noexcept
 {
     const int n = std::min (f.voices, 8), padded = (count + 7) & ~7;
     PulseRows rows;
@@ -329,15 +325,12 @@ struct CascadeTail
         return _mm_shuffle_ps (fourth, air, _MM_SHUFFLE (1, 0, 3, 2));
     }
 
-    // Steps the fifth stages and the air filters; from step 4 on they hold a sample of the stretch.
+    // Steps the fifth stages and the air filters, which have a sample of the stretch from step 4 on.
     void stepLast (TptLanes& last, int k, __m128 in) noexcept
     {
-        __m128 lowOut;
         if (k < 4)
-        {
-            last.step (in, lowOut, _mm_setzero_ps());
             return;
-        }
+        __m128 lowOut;
         const __m128 bandOut = last.step (in, lowOut);
         _mm_store_ps (low[k - 4], lowOut);
         _mm_store_ps (band[k - 4], bandOut);

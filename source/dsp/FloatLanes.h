@@ -48,28 +48,7 @@ struct FloatLanes
     static I spreadTop (I a) noexcept { return _mm_srai_epi32 (a, 31); }
     static V toFloat (I a) noexcept { return _mm_cvtepi32_ps (a); }
     static void storeInts (void* p, I a) noexcept { _mm_storeu_si128 ((__m128i*) p, a); }
-    // lanes::sineOfPhase to the last bit, the table offsets taken out two at a time.
-    static V sineOfPhase (const float* pairs, V f) noexcept
-    {
-        const __m128 p = _mm_mul_ps (f, _mm_set1_ps (4096.0f));
-        __m128i i = _mm_cvttps_epi32 (p);
-        const __m128i outside = _mm_or_si128 (_mm_cmpgt_epi32 (i, _mm_set1_epi32 (4095)), _mm_cmplt_epi32 (i, _mm_setzero_si128()));
-        i = _mm_andnot_si128 (outside, i);
-        const __m128i bytes = _mm_slli_epi32 (i, 3);
-        const auto k01 = (unsigned long long) _mm_cvtsi128_si64 (bytes);
-        const auto k23 = (unsigned long long) _mm_cvtsi128_si64 (_mm_unpackhi_epi64 (bytes, bytes));
-        const __m128 lo = pairAt (pairs, k01), hi = pairAt (pairs, k23);
-        const __m128 a = _mm_shuffle_ps (lo, hi, _MM_SHUFFLE (2, 0, 2, 0));
-        const __m128 d = _mm_shuffle_ps (lo, hi, _MM_SHUFFLE (3, 1, 3, 1));
-        return _mm_add_ps (a, _mm_mul_ps (d, _mm_sub_ps (p, _mm_cvtepi32_ps (i))));
-    }
-    // The two table pairs at the byte offsets in the low and high half of k.
-    static __m128 pairAt (const float* pairs, unsigned long long k) noexcept
-    {
-        const char* base = (const char*) pairs;
-        const __m128 lo = _mm_loadl_pi (_mm_setzero_ps(), (const __m64*) (base + (unsigned) k));
-        return _mm_loadh_pi (lo, (const __m64*) (base + (k >> 32)));
-    }
+    static V sineOfPhase (const float* pairs, V f) noexcept { return lanes::sineOfPhase (pairs, f); }
     // Rows become columns.
     static void transpose (V (&r)[4]) noexcept { _MM_TRANSPOSE4_PS (r[0], r[1], r[2], r[3]); }
 
@@ -116,23 +95,9 @@ struct FloatLanesWide
     __attribute__ ((target ("avx2"))) static I spreadTop (I a) noexcept { return _mm256_srai_epi32 (a, 31); }
     __attribute__ ((target ("avx2"))) static V toFloat (I a) noexcept { return _mm256_cvtepi32_ps (a); }
     __attribute__ ((target ("avx2"))) static void storeInts (void* p, I a) noexcept { _mm256_storeu_si256 ((__m256i*) p, a); }
-    // lanes::sineOfPhaseWide to the last bit, the table offsets taken out two at a time.
     __attribute__ ((target ("avx2"))) static V sineOfPhase (const float* pairs, V f) noexcept
     {
-        const __m256 p = _mm256_mul_ps (f, _mm256_set1_ps (4096.0f));
-        const __m256i raw = _mm256_cvttps_epi32 (p);
-        // An index past the table, as unsigned (negative ones too), reads entry 0.
-        const __m256i i = _mm256_and_si256 (raw, _mm256_cmpeq_epi32 (_mm256_min_epu32 (raw, _mm256_set1_epi32 (4095)), raw));
-        const __m256i bytes = _mm256_slli_epi32 (i, 3);
-        const __m128i low = _mm256_castsi256_si128 (bytes), high = _mm256_extracti128_si256 (bytes, 1);
-        const __m128 q0 = FloatLanes::pairAt (pairs, (unsigned long long) _mm_cvtsi128_si64 (low));
-        const __m128 q1 = FloatLanes::pairAt (pairs, (unsigned long long) _mm_extract_epi64 (low, 1));
-        const __m128 q2 = FloatLanes::pairAt (pairs, (unsigned long long) _mm_cvtsi128_si64 (high));
-        const __m128 q3 = FloatLanes::pairAt (pairs, (unsigned long long) _mm_extract_epi64 (high, 1));
-        const __m256 lo = _mm256_set_m128 (q2, q0), hi = _mm256_set_m128 (q3, q1);
-        const __m256 a = _mm256_shuffle_ps (lo, hi, _MM_SHUFFLE (2, 0, 2, 0));
-        const __m256 d = _mm256_shuffle_ps (lo, hi, _MM_SHUFFLE (3, 1, 3, 1));
-        return _mm256_add_ps (a, _mm256_mul_ps (d, _mm256_sub_ps (p, _mm256_cvtepi32_ps (i))));
+        return lanes::sineOfPhaseWide (pairs, f);
     }
     __attribute__ ((target ("avx2"))) static void transpose (V (&r)[8]) noexcept
     {

@@ -3,6 +3,7 @@
 #include "dsp/ScalarReference.h"
 
 #include <cmath>
+#include <cstddef>
 #include <emmintrin.h>
 
 namespace tpt
@@ -118,7 +119,9 @@ inline void runPair (TptFilter& fl, TptFilter& fr, const float* inL, const float
 template <int N>
 struct TptBank
 {
-    float c1[2][N], c2[2][N], c3[2][N], s1[2][N], s2[2][N];
+    static_assert (N > 0);
+    static constexpr auto rows = static_cast<std::size_t> (N);
+    float c1[2][rows], c2[2][rows], c3[2][rows], s1[2][rows], s2[2][rows];
 
     void load (const TptFilter* left, const TptFilter* right, int count) noexcept
     {

@@ -88,20 +88,27 @@ inline __m128 liveBetween (int first, int end) noexcept
     return _mm_castsi128_ps (_mm_and_si128 (above, below));
 }
 
+// The two table pairs at the byte offsets in the low and high half of k.
+inline __m128 pairAt (const float* pairs, unsigned long long k) noexcept
+{
+    const char* base = (const char*) pairs;
+    const __m128 lo = _mm_loadl_pi (_mm_setzero_ps(), (const __m64*) (base + (unsigned) k));
+    return _mm_loadh_pi (lo, (const __m64*) (base + (k >> 32)));
+}
+
 // The sine of four phases in [0, 1) by linear interpolation in the shared table, given as its
-// pairs (sinePairTable), lane by lane exactly as sineOfPhase does it.
+// pairs (sinePairTable), lane by lane exactly as sineOfPhase does it; the table offsets are taken
+// out of the register two at a time.
 inline __m128 sineOfPhase (const float* pairs, __m128 f) noexcept
 {
     const __m128 p = _mm_mul_ps (f, _mm_set1_ps (4096.0f));
     __m128i i = _mm_cvttps_epi32 (p);
     const __m128i outside = _mm_or_si128 (_mm_cmpgt_epi32 (i, _mm_set1_epi32 (4095)), _mm_cmplt_epi32 (i, _mm_setzero_si128()));
     i = _mm_andnot_si128 (outside, i);
-    alignas (16) int k[4];
-    _mm_store_si128 ((__m128i*) k, _mm_add_epi32 (i, i));
-    __m128 lo = _mm_loadl_pi (_mm_setzero_ps(), (const __m64*) (pairs + k[0]));
-    lo = _mm_loadh_pi (lo, (const __m64*) (pairs + k[1]));
-    __m128 hi = _mm_loadl_pi (_mm_setzero_ps(), (const __m64*) (pairs + k[2]));
-    hi = _mm_loadh_pi (hi, (const __m64*) (pairs + k[3]));
+    const __m128i bytes = _mm_slli_epi32 (i, 3);
+    const auto k01 = (unsigned long long) _mm_cvtsi128_si64 (bytes);
+    const auto k23 = (unsigned long long) _mm_cvtsi128_si64 (_mm_unpackhi_epi64 (bytes, bytes));
+    const __m128 lo = pairAt (pairs, k01), hi = pairAt (pairs, k23);
     const __m128 a = _mm_shuffle_ps (lo, hi, _MM_SHUFFLE (2, 0, 2, 0));
     const __m128 d = _mm_shuffle_ps (lo, hi, _MM_SHUFFLE (3, 1, 3, 1));
     return _mm_add_ps (a, _mm_mul_ps (d, _mm_sub_ps (p, _mm_cvtepi32_ps (i))));
@@ -174,24 +181,18 @@ namespace lanes
 __attribute__ ((target ("avx2"))) inline __m256 sineOfPhaseWide (const float* pairs, __m256 f) noexcept
 {
     const __m256 p = _mm256_mul_ps (f, _mm256_set1_ps (4096.0f));
-    __m256i i = _mm256_cvttps_epi32 (p);
-    const __m256i outside = _mm256_or_si256 (_mm256_cmpgt_epi32 (i, _mm256_set1_epi32 (4095)),
-                                             _mm256_cmpgt_epi32 (_mm256_setzero_si256(), i));
-    i = _mm256_andnot_si256 (outside, i);
-    alignas (32) int k[8];
-    _mm256_store_si256 ((__m256i*) k, _mm256_add_epi32 (i, i));
-    __m128 half[2][2];
-    for (int h = 0; h < 2; ++h)
-    {
-        __m128 lo = _mm_loadl_pi (_mm_setzero_ps(), (const __m64*) (pairs + k[4 * h]));
-        lo = _mm_loadh_pi (lo, (const __m64*) (pairs + k[4 * h + 1]));
-        __m128 hi = _mm_loadl_pi (_mm_setzero_ps(), (const __m64*) (pairs + k[4 * h + 2]));
-        hi = _mm_loadh_pi (hi, (const __m64*) (pairs + k[4 * h + 3]));
-        half[h][0] = _mm_shuffle_ps (lo, hi, _MM_SHUFFLE (2, 0, 2, 0));
-        half[h][1] = _mm_shuffle_ps (lo, hi, _MM_SHUFFLE (3, 1, 3, 1));
-    }
-    const __m256 a = _mm256_set_m128 (half[1][0], half[0][0]);
-    const __m256 d = _mm256_set_m128 (half[1][1], half[0][1]);
+    const __m256i raw = _mm256_cvttps_epi32 (p);
+    // An index past the table, as unsigned (negative ones too), reads entry 0.
+    const __m256i i = _mm256_and_si256 (raw, _mm256_cmpeq_epi32 (_mm256_min_epu32 (raw, _mm256_set1_epi32 (4095)), raw));
+    const __m256i bytes = _mm256_slli_epi32 (i, 3);
+    const __m128i low = _mm256_castsi256_si128 (bytes), high = _mm256_extracti128_si256 (bytes, 1);
+    const __m128 q0 = pairAt (pairs, (unsigned long long) _mm_cvtsi128_si64 (low));
+    const __m128 q1 = pairAt (pairs, (unsigned long long) _mm_extract_epi64 (low, 1));
+    const __m128 q2 = pairAt (pairs, (unsigned long long) _mm_cvtsi128_si64 (high));
+    const __m128 q3 = pairAt (pairs, (unsigned long long) _mm_extract_epi64 (high, 1));
+    const __m256 lo = _mm256_set_m128 (q2, q0), hi = _mm256_set_m128 (q3, q1);
+    const __m256 a = _mm256_shuffle_ps (lo, hi, _MM_SHUFFLE (2, 0, 2, 0));
+    const __m256 d = _mm256_shuffle_ps (lo, hi, _MM_SHUFFLE (3, 1, 3, 1));
     return _mm256_add_ps (a, _mm256_mul_ps (d, _mm256_sub_ps (p, _mm256_cvtepi32_ps (i))));
 }
 } // namespace lanes

@@ -1,4 +1,5 @@
 #include "dsp/VoiceFilters.h"
+#include "dsp/FloatLanes.h"
 #include "dsp/ScalarReference.h"
 #include "dsp/TptLanes.h"
 #include "params/ParamSpec.h"
@@ -198,6 +199,8 @@ template <GlassPhase phase>
 constexpr bool runsSides (Phase<phase>) noexcept { return phase != GlassPhase::last; }
 template <GlassPhase phase>
 constexpr bool runsCuts (Phase<phase>) noexcept { return phase != GlassPhase::filling && phase != GlassPhase::priming; }
+template <GlassPhase phase>
+constexpr bool holdsLights (Phase<phase>) noexcept { return phase == GlassPhase::filling; }
 
 // The same filters as a wavefront in three registers: the three resonances and the light filter
 // of the left side, of the right side, then both low cuts, so the lanes of a step are
@@ -228,7 +231,7 @@ bool glassLanes (Voice& v, const float* values, GlassPairs& p, float* l, float* 
             const __m128 inLeft = _mm_shuffle_ps (xy, xy, _MM_SHUFFLE (2, 0, 0, 0));
             const __m128 inRight = _mm_shuffle_ps (xy, xy, _MM_SHUFFLE (3, 1, 1, 1));
             __m128 bandLeft, bandRight;
-            if constexpr (std::is_same_v<decltype (phase), Phase<GlassPhase::filling>>)
+            if constexpr (holdsLights (phase))
             {
                 bandLeft = left.step (inLeft, lowLeft, rings);
                 bandRight = right.step (inRight, lowRight, rings);
@@ -253,10 +256,10 @@ bool glassLanes (Voice& v, const float* values, GlassPairs& p, float* l, float* 
     });
     if (! p.unload (l, r, count))
         return false;
-    left.s1 = _mm_or_ps (_mm_and_ps (rings, heldLeft.s1), _mm_andnot_ps (rings, left.s1));
-    left.s2 = _mm_or_ps (_mm_and_ps (rings, heldLeft.s2), _mm_andnot_ps (rings, left.s2));
-    right.s1 = _mm_or_ps (_mm_and_ps (rings, heldRight.s1), _mm_andnot_ps (rings, right.s1));
-    right.s2 = _mm_or_ps (_mm_and_ps (rings, heldRight.s2), _mm_andnot_ps (rings, right.s2));
+    left.s1 = FloatLanes::select (rings, heldLeft.s1, left.s1);
+    left.s2 = FloatLanes::select (rings, heldLeft.s2, left.s2);
+    right.s1 = FloatLanes::select (rings, heldRight.s1, right.s1);
+    right.s2 = FloatLanes::select (rings, heldRight.s2, right.s2);
     left.store (&v.glassFilter[0], &v.glassFilter[1], &v.glassFilter[2], &v.lightFilter[0]);
     right.store (&v.glassFilter[3], &v.glassFilter[4], &v.glassFilter[5], &v.lightFilter[1]);
     cut.store (&v.lowCutFilter[0], &v.lowCutFilter[1], nullptr, nullptr);
@@ -296,7 +299,7 @@ __attribute__ ((target ("avx2"))) bool glassWide (Voice& v, const float* values,
             const __m128 xy = p.input (k);
             const __m256 inSides = _mm256_permutevar8x32_ps (_mm256_castps128_ps256 (xy), spread);
             __m256 bandSides;
-            if constexpr (std::is_same_v<decltype (phase), Phase<GlassPhase::filling>>)
+            if constexpr (holdsLights (phase))
                 bandSides = sides.step (inSides, lowSides, rings);
             else
                 bandSides = sides.step (inSides, lowSides);

@@ -158,12 +158,12 @@ void renderVoice (VoiceEngine& engine, Voice& v, const float* values, int n, flo
                 const float next = env + (sustain - env) * decayStep;
                 if (next == env)
                 {
-                    std::fill (gain + run, gain + len, 1.0f * env * level);
+                    std::fill (gain + run, gain + len, env * level);
                     run = len;
                     break;
                 }
                 env = next;
-                gain[run] = 1.0f * env * level;
+                gain[run] = env * level;
             }
             v.envLevel = env;
         }
