@@ -148,10 +148,7 @@ void EndlessRise::readHeads (const double* step, const float* amp, double grain,
     for (int g = 0; g < 8; g += 4)
     {
         // The window: sin of pi times the place in the grain, from the table (sineIn of a phase in 0..0.5).
-        __m128 x = _mm_load_ps (window + g);
-        x = _mm_sub_ps (x, _mm_cvtepi32_ps (_mm_cvttps_epi32 (x)));
-        x = _mm_add_ps (x, _mm_and_ps (_mm_cmplt_ps (x, _mm_setzero_ps()), _mm_set1_ps (1.0f)));
-        const __m128 f = lanes::sineOfPhase (pairs, x);
+        const __m128 f = lanes::sineIn (pairs, _mm_load_ps (window + g));
 
         const __m128 d = _mm_load_ps (place + g);
         const __m128i whole = _mm_cvttps_epi32 (d);
