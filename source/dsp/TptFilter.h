@@ -50,12 +50,20 @@ struct TptFilter
     float ic2 = 0.0f;
 
     // Cutoff in Hz (held between 10 Hz and 0.45 of the rate) and damping 1/Q. The states are kept.
-    void set (double cutoff, float damping, double sampleRate) noexcept
+    void set (double cutoff, float damping, double sampleRate) noexcept { setGain (gainFor (cutoff, sampleRate), damping); }
+
+    // The integrator gain set gives a cutoff, for filters that share one cutoff and differ in damping.
+    static float gainFor (double cutoff, double sampleRate) noexcept
     {
         const float ceiling = 0.45f * (float) sampleRate;
         const double fl = cutoff < 10.0 ? 10.0 : std::fmin (cutoff, (double) ceiling);
         const double w = 3.14159265358979323846 * fl / sampleRate;
-        g = orlo::candel::scalarReference ? (float) std::tan (w) : tpt::tanToFloat (w);
+        return orlo::candel::scalarReference ? (float) std::tan (w) : tpt::tanToFloat (w);
+    }
+
+    void setGain (float gain, float damping) noexcept
+    {
+        g = gain;
         k = damping;
         a1 = 1.0f / ((g + k) * g + 1.0f);
         a2 = a1 * g;

@@ -113,6 +113,14 @@ inline __m128 sineOfPhase (const float* pairs, __m128 f) noexcept
     const __m128 d = _mm_shuffle_ps (lo, hi, _MM_SHUFFLE (3, 1, 3, 1));
     return _mm_add_ps (a, _mm_mul_ps (d, _mm_sub_ps (p, _mm_cvtepi32_ps (i))));
 }
+
+// sineIn of four values (any phase, wrapped into [0, 1) first), lane by lane as the one-lane form does it.
+inline __m128 sineIn (const float* pairs, __m128 x) noexcept
+{
+    __m128 f = _mm_sub_ps (x, _mm_cvtepi32_ps (_mm_cvttps_epi32 (x)));
+    f = _mm_add_ps (f, _mm_and_ps (_mm_cmplt_ps (f, _mm_setzero_ps()), _mm_set1_ps (1.0f)));
+    return sineOfPhase (pairs, f);
+}
 } // namespace lanes
 
 // Eight TptFilter steps side by side in one 256-bit register, for processors with AVX2 (the

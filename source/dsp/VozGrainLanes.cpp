@@ -1,6 +1,6 @@
 #include "dsp/VozGrainLanes.h"
 #include "dsp/SineTable.h"
-#include "dsp/TptLanes.h"
+#include "dsp/effects/EffectLanes.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -48,18 +48,8 @@ struct SlotLanes
     }
 };
 
-// Catmull-Rom from the four frame registers, in the plain cubic's order of operations.
-inline __m128 cubicLanes (__m128 y0, __m128 y1, __m128 y2, __m128 y3, __m128 t) noexcept
-{
-    const __m128 half = _mm_set1_ps (0.5f), oneHalf = _mm_set1_ps (1.5f), twoHalf = _mm_set1_ps (2.5f),
-                 two = _mm_set1_ps (2.0f);
-    const __m128 c3 = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (y3, y0), half), _mm_mul_ps (_mm_sub_ps (y1, y2), oneHalf));
-    const __m128 c2 = _mm_sub_ps (_mm_add_ps (_mm_sub_ps (y0, _mm_mul_ps (twoHalf, y1)), _mm_mul_ps (two, y2)),
-                                  _mm_mul_ps (half, y3));
-    const __m128 c1 = _mm_mul_ps (_mm_sub_ps (y2, y0), half);
-    return _mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (c3, t), c2), t), c1), t), y1);
-}
-
+// Catmull-Rom from the four frame registers, in the plain cubic's order of operations (the 128-bit
+// form is fx::lanes::cubic, whose order is the same).
 __attribute__ ((target ("avx2"))) inline __m256 cubicLanes (__m256 y0, __m256 y1, __m256 y2, __m256 y3, __m256 t) noexcept
 {
     const __m256 half = _mm256_set1_ps (0.5f), oneHalf = _mm256_set1_ps (1.5f), twoHalf = _mm256_set1_ps (2.5f),
@@ -97,13 +87,13 @@ inline __m128 readInside (const float* s, const std::int32_t* first, __m128 t) n
     __m128 y0 = _mm_loadu_ps (s + first[0]), y1 = _mm_loadu_ps (s + first[1]);
     __m128 y2 = _mm_loadu_ps (s + first[2]), y3 = _mm_loadu_ps (s + first[3]);
     _MM_TRANSPOSE4_PS (y0, y1, y2, y3);
-    return cubicLanes (y0, y1, y2, y3, t);
+    return fx::lanes::cubic (y0, y1, y2, y3, t);
 }
 
 inline __m128 readEdge (const float* s, const std::int32_t* first, int last, __m128 t) noexcept
 {
     const EdgeFrames<4> f (s, first, last);
-    return cubicLanes (_mm_load_ps (f.y[0]), _mm_load_ps (f.y[1]), _mm_load_ps (f.y[2]), _mm_load_ps (f.y[3]), t);
+    return fx::lanes::cubic (_mm_load_ps (f.y[0]), _mm_load_ps (f.y[1]), _mm_load_ps (f.y[2]), _mm_load_ps (f.y[3]), t);
 }
 
 // Eight lanes' frames inside the sample: lanes j and j + 4 share a register, one per 128-bit half,
@@ -192,15 +182,13 @@ struct WindowLanes8
 // A run in two passes, so that each pass is short enough per sample for the processor to overlap
 // many samples: the first works out, lane by lane, where each grain reads, its envelope and
 // whether it sounds, and moves the grains on; the second reads the sample and weighs the reads.
-constexpr int mostSamples = runLength;
-
 template <std::size_t lanes>
 struct RunPlan
 {
-    alignas (32) std::int32_t first[mostSamples][lanes]; // frame i - 1 of each lane's read
-    alignas (32) std::int32_t sounding[mostSamples][lanes];
-    alignas (32) float frac[mostSamples][lanes], window[mostSamples][lanes];
-    bool edge[mostSamples]; // some lane's frames run into an end of the sample
+    alignas (32) std::int32_t first[runLength][lanes]; // frame i - 1 of each lane's read
+    alignas (32) std::int32_t sounding[runLength][lanes];
+    alignas (32) float frac[runLength][lanes], window[runLength][lanes];
+    bool edge[runLength]; // some lane's frames run into an end of the sample
     int live = 0;           // samples before every lane's grain has ended
 };
 

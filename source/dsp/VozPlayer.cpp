@@ -200,11 +200,10 @@ void grainsLanes (VoiceEngine& engine, Voice& v, const float* values, int mode, 
     const double walk = g.srcRate * values[pid::scan] / engine.sampleRate;
     const float scale = 1.2f / std::sqrt (std::max (1.0f, d * 0.5f));
 
-    constexpr int most = runLength;
-    alignas (32) float partL[most * partColumns], partR[most * partColumns];
-    for (int done = 0; done < count; done += most)
+    alignas (32) float partL[runLength * partColumns], partR[runLength * partColumns];
+    for (int done = 0; done < count; done += runLength)
     {
-        const int stretch = std::min (count - done, most);
+        const int stretch = std::min (count - done, runLength);
         for (int t = 0; t < stretch;)
         {
             scheduleGrains (engine, v, values, mode, g, G, d, walk);

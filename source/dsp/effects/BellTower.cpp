@@ -62,6 +62,19 @@ void BellTower::strike (int slot, int note, float toll, float bronze, double fs)
     }
 }
 
+inline float BellTower::excite (float target, float c, float cb, float burstLength, float in, ClaustroContext& context) noexcept
+{
+    mix += (target - mix) * c;
+    float noise = 0.0f;
+    if (burstCount >= 1)
+    {
+        noise = (float) burstCount / burstLength * context.noise() * burstAmp;
+        --burstCount;
+    }
+    burstLowpass += (noise - burstLowpass) * (1.0f - cb);
+    return in * 0.03f + burstLowpass;
+}
+
 void BellTower::process (const float* values, const BlockControl& control, float* left, float* right, int n,
                          ClaustroContext& context) noexcept
 {
@@ -125,18 +138,9 @@ void BellTower::process (const float* values, const BlockControl& control, float
 
     for (int i = 0; i < n; ++i)
     {
-        mix += (target - mix) * c;
-        float noise = 0.0f;
-        if (burstCount >= 1)
-        {
-            noise = (float) burstCount / burstLength * context.noise() * burstAmp;
-            --burstCount;
-        }
-        burstLowpass += (noise - burstLowpass) * (1.0f - cb);
-
         const float inL = fx::finiteOrZero (left[i]);
         const float inR = fx::finiteOrZero (right[i]);
-        const float excitation = (inL + inR) * 0.03f + burstLowpass;
+        const float excitation = excite (target, c, cb, burstLength, inL + inR, context);
         float accL = 0.0f, accR = 0.0f;
 
         for (int s = 0; s < 2; ++s)
@@ -198,18 +202,9 @@ void BellTower::processLanes (float target, float cb, float burstLength, const f
     fx::MixGains gains;
     for (int i = 0; i < n; ++i)
     {
-        mix += (target - mix) * c;
-        float noise = 0.0f;
-        if (burstCount >= 1)
-        {
-            noise = (float) burstCount / burstLength * context.noise() * burstAmp;
-            --burstCount;
-        }
-        burstLowpass += (noise - burstLowpass) * (1.0f - cb);
-
         const float inL = fx::finiteOrZero (left[i]);
         const float inR = fx::finiteOrZero (right[i]);
-        const __m128 excitation = _mm_set1_ps ((inL + inR) * 0.03f + burstLowpass);
+        const __m128 excitation = _mm_set1_ps (excite (target, c, cb, burstLength, inL + inR, context));
         alignas (16) float toL[total], toR[total];
         for (int g = 0; g < 4; ++g)
         {

@@ -29,6 +29,9 @@ public:
     int lastStruckNote() const noexcept { return lastNote; }
 
 private:
+    // One sample's steps of the mix and of the strike's noise burst, and what they and the sum of
+    // the input's sides (in) give the struck bell to ring with; the front of both per-sample loops.
+    float excite (float target, float c, float cb, float burstLength, float in, ClaustroContext& context) noexcept;
     // The per-sample loop with the sixteen resonators side by side in vector lanes.
     void processLanes (float target, float cb, float burstLength, const float (*a1)[numPartials], const float (*rr)[numPartials],
                        const float (*gain)[numPartials], const float (*pl)[numPartials], const float (*pr)[numPartials],

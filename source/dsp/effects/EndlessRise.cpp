@@ -50,27 +50,10 @@ void EndlessRise::reset (ClaustroContext& context)
 
 void EndlessRise::setGuard (int v, double ratio, double fs) noexcept
 {
-    const double cutoff = guardLimit * fs / std::fmax (ratio, 1.0);
+    // The four sections share their cutoff, so one tan serves them all.
+    const float g = TptFilter::gainFor (guardLimit * fs / std::fmax (ratio, 1.0), fs);
     for (int k = 0; k < 4; ++k)
-        guard[v][k].set (cutoff, guardDamping[k], fs);
-}
-
-void EndlessRise::setGuardOnce (int v, double ratio, double fs) noexcept
-{
-    // TptFilter::set's arithmetic, with the one tan its four sections share worked out once.
-    const double cutoff = guardLimit * fs / std::fmax (ratio, 1.0);
-    const float ceiling = 0.45f * (float) fs;
-    const double fl = cutoff < 10.0 ? 10.0 : std::fmin (cutoff, (double) ceiling);
-    const float g = (float) std::tan (pi * fl / fs);
-    for (int k = 0; k < 4; ++k)
-    {
-        auto& f = guard[v][k];
-        f.g = g;
-        f.k = guardDamping[k];
-        f.a1 = 1.0f / ((g + f.k) * g + 1.0f);
-        f.a2 = f.a1 * g;
-        f.a3 = f.a2 * g;
-    }
+        guard[v][k].setGain (g, guardDamping[k]);
 }
 
 float EndlessRise::guardStep (int v, float x) noexcept
@@ -148,10 +131,7 @@ void EndlessRise::readHeads (const double* step, const float* amp, double grain,
     for (int g = 0; g < 8; g += 4)
     {
         // The window: sin of pi times the place in the grain, from the table (sineIn of a phase in 0..0.5).
-        __m128 x = _mm_load_ps (window + g);
-        x = _mm_sub_ps (x, _mm_cvtepi32_ps (_mm_cvttps_epi32 (x)));
-        x = _mm_add_ps (x, _mm_and_ps (_mm_cmplt_ps (x, _mm_setzero_ps()), _mm_set1_ps (1.0f)));
-        const __m128 f = lanes::sineOfPhase (pairs, x);
+        const __m128 f = lanes::sineIn (pairs, _mm_load_ps (window + g));
 
         const __m128 d = _mm_load_ps (place + g);
         const __m128i whole = _mm_cvttps_epi32 (d);
@@ -239,17 +219,18 @@ void EndlessRise::process (const float* values, const BlockControl&, float* left
         {
             placeVoices (risePhase);
             for (int v = 0; v < 4; ++v)
-                if (plain)
-                    setGuard (v, ratio[v], fs);
-                else
-                    setGuardOnce (v, ratio[v], fs);
+                setGuard (v, ratio[v], fs);
             if (! plain)
+            {
                 for (int k = 0; k < 4; ++k)
                 {
                     sections[k].a1 = _mm_setr_ps (guard[0][k].a1, guard[1][k].a1, guard[2][k].a1, guard[3][k].a1);
                     sections[k].a2 = _mm_setr_ps (guard[0][k].a2, guard[1][k].a2, guard[2][k].a2, guard[3][k].a2);
                     sections[k].a3 = _mm_setr_ps (guard[0][k].a3, guard[1][k].a3, guard[2][k].a3, guard[3][k].a3);
                 }
+                for (int h = 0; h < 8; ++h)
+                    headStep[h] = 1.0 - ratio[h / 2];
+            }
         }
 
         const float inL = fx::finiteOrZero (left[i]);
@@ -284,12 +265,7 @@ void EndlessRise::process (const float* values, const BlockControl&, float* left
             outR = readChannel (voiceRing[2], voiceRing[3], headPosition + 4, ratio[2], ratio[3], amp[2], amp[3], grain);
         }
         else
-        {
-            if ((i & 15) == 0)
-                for (int h = 0; h < 8; ++h)
-                    headStep[h] = 1.0 - ratio[h / 2];
             readHeads (headStep, amp, grain, outL, outR);
-        }
 
         lowpassL += (outL - lowpassL) * k;
         lowpassR += (outR - lowpassR) * k;

@@ -33,8 +33,6 @@ private:
 
     // Sets voice v's low-pass for its ratio.
     void setGuard (int v, double ratio, double fs) noexcept;
-    // The same, with the tan the four sections share taken once.
-    void setGuardOnce (int v, double ratio, double fs) noexcept;
     float guardStep (int v, float x) noexcept;
     // Rebuilds the voices' rings from the bus history when the module switches on.
     void primeVoiceRings (const double* ratio, double fs) noexcept;

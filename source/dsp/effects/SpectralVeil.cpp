@@ -249,17 +249,6 @@ void SpectralVeil::shape (int ch, float blur, float shimmer, ClaustroContext& co
     }
 }
 
-namespace
-{
-// sineIn of four values, lane by lane as the one-lane form does it.
-inline __m128 sineLanes (const float* pairs, __m128 x) noexcept
-{
-    __m128 f = _mm_sub_ps (x, _mm_cvtepi32_ps (_mm_cvttps_epi32 (x)));
-    f = _mm_add_ps (f, _mm_and_ps (_mm_cmplt_ps (f, _mm_setzero_ps()), _mm_set1_ps (1.0f)));
-    return lanes::sineOfPhase (pairs, f);
-}
-} // namespace
-
 // shape's loop four bins at a time: the noise is drawn first in bin order, each lane does the
 // one-lane arithmetic of its bin, so the spectrum comes out the same to the bit.
 void SpectralVeil::shapeLanes (float* re, float* im, float* hold, float d, float shimmer, ClaustroContext& context) noexcept
@@ -299,7 +288,7 @@ void SpectralVeil::shapeLanes (float* re, float* im, float* hold, float d, float
         const __m128 turning = _mm_cmpneq_ps (t, zero);
         if (_mm_movemask_ps (turning) != 0)
         {
-            const __m128 sd = sineLanes (pairs, t), cd = sineLanes (pairs, _mm_add_ps (t, quarter));
+            const __m128 sd = lanes::sineIn (pairs, t), cd = lanes::sineIn (pairs, _mm_add_ps (t, quarter));
             const __m128 tx = _mm_sub_ps (_mm_mul_ps (ux, cd), _mm_mul_ps (uy, sd));
             const __m128 ty = _mm_add_ps (_mm_mul_ps (uy, cd), _mm_mul_ps (ux, sd));
             ux = _mm_or_ps (_mm_and_ps (turning, tx), _mm_andnot_ps (turning, ux));

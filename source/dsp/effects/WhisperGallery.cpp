@@ -25,6 +25,15 @@ void WhisperGallery::reset (ClaustroContext&)
     mix = 0.0f;
 }
 
+inline void WhisperGallery::writeFront (float target, float mixCoefficient, double step, float k260, float inL, float inR) noexcept
+{
+    mix += (target - mix) * mixCoefficient;
+    phase = fx::frac (phase + step);
+    const float mono = (inL + inR) * 0.5f;
+    lowpass260 += (mono - lowpass260) * k260;
+    ring.write (fx::safeWrite (mono - lowpass260 + feedback));
+}
+
 void WhisperGallery::process (const float* values, const BlockControl&, float* left, float* right, int n,
                               ClaustroContext& context) noexcept
 {
@@ -56,7 +65,6 @@ void WhisperGallery::process (const float* values, const BlockControl&, float* l
     // The six taps sit 60 degrees apart: rotate the first tap's direction instead of six sine pairs.
     const float stepCos = 0.5f, stepSin = 0.8660254f;
 
-    const float* table = orlo::candel::sineTable();
     if (! orlo::candel::scalarReference)
     {
         processLanes (target, step, spacing, k260, kFront, kBack, left, right, n, context);
@@ -65,27 +73,13 @@ void WhisperGallery::process (const float* values, const BlockControl&, float* l
     }
     for (int i = 0; i < n; ++i)
     {
-        mix += (target - mix) * mixCoefficient;
-        phase = fx::frac (phase + step);
-
         const float inL = fx::finiteOrZero (left[i]);
         const float inR = fx::finiteOrZero (right[i]);
-        const float mono = (inL + inR) * 0.5f;
-        lowpass260 += (mono - lowpass260) * k260;
-        ring.write (fx::safeWrite (mono - lowpass260 + feedback));
+        writeFront (target, mixCoefficient, step, k260, inL, inR);
 
-        float c, s;
-        if (orlo::candel::scalarReference)
-        {
-            const float angle = (float) (twoPi * phase);
-            c = std::cos (angle);
-            s = std::sin (angle);
-        }
-        else
-        {
-            c = orlo::candel::sineIn (table, (float) phase + 0.25f);
-            s = orlo::candel::sineOfPhase (table, (float) phase);
-        }
+        const float angle = (float) (twoPi * phase);
+        float c = std::cos (angle);
+        float s = std::sin (angle);
         float accL = 0.0f, accR = 0.0f, amp = 0.8f;
 
         for (int j = 0; j < taps; ++j)
@@ -152,14 +146,9 @@ void WhisperGallery::processLanes (float target, double step, double spacing, fl
     const float* table = orlo::candel::sineTable();
     for (int i = 0; i < n; ++i)
     {
-        mix += (target - mix) * mixCoefficient;
-        phase = fx::frac (phase + step);
-
         const float inL = fx::finiteOrZero (left[i]);
         const float inR = fx::finiteOrZero (right[i]);
-        const float mono = (inL + inR) * 0.5f;
-        lowpass260 += (mono - lowpass260) * k260;
-        ring.write (fx::safeWrite (mono - lowpass260 + feedback));
+        writeFront (target, mixCoefficient, step, k260, inL, inR);
 
         alignas (16) float cs[lanes] {}, sn[lanes] {}, ym1[lanes] {}, y0[lanes] {}, y1[lanes] {}, y2[lanes] {};
         float c = orlo::candel::sineIn (table, (float) phase + 0.25f);

@@ -19,6 +19,9 @@ public:
     static constexpr int taps = 6;
 
 private:
+    // One sample's steps of the mix, of the dome's turn and of what the line takes in (the input
+    // less its lows, and the feedback); the front of both per-sample loops.
+    void writeFront (float target, float mixCoefficient, double step, float k260, float inL, float inR) noexcept;
     // The per-sample loop with the six taps side by side in vector lanes.
     void processLanes (float target, double step, double spacing, float k260, float kFront, float kBack, float* left,
                        float* right, int n, ClaustroContext& context) noexcept;
