@@ -102,12 +102,16 @@ int main (int argc, char** argv)
     }
     if (argc >= 3 && std::strcmp (argv[1], "voz") == 0)
     {
-        // One LA VOZ mode alone (ZOV and ESPACIO off, VIDRIO on), for a profiler; "plain" as above,
-        // "narrow" for the 128-bit vector code where the machine has wider registers.
+        // One LA VOZ mode alone (ZOV and ESPACIO off, VIDRIO on), for a profiler, by its number or its
+        // name; "plain" as above, "narrow" for the 128-bit vector code where the machine has wider
+        // registers.
         orlo::candel::scalarReference = argc == 4 && std::strcmp (argv[3], "plain") == 0;
         orlo::candel::narrowLanesOnly = argc == 4 && std::strcmp (argv[3], "narrow") == 0;
         installBenchSample();
-        const double one = share ({ { pid::zovOn, 0.0f }, { pid::spaceOn, 0.0f }, { pid::vozMode, (float) std::atof (argv[2]) },
+        const auto& modes = paramSpecs()[(size_t) pid::vozMode].choices;
+        const int named = modes.indexOf (juce::String (argv[2]).toUpperCase());
+        const float mode = named >= 0 ? (float) named : (float) std::atof (argv[2]);
+        const double one = share ({ { pid::zovOn, 0.0f }, { pid::spaceOn, 0.0f }, { pid::vozMode, mode },
                                     { pid::density, 1.0f }, { pid::grain, 1000.0f } }, 12);
         std::printf ("%.1f%% of one core\n", 100.0 * one);
         return 0;
@@ -140,17 +144,17 @@ int main (int argc, char** argv)
         }
     }
     installBenchSample();
-    const char* modes[4] = { "LOOP", "STRETCH", "FREEZE", "SMEAR" };
     std::printf ("\nLA VOZ alone (ZOV and ESPACIO off), 12 notes, DENSITY 1, GRAIN 1000 ms\n");
     std::printf ("%-8s %16s %16s %16s\n", "mode", "core no filters", "core VIDRIO", "core + CELOSIA");
-    for (int mode = 0; mode < 4; ++mode)
+    const auto& modes = paramSpecs()[(size_t) pid::vozMode].choices;
+    for (int mode = 0; mode < modes.size(); ++mode)
     {
         auto row = [mode] (float glass, float lattice)
         {
             return share ({ { pid::zovOn, 0.0f }, { pid::spaceOn, 0.0f }, { pid::vozMode, (float) mode }, { pid::density, 1.0f },
                             { pid::grain, 1000.0f }, { pid::glassOn, glass }, { pid::celosiaOn, lattice } }, 12);
         };
-        std::printf ("%-8s %15.1f%% %15.1f%% %15.1f%%\n", modes[mode], 100.0 * row (0.0f, 0.0f), 100.0 * row (1.0f, 0.0f),
+        std::printf ("%-8s %15.1f%% %15.1f%% %15.1f%%\n", modes[mode].toRawUTF8(), 100.0 * row (0.0f, 0.0f), 100.0 * row (1.0f, 0.0f),
                      100.0 * row (1.0f, 1.0f));
     }
     benchSample.reset();
