@@ -1,7 +1,7 @@
 #include "editor/ContentLayout.h"
 #include "look/Skin.h"
-#include "pad/PadPanel.h"
-#include "pad/PadPanelLayout.h"
+#include "pad/panel/PadPanel.h"
+#include "pad/panel/PadPanelLayout.h"
 #include "support/EditorSupport.h"
 #include "support/LookSupport.h"
 

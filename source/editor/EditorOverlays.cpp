@@ -8,7 +8,7 @@
 #include "menus/MidiLearnMenu.h"
 #include "menus/ModuleMenu.h"
 #include "menus/ViewMenu.h"
-#include "pad/PadPanel.h"
+#include "pad/panel/PadPanel.h"
 #include "processor/OrloCandelProcessor.h"
 #include "views/FontLicenceWindow.h"
 #include "views/PadStyle.h"

@@ -1,4 +1,4 @@
-#include "pad/PadPanelMenus.h"
+#include "pad/panel/PadPanelMenus.h"
 #include "pad/PadDrive.h"
 #include "pad/PadEngine.h"
 #include "pad/PadTemplateFile.h"

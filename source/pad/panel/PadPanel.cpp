@@ -1,8 +1,8 @@
-#include "pad/PadPanel.h"
+#include "pad/panel/PadPanel.h"
 #include "pad/PadDrive.h"
 #include "pad/PadEngine.h"
-#include "pad/PadPanelLayout.h"
-#include "pad/PadPanelMenus.h"
+#include "pad/panel/PadPanelLayout.h"
+#include "pad/panel/PadPanelMenus.h"
 #include "pad/PadTemplateFile.h"
 
 namespace orlo::pad

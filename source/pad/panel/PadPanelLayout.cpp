@@ -1,4 +1,4 @@
-#include "pad/PadPanelLayout.h"
+#include "pad/panel/PadPanelLayout.h"
 
 namespace orlo::pad
 {
