@@ -498,3 +498,32 @@ TEST (PadEngineLifetime, DestroyingTheProcessorDuringAGrabClosesTheGestures)
     p->padEngine.reset();
     EXPECT_EQ (tint.ends, 1);
 }
+
+// The processor runs the pad engine with or without a window: nothing on its side of the tree may
+// reach the pad's panel or any other window code.
+TEST (PadEngineLayout, TheProcessorsSideReachesNoWindowCode)
+{
+    const auto source = juce::File (ORLO_TEST_FIXTURES).getParentDirectory().getParentDirectory().getChildFile ("source");
+    ASSERT_TRUE (source.getChildFile ("pad").getChildFile ("PadEngine.h").existsAsFile());
+    struct Side
+    {
+        const char* folder;
+        bool withSubfolders;
+    };
+    int read = 0;
+    for (const auto side : { Side { "pad", false }, Side { "processor", true }, Side { "dsp", true }, Side { "params", true } })
+        for (const auto& f : source.getChildFile (side.folder).findChildFiles (juce::File::findFiles, side.withSubfolders))
+        {
+            ++read;
+            for (const auto& line : juce::StringArray::fromLines (f.loadFileAsString()))
+            {
+                if (! line.trimStart().startsWith ("#include"))
+                    continue;
+                for (const auto* windowSide : { "pad/panel/", "editor/", "views/", "menus/", "look/", "juce_gui_basics", "juce_gui_extra" })
+                {
+                    EXPECT_FALSE (line.contains (windowSide)) << f.getFullPathName() << ": " << line;
+                }
+            }
+        }
+    EXPECT_GT (read, 20);
+}
