@@ -307,6 +307,30 @@ TEST_F (PadPanelTest, MenuButtonsWithoutADisplayOpenNothing)
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), 0);
 }
 
+// A templates file damaged so that JUCE's own parser never returns: TEMPLATES answers at once with
+// the factory templates and says why the player's own are missing.
+TEST_F (PadPanelTest, ADamagedTemplatesFileGivesTheFactoryOnesAndSaysSoAtOnce)
+{
+    open();
+    templatesFile().getParentDirectory().createDirectory();
+    ASSERT_TRUE (juce::File (juce::String (ORLO_TEST_FIXTURES) + "/preset-stray-processing-instruction.candel").copyFileTo (templatesFile()));
+    click (panel->templatesButton);
+    juce::PopupMenu::dismissAllActiveMenus();
+    EXPECT_EQ (statuses.joinIntoString ("\n"), "PAD  |  THE PAD TEMPLATES FILE CANNOT BE READ  |  READY-MADE TEMPLATES ONLY");
+    const auto items = itemsOf (orlo::pad::buildTemplatesMenu (engine, orlo::pad::loadUserTemplates (engine)));
+    EXPECT_EQ (items.size(), engine.factoryTemplates.size() + 3) << "the header, the factory ones, a separator, SAVE";
+    EXPECT_EQ (findItem (items, "YOURS"), nullptr);
+
+    // A readable file says nothing.
+    statuses.clear();
+    PadTemplate mine;
+    mine.name = "MINE";
+    ASSERT_TRUE (orlo::pad::writePadTemplates (templatesFile(), { mine }));
+    click (panel->templatesButton);
+    juce::PopupMenu::dismissAllActiveMenus();
+    EXPECT_TRUE (statuses.isEmpty());
+}
+
 TEST_F (PadPanelTest, DeletingRemovesEveryTemplateOfThatName)
 {
     open();

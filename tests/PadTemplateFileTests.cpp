@@ -116,9 +116,43 @@ TEST_F (TemplateFileTest, MissingAndMalformedFilesReadAsNoTemplates)
     EXPECT_TRUE (readPadTemplates (file, &status).empty());
     EXPECT_EQ (status, TemplateFileStatus::missing);
 
+    // Cut short; and damaged so that JUCE's own parser never returns (a processing instruction inside
+    // an element): both read as unreadable, at once, from the file and from its bytes.
     file.getParentDirectory().createDirectory();
-    file.replaceWithText ("<PADTEMPLATES><TEMPLATE name='MINE'");
+    const juce::File stray (juce::String (ORLO_TEST_FIXTURES) + "/preset-stray-processing-instruction.candel");
+    ASSERT_TRUE (stray.existsAsFile());
+    for (const auto& damaged : { juce::String ("<PADTEMPLATES><TEMPLATE name='MINE'"), stray.loadFileAsString() })
+    {
+        file.replaceWithText (damaged);
+        status = TemplateFileStatus::read;
+        EXPECT_TRUE (readPadTemplates (file, &status).empty());
+        EXPECT_EQ (status, TemplateFileStatus::unreadable);
+        status = TemplateFileStatus::read;
+        EXPECT_TRUE (readPadTemplates (damaged.toRawUTF8(), damaged.getNumBytesAsUTF8(), &status).empty());
+        EXPECT_EQ (status, TemplateFileStatus::unreadable);
+    }
+    ASSERT_TRUE (stray.copyFileTo (file));
     EXPECT_TRUE (readPadTemplates (file, &status).empty());
+    EXPECT_EQ (status, TemplateFileStatus::unreadable);
+
+    // A folder where the file should be.
+    file.deleteFile();
+    file.createDirectory();
+    EXPECT_TRUE (readPadTemplates (file, &status).empty());
+    EXPECT_EQ (status, TemplateFileStatus::unreadable);
+    file.deleteRecursively();
+}
+
+TEST_F (TemplateFileTest, TheBytesOfAFileReadAsTheFileDoes)
+{
+    const std::vector<PadTemplate> list { sample ("ONE", true), sample ("TWO", false) };
+    ASSERT_TRUE (writePadTemplates (file, list));
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file.loadFileAsData (bytes));
+    TemplateFileStatus status;
+    expectSame (readPadTemplates (static_cast<const char*> (bytes.getData()), bytes.getSize(), &status), list);
+    EXPECT_EQ (status, TemplateFileStatus::read);
+    EXPECT_TRUE (readPadTemplates (nullptr, 0, &status).empty());
     EXPECT_EQ (status, TemplateFileStatus::unreadable);
 }
 

@@ -1,6 +1,7 @@
 #include "pad/PadTemplateFile.h"
 #include "pad/PadEngine.h"
 #include "platform/WholeFile.h"
+#include "processor/BoundedXml.h"
 
 namespace orlo::pad
 {
@@ -22,6 +23,19 @@ PadTemplate readTemplate (const juce::XmlElement& e)
     return t;
 }
 
+// One template per child element of the root; no root at all is a file that cannot be read.
+std::vector<PadTemplate> templatesOf (const juce::XmlElement* root, TemplateFileStatus* status)
+{
+    std::vector<PadTemplate> list;
+    if (root != nullptr)
+        for (auto* child : root->getChildIterator())
+            if (! child->isTextElement())
+                list.push_back (readTemplate (*child));
+    if (status != nullptr)
+        *status = root != nullptr ? TemplateFileStatus::read : TemplateFileStatus::unreadable;
+    return list;
+}
+
 juce::File unreadableKeepFile (const juce::File& file)
 {
     return file.getSiblingFile (file.getFileNameWithoutExtension() + ".unreadable" + file.getFileExtension())
@@ -31,31 +45,18 @@ juce::File unreadableKeepFile (const juce::File& file)
 
 std::vector<PadTemplate> readPadTemplates (const juce::File& file, TemplateFileStatus* status)
 {
-    std::vector<PadTemplate> list;
-    auto result = TemplateFileStatus::missing;
-
-    if (file.existsAsFile())
+    if (! file.exists())
     {
-        if (auto xml = juce::parseXML (file))
-        {
-            result = TemplateFileStatus::read;
-            for (auto* child : xml->getChildIterator())
-                if (! child->isTextElement())
-                    list.push_back (readTemplate (*child));
-        }
-        else
-        {
-            result = TemplateFileStatus::unreadable;
-        }
+        if (status != nullptr)
+            *status = TemplateFileStatus::missing;
+        return {};
     }
-    else if (file.exists())
-    {
-        result = TemplateFileStatus::unreadable;
-    }
+    return templatesOf (orlo::parseBoundedXmlFile (file).get(), status);
+}
 
-    if (status != nullptr)
-        *status = result;
-    return list;
+std::vector<PadTemplate> readPadTemplates (const char* bytes, size_t size, TemplateFileStatus* status)
+{
+    return templatesOf (orlo::parseBoundedXml (bytes, size).get(), status);
 }
 
 std::unique_ptr<juce::XmlElement> padTemplatesDocument (const std::vector<PadTemplate>& list)

@@ -17,8 +17,13 @@ enum class TemplateFileStatus
 };
 
 // Reads every child element of the root as one template, whatever the tags; missing attributes read
-// as empty text or false.
+// as empty text or false. The text goes through the bounded reader, as every file from outside does:
+// a damaged file (one JUCE's parser would never return from included) reads as unreadable at once.
 std::vector<PadTemplate> readPadTemplates (const juce::File& file, TemplateFileStatus* status = nullptr);
+
+// The same read on a file's bytes (UTF-8 text, ending at the first zero byte if there is one); the
+// status is read or unreadable.
+std::vector<PadTemplate> readPadTemplates (const char* bytes, size_t size, TemplateFileStatus* status = nullptr);
 
 // The document as written: root "PADTEMPLATES", one "TEMPLATE" per entry with the attributes "name",
 // "corners", then "t", "c", "d" for slot 0 to 3 in turn, booleans as "1" or "0".

@@ -220,7 +220,11 @@ void Panel::showMenu (const juce::PopupMenu& source, juce::Component& anchor, st
 
 void Panel::showTemplates()
 {
-    auto list = loadUserTemplates (engine);
+    TemplateFileStatus status;
+    auto list = loadUserTemplates (engine, &status);
+    // A damaged file is left alone (a later save keeps it aside); the menu offers the factory ones.
+    if (status == TemplateFileStatus::unreadable)
+        report ("PAD  |  THE PAD TEMPLATES FILE CANNOT BE READ  |  READY-MADE TEMPLATES ONLY");
     showMenu (buildTemplatesMenu (engine, list), templatesButton, templatesMenuHandler (std::move (list)));
 }
 
