@@ -4,6 +4,7 @@
 #include "pad/panel/PadPanelLayout.h"
 #include "support/EditorSupport.h"
 #include "support/LookSupport.h"
+#include "support/MessageLoop.h"
 
 namespace juce
 {
@@ -132,4 +133,85 @@ TEST_F (EditorPadTest, ADragOfTheDotIsOneUndoStep)
     EXPECT_NEAR (engine.axes[0]->getValue(), x0, 1e-4);
     EXPECT_NEAR (engine.axes[1]->getValue(), y0, 1e-4);
     EXPECT_NEAR (engine.targets[(size_t) tx]->getValue(), t0, 1e-4);
+}
+
+//==============================================================================
+namespace
+{
+// The panel's menus opened for real (ctest runs these under scripts/with-display.sh as part of
+// OnScreen.editor), in an editor shown on the display with the focus.
+class OnScreenPadMenus : public EditorPadTest
+{
+protected:
+    void SetUp() override
+    {
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+            GTEST_SKIP() << "no X display";
+        EditorPadTest::SetUp();
+    }
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpMessages (100);
+        EditorPadTest::TearDown();
+    }
+
+    void showEditorWithThePad()
+    {
+        open();
+        processor->padEngine->stopTimer();
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        editor->toFront (true);
+        padKey().onClick();
+    }
+
+    // An open menu is the one modal window the program has.
+    static juce::Component* shownMenu() { return juce::Component::getCurrentlyModalComponent(); }
+
+    // Clicks the panel's button; a menu lets go when none of the program's windows has the focus,
+    // so on a loaded machine the click is tried again.
+    bool menuOpensFrom (juce::Button& (*button) (orlo::pad::Panel&))
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            waitFor ([this] { return juce::Process::isForegroundProcess() && editor->getPeer()->isFocused(); }, 2000);
+            button (*panel()).onClick();
+            if (waitFor ([] { return shownMenu() != nullptr; }, 2000))
+                return true;
+        }
+        return false;
+    }
+};
+
+juce::Button& templatesOf (orlo::pad::Panel& p) { return p.templatesButton; }
+juce::Button& targetOf (orlo::pad::Panel& p) { return p.targetButtons[1]; }
+juce::Button& shapeOf (orlo::pad::Panel& p) { return p.shapeButton; }
+juce::Button& rateOf (orlo::pad::Panel& p) { return p.rateButton; }
+} // namespace
+
+// The TEMPLATES, target and DRIVE menus close with the panel (or the whole editor) they belong to:
+// nothing is left on the screen for a late pick, and the pad is as it was.
+TEST_F (OnScreenPadMenus, EachMenuClosesWhenItsPanelOrTheEditorGoes)
+{
+    showEditorWithThePad();
+    ASSERT_NE (panel(), nullptr);
+    const auto before = processor->padEngine->padState().createCopy();
+
+    for (auto* button : { templatesOf, targetOf, shapeOf, rateOf })
+    {
+        if (panel() == nullptr)
+            padKey().onClick();
+        ASSERT_TRUE (menuOpensFrom (button));
+        padKey().onClick(); // the panel closes under its open menu
+        ASSERT_EQ (panel(), nullptr);
+        EXPECT_TRUE (waitFor ([] { return shownMenu() == nullptr; }, 2000));
+        EXPECT_TRUE (processor->padEngine->padState().isEquivalentTo (before));
+    }
+
+    padKey().onClick();
+    ASSERT_TRUE (menuOpensFrom (templatesOf));
+    editor.reset(); // the host closes the window under the menu
+    EXPECT_TRUE (waitFor ([] { return shownMenu() == nullptr; }, 2000));
+    pumpMessages (200);
 }

@@ -366,12 +366,16 @@ TEST_F (PadPanelTest, AMenuResultAfterThePanelIsGoneDoesNothing)
     auto templates = panel->templatesMenuHandler ({});
     auto typed = panel->namePromptHandler();
     auto targets = panel->targetMenuHandler (0);
+    auto shape = panel->choiceMenuHandler (orlo::pad::applyShapeChoice);
+    auto rate = panel->choiceMenuHandler (orlo::pad::applyRateChoice);
     const auto before = pad().createCopy();
     panel.reset();
 
     templates (3);
     typed (1, "late");
     targets (orlo::pad::noTarget);
+    shape (4);
+    rate (6);
     EXPECT_TRUE (pad().isEquivalentTo (before));
     EXPECT_TRUE (statuses.isEmpty());
     EXPECT_FALSE (templatesFile().exists());

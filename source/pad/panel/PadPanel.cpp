@@ -1,4 +1,5 @@
 #include "pad/panel/PadPanel.h"
+#include "menus/MenuShow.h"
 #include "pad/PadDrive.h"
 #include "pad/PadEngine.h"
 #include "pad/panel/PadPanelLayout.h"
@@ -208,14 +209,11 @@ void Panel::randomTargets()
 }
 
 //==============================================================================
-void Panel::showMenu (const juce::PopupMenu& source, juce::Component& anchor, std::function<void (int)> handler)
+void Panel::showMenu (const juce::PopupMenu& menu, juce::Component& anchor, std::function<void (int)> handler)
 {
-    // Without a display (a headless run) JUCE would crash opening a menu.
-    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
-        return;
-    auto menu = source;
-    menu.setLookAndFeel (&getLookAndFeel());
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&anchor), std::move (handler));
+    // As every menu of the window: it closes when its button goes with the panel or the editor, so
+    // no pick can reach them (or their look-and-feel) afterwards; without a display nothing opens.
+    orlo::candel::ui::showMenuNextTo (menu, &anchor, std::move (handler));
 }
 
 void Panel::showTemplates()
