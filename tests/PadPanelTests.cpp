@@ -295,6 +295,54 @@ TEST_F (PadPanelTest, TemplatesMenuOfAnEmptyFileAndOfYours)
     EXPECT_EQ (orlo::pad::loadUserTemplates (engine).size(), 2u);
 }
 
+// A pad saved under a factory template's name, in either mode: the template keeps the pad's mode and
+// slots, and the menu ticks only the one the pad holds, the player's or the factory's.
+TEST_F (PadPanelTest, ATemplateSavedUnderAFactoryNameKeepsItsModeAndSlotsAndIsTickedAlone)
+{
+    open();
+    const auto tickedIds = [this]
+    {
+        std::vector<int> ids;
+        for (const auto& i : itemsOf (orlo::pad::buildTemplatesMenu (engine, orlo::pad::loadUserTemplates (engine))))
+            if (i.ticked)
+                ids.push_back (i.id);
+        return ids;
+    };
+
+    for (const int factory : { 0, 6 }) // THE WINDOW (AXES), DUSK TO DAWN (CORNERS)
+    {
+        templatesFile().deleteFile();
+        const auto& original = engine.factoryTemplates[(size_t) factory];
+        panel->templatesMenuHandler ({}) (factory + 1);
+        ASSERT_EQ (engine.cornersMode(), original.corners);
+        panel->targetMenuHandler (1) (targetIndex ("breath") + 1);
+        click (panel->signButtons[3]);
+
+        panel->namePromptHandler() (1, original.name.toLowerCase());
+        const auto list = orlo::pad::loadUserTemplates (engine);
+        ASSERT_EQ (list.size(), 1u);
+        const auto& saved = list[0];
+        EXPECT_EQ (saved.name, original.name);
+        EXPECT_EQ (saved.corners, original.corners) << original.name;
+        EXPECT_EQ ((original.corners ? saved.c : saved.t)[1], "breath") << original.name;
+        EXPECT_EQ (saved.d[3], ! original.d[3]) << original.name;
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ (saved.t[i], original.corners ? "" : pad()[juce::Identifier ("t" + juce::String (i))].toString()) << i;
+            EXPECT_EQ (saved.c[i], pad()[juce::Identifier ("c" + juce::String (i))].toString()) << i;
+        }
+        EXPECT_EQ (tickedIds(), (std::vector<int> { orlo::pad::firstUserTemplate })) << original.name;
+
+        panel->templatesMenuHandler (list) (factory + 1);
+        EXPECT_EQ (tickedIds(), (std::vector<int> { factory + 1 })) << original.name;
+
+        panel->templatesMenuHandler (list) (orlo::pad::firstUserTemplate);
+        EXPECT_EQ (engine.cornersMode(), original.corners);
+        EXPECT_EQ (pad()[original.corners ? "c1" : "t1"].toString(), "breath");
+        EXPECT_EQ (tickedIds(), (std::vector<int> { orlo::pad::firstUserTemplate })) << original.name;
+    }
+}
+
 // Without a display there is nowhere to show a menu: the panel's menu buttons open nothing and
 // do not crash.
 TEST_F (PadPanelTest, MenuButtonsWithoutADisplayOpenNothing)

@@ -56,15 +56,49 @@ float targetValue (const Engine& engine, int t)
 }
 
 //==============================================================================
+namespace
+{
+// How well a template fits the pad as it is: nothing unless it carries the pad's template name, then
+// more when the pad still holds its slots, and more again in its mode.
+int fitOf (const Engine& engine, const juce::ValueTree& pad, const PadTemplate& t)
+{
+    if (t.name.isEmpty() || t.name != engine.templateName())
+        return 0;
+    bool slots = true;
+    for (int i = 0; i < 4; ++i)
+        slots = slots && pad.getProperty (slotKey ("t", i)).toString() == t.t[i]
+                && pad.getProperty (slotKey ("c", i)).toString() == t.c[i] && engine.cornerDown (i) == t.d[i];
+    return 1 + (slots ? 2 : 0) + (t.corners == engine.cornersMode() ? 1 : 0);
+}
+
+// The one template of the menu the pad counts as (factory ones first, then yours), -1 for none. A
+// template of yours may carry a factory template's name, as names are saved in capitals: of those
+// the best fit is ticked, the first of them on a tie.
+int tickedTemplate (const Engine& engine, const std::vector<PadTemplate>& userList)
+{
+    const auto pad = engine.padState();
+    const auto& factory = engine.factoryTemplates;
+    int best = -1, bestFit = 0;
+    for (size_t k = 0; k < factory.size() + userList.size(); ++k)
+    {
+        const int fit = fitOf (engine, pad, k < factory.size() ? factory[k] : userList[k - factory.size()]);
+        if (fit > bestFit)
+            best = (int) k, bestFit = fit;
+    }
+    return best;
+}
+} // namespace
+
 juce::PopupMenu buildTemplatesMenu (const Engine& engine, const std::vector<PadTemplate>& userList)
 {
     juce::PopupMenu menu;
-    const auto current = engine.templateName();
+    const int ticked = tickedTemplate (engine, userList);
+    const int factoryCount = (int) engine.factoryTemplates.size();
     menu.addSectionHeader ("PAD TEMPLATES");
-    for (size_t i = 0; i < engine.factoryTemplates.size(); ++i)
+    for (int i = 0; i < factoryCount; ++i)
     {
-        const auto& t = engine.factoryTemplates[i];
-        menu.addItem ((int) i + 1, t.name + (t.corners ? "   (CORNERS)" : ""), true, t.name == current);
+        const auto& t = engine.factoryTemplates[(size_t) i];
+        menu.addItem (i + 1, t.name + (t.corners ? "   (CORNERS)" : ""), true, i == ticked);
     }
 
     if (! userList.empty())
@@ -73,7 +107,7 @@ juce::PopupMenu buildTemplatesMenu (const Engine& engine, const std::vector<PadT
         juce::PopupMenu remove;
         for (size_t j = 0; j < userList.size(); ++j)
         {
-            menu.addItem (firstUserTemplate + (int) j, userList[j].name, true, userList[j].name == current);
+            menu.addItem (firstUserTemplate + (int) j, userList[j].name, true, factoryCount + (int) j == ticked);
             remove.addItem (firstDeleteTemplate + (int) j, userList[j].name);
         }
         menu.addSubMenu ("DELETE ONE OF YOURS", remove);

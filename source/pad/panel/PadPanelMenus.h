@@ -27,6 +27,8 @@ float parameterValue (const juce::RangedAudioParameter* p) noexcept; // normalis
 // TEMPLATES. Ids: 1.. factory, 1000 + j yours, 2000 + j delete yours, 3000 save.
 enum TemplateMenuId { firstUserTemplate = 1000, firstDeleteTemplate = 2000, saveTemplate = 3000 };
 
+// Ticks one item at most: the template the pad counts as. A template of yours may carry a factory
+// template's name; then the one whose slots the pad still holds is ticked.
 juce::PopupMenu buildTemplatesMenu (const Engine& engine, const std::vector<PadTemplate>& userList);
 
 struct TemplatesChoice
