@@ -2,6 +2,7 @@
 #include "look/Skin.h"
 #include "pad/panel/PadPanel.h"
 #include "pad/panel/PadPanelLayout.h"
+#include "pad/panel/PadPanelMenus.h"
 #include "support/EditorSupport.h"
 #include "support/LookSupport.h"
 #include "support/MessageLoop.h"
@@ -169,17 +170,33 @@ protected:
     // An open menu is the one modal window the program has.
     static juce::Component* shownMenu() { return juce::Component::getCurrentlyModalComponent(); }
 
-    // Clicks the panel's button; a menu lets go when none of the program's windows has the focus,
-    // so on a loaded machine the click is tried again.
-    bool menuOpensFrom (juce::Button& (*button) (orlo::pad::Panel&))
+    // A menu lets go when none of the program's windows has the focus, so on a loaded machine the
+    // click that opens it is tried again.
+    bool menuOpensBy (const std::function<void()>& click)
     {
         for (int attempt = 0; attempt < 3; ++attempt)
         {
             waitFor ([this] { return juce::Process::isForegroundProcess() && editor->getPeer()->isFocused(); }, 2000);
-            button (*panel()).onClick();
+            click();
             if (waitFor ([] { return shownMenu() != nullptr; }, 2000))
                 return true;
         }
+        return false;
+    }
+    bool menuOpensFrom (juce::Button& (*button) (orlo::pad::Panel&))
+    {
+        return menuOpensBy ([this, button] { button (*panel()).onClick(); });
+    }
+
+    // Picks the shown menu's n-th item whose text starts so, as a person would; false when there is none.
+    static bool pickShown (const juce::String& start, int n)
+    {
+        auto* menu = shownMenu();
+        if (menu == nullptr)
+            return false;
+        for (auto* item : menu->getChildren())
+            if (auto* h = item->getAccessibilityHandler(); h != nullptr && h->getTitle().startsWith (start) && n-- == 0)
+                return h->getActions().invoke (juce::AccessibilityActionType::press);
         return false;
     }
 };
@@ -214,4 +231,43 @@ TEST_F (OnScreenPadMenus, EachMenuClosesWhenItsPanelOrTheEditorGoes)
     editor.reset(); // the host closes the window under the menu
     EXPECT_TRUE (waitFor ([] { return shownMenu() == nullptr; }, 2000));
     pumpMessages (200);
+}
+
+// Every way into MIDI learn that the panel offers (a right click on the pad or a bar, a slot's learn
+// item) reaches the editor's learn menu, and its pick arms the pad axis the way names.
+TEST_F (OnScreenPadMenus, MidiLearnFromThePanelArmsTheAxisItNames)
+{
+    showEditorWithThePad();
+    auto* p = panel();
+    ASSERT_NE (p, nullptr);
+    auto& map = *processor->midiMap;
+    const auto rightClick = [p] (juce::Point<int> at)
+    {
+        return [p, at] { p->mouseDown (mouseAt (*p, at.toFloat(), juce::ModifierKeys::rightButtonModifier)); };
+    };
+    struct Way
+    {
+        const char* what;
+        std::function<void()> open;
+        int row, axis;
+    };
+    const Way ways[] {
+        { "the pad, X", rightClick (p->padArea.getCentre()), 0, 0 },
+        { "the pad, Y", rightClick (p->padArea.getCentre()), 1, 1 },
+        { "the pad, Z", rightClick (p->padArea.getCentre()), 2, 2 },
+        { "the pad, W", rightClick (p->padArea.getCentre()), 3, 3 },
+        { "the Z bar", rightClick (p->zBar.getCentre()), 0, 2 },
+        { "the W bar", rightClick (p->wBar.getCentre()), 0, 3 },
+        { "slot Y's learn item", [p] { p->targetMenuHandler (1) (orlo::pad::learnAxis); }, 0, 1 },
+    };
+    for (const auto& way : ways)
+    {
+        map.cancelLearn();
+        ASSERT_TRUE (menuOpensBy (way.open)) << way.what;
+        ASSERT_TRUE (pickShown ("MIDI LEARN ", way.row)) << way.what;
+        EXPECT_TRUE (waitFor ([&] { return map.learnTarget.load() == numParams + way.axis; }, 2000))
+            << way.what << ": armed " << map.learnTarget.load();
+        EXPECT_TRUE (waitFor ([] { return shownMenu() == nullptr; }, 2000));
+    }
+    map.cancelLearn();
 }
