@@ -1,9 +1,14 @@
 #include "editor/ContentLayout.h"
 #include "look/Skin.h"
+#include "pad/PadEngine.h"
 #include "pad/panel/PadPanel.h"
 #include "pad/panel/PadPanelLayout.h"
 #include "pad/panel/PadPanelMenus.h"
+#include "params/UpperCase.h"
+#include "processor/TargetName.h"
+#include "processor/Transactions.h"
 #include "support/EditorSupport.h"
+#include "support/GestureCount.h"
 #include "support/LookSupport.h"
 #include "support/MessageLoop.h"
 
@@ -14,6 +19,7 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 } // namespace juce
 
 using namespace orlo::test;
+using PadAxesBefore = std::array<float, 4>;
 namespace control = orlo::candel::ui::control;
 
 namespace
@@ -37,6 +43,60 @@ protected:
         for (int i = 0; i < 20; ++i)
             while (juce::dispatchNextMessageOnSystemQueue (true)) {}
     }
+
+    // The editor with its pad panel open over THE WINDOW (X: TINT, Y: DEPTH), the engine ticked by hand.
+    orlo::pad::Panel& openPad (bool hold)
+    {
+        open();
+        auto& engine = *processor->padEngine;
+        engine.stopTimer();
+        engine.setHold (hold);
+        padKey().onClick();
+        engine.tick();
+        processor->flushParametersIntoUndo();
+        return *panel();
+    }
+
+    // A point of the pad, X rightwards and Y upwards from 0 to 1.
+    juce::Point<float> at (float x, float y)
+    {
+        const auto inner = orlo::pad::innerPadArea (panel()->padArea);
+        return { (float) inner.getX() + x * (float) inner.getWidth(), (float) inner.getBottom() - y * (float) inner.getHeight() };
+    }
+
+    // The hand takes the dot at one point and moves it to another, the engine following; the press
+    // reaches the panel and then the editor, as JUCE sends it.
+    void takeAndMove (juce::Point<float> from, juce::Point<float> to)
+    {
+        auto& engine = *processor->padEngine;
+        auto* p = panel();
+        pressTime = juce::Time::getCurrentTime();
+        const auto down = mouseAt (*p, from, juce::ModifierKeys::leftButtonModifier, pressTime, from);
+        p->mouseDown (down);
+        editor->mouseDown (down);
+        engine.tick();
+        for (float t : { 0.3f, 0.6f, 1.0f })
+        {
+            p->mouseDrag (mouseAt (*p, from + (to - from) * t, juce::ModifierKeys::leftButtonModifier, pressTime, from));
+            engine.tick();
+            processor->flushParametersIntoUndo(); // as the tree's own timer does while the hand moves
+        }
+    }
+    void letGo (juce::Point<float> from, juce::Point<float> to)
+    {
+        const auto up = mouseAt (*panel(), to, {}, pressTime + juce::RelativeTime::milliseconds (300), from);
+        panel()->mouseUp (up);
+        editor->mouseUp (up);
+        processor->padEngine->tick();
+    }
+
+    int steps() const
+    {
+        processor->flushParametersIntoUndo();
+        return processor->undoManager.getUndoDescriptions().size() + processor->undoManager.getRedoDescriptions().size();
+    }
+    float param (int index) const { return processor->params[(size_t) index]->getValue(); }
+    float axis (int a) const { return processor->padEngine->axes[(size_t) a]->getValue(); }
 };
 } // namespace
 
@@ -90,50 +150,118 @@ TEST_F (EditorPadTest, CloseAndEscapeCloseThePanelAfterTheClick)
     pump();
 }
 
-// With HOLD on, a drag of the dot inside the window is one undo step that takes the dot and its
-// targets back to where they were before the press.
-TEST_F (EditorPadTest, ADragOfTheDotIsOneUndoStep)
+// With HOLD on, a drag of the dot inside the window is one undo step, named after what it changed
+// as a knob's step is, that takes the dot and its targets back to where they were before the press;
+// so is a drag that the panel's closing (Escape) ends under the hand.
+TEST_F (EditorPadTest, ADragOfTheDotIsOneNamedUndoStepHoweverItEnds)
 {
-    open();
-    auto& engine = *processor->padEngine;
-    engine.stopTimer();
-    engine.setHold (true);
-    padKey().onClick();
-    auto* p = panel();
-    ASSERT_NE (p, nullptr);
-    engine.tick();
-    const float x0 = engine.axes[0]->getValue(), y0 = engine.axes[1]->getValue();
-    const int tx = engine.axisTarget (0);
-    ASSERT_GE (tx, 0);
-    const float t0 = engine.targets[(size_t) tx]->getValue();
+    for (const bool byEscape : { false, true })
+    {
+        openPad (true);
+        const float x0 = axis (0), y0 = axis (1), tint0 = param (pid::tint), depth0 = param (pid::depth);
+        const int before = steps();
 
-    const auto inner = orlo::pad::innerPadArea (p->padArea);
-    const auto at = [&] (float x, float y)
-    {
-        return juce::Point<float> ((float) inner.getX() + x * (float) inner.getWidth(), (float) inner.getBottom() - y * (float) inner.getHeight());
-    };
-    const auto start = juce::Time::getCurrentTime();
-    auto down = mouseAt (*p, at (0.2f, 0.8f), juce::ModifierKeys::leftButtonModifier, start, at (0.2f, 0.8f));
-    p->mouseDown (down);
-    editor->mouseDown (down);
-    engine.tick();
-    for (float t : { 0.3f, 0.6f, 0.9f })
-    {
-        p->mouseDrag (mouseAt (*p, at (t, 1.0f - t), juce::ModifierKeys::leftButtonModifier, start, at (0.2f, 0.8f)));
-        engine.tick();
+        takeAndMove (at (0.2f, 0.8f), at (0.9f, 0.1f));
+        if (byEscape)
+        {
+            ASSERT_TRUE (panel()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+            pump();
+            ASSERT_EQ (panel(), nullptr);
+        }
+        else
+        {
+            letGo (at (0.2f, 0.8f), at (0.9f, 0.1f));
+        }
+        ASSERT_NEAR (axis (0), 0.9f, 1e-3);
+        ASSERT_NE (param (pid::tint), tint0);
+        ASSERT_NE (param (pid::depth), depth0);
+
+        EXPECT_EQ (steps(), before + 1) << byEscape;
+        EXPECT_EQ (lastStepName(), orlo::toUpper (paramSpecs()[(size_t) pid::tint].name) + " + 1 MORE") << byEscape;
+        editor->undo();
+        EXPECT_NEAR (axis (0), x0, 1e-4);
+        EXPECT_NEAR (axis (1), y0, 1e-4);
+        EXPECT_NEAR (param (pid::tint), tint0, 1e-4);
+        EXPECT_NEAR (param (pid::depth), depth0, 1e-4);
+        close();
     }
-    auto up = mouseAt (*p, at (0.9f, 0.1f), {}, start + juce::RelativeTime::milliseconds (300), at (0.2f, 0.8f));
-    p->mouseUp (up);
-    editor->mouseUp (up);
-    engine.tick();
-    ASSERT_NEAR (engine.axes[0]->getValue(), 0.9f, 1e-3);
-    ASSERT_NE (engine.targets[(size_t) tx]->getValue(), t0);
+}
 
-    EXPECT_TRUE (lastStepName().isNotEmpty());
+// With HOLD off everything springs back on letting go: the drag changed nothing and leaves no step,
+// whether the hand lets go or the panel closes under it.
+TEST_F (EditorPadTest, ADragThatSpringsBackLeavesNoStep)
+{
+    for (const bool byEscape : { false, true })
+    {
+        openPad (false);
+        processor->undoManager.beginNewTransaction (stampTransaction ("EARLIER"));
+        processor->params[(size_t) pid::output]->setValueNotifyingHost (0.3f);
+        const int before = steps();
+        const float tint0 = param (pid::tint);
+
+        takeAndMove (at (0.2f, 0.8f), at (0.9f, 0.1f));
+        ASSERT_NE (param (pid::tint), tint0);
+        if (byEscape)
+        {
+            ASSERT_TRUE (panel()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+            pump();
+        }
+        else
+        {
+            letGo (at (0.2f, 0.8f), at (0.9f, 0.1f));
+        }
+        EXPECT_FLOAT_EQ (param (pid::tint), tint0);
+        EXPECT_EQ (steps(), before) << byEscape;
+        EXPECT_EQ (lastStepName(), "EARLIER") << byEscape;
+        close();
+    }
+}
+
+// A wheel step on the pad and RESET each move the axes inside a host change gesture, as one named step.
+TEST_F (EditorPadTest, TheWheelAndResetAreHostGesturesAndNamedSteps)
+{
+    auto& p = openPad (false);
+    auto& engine = *processor->padEngine;
+    std::vector<std::unique_ptr<GestureCount>> gestures;
+    for (auto* a : engine.axes)
+        gestures.push_back (std::make_unique<GestureCount> (*a));
+
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = 0.1f;
+    for (const int a : { 2, 3 })
+    {
+        const float before = axis (a);
+        const int stepsBefore = steps();
+        p.mouseWheelMove (mouseAt (p, at (0.5f, 0.5f), a == 3 ? juce::ModifierKeys::shiftModifier : juce::ModifierKeys()), wheel);
+        EXPECT_NEAR (axis (a), before + 0.05f, 1e-6);
+        EXPECT_EQ (gestures[(size_t) a]->begins, 1) << a;
+        EXPECT_EQ (gestures[(size_t) a]->open(), 0) << a;
+        EXPECT_EQ (steps(), stepsBefore + 1) << a;
+        auto& param = *engine.axes[(size_t) a];
+        EXPECT_EQ (lastStepName(), targetName (numParams + a) + "  " + param.getText (before, 24).trim() + " > "
+                                       + param.getText (before + 0.05f, 24).trim());
+    }
     editor->undo();
-    EXPECT_NEAR (engine.axes[0]->getValue(), x0, 1e-4);
-    EXPECT_NEAR (engine.axes[1]->getValue(), y0, 1e-4);
-    EXPECT_NEAR (engine.targets[(size_t) tx]->getValue(), t0, 1e-4);
+    EXPECT_NEAR (axis (3), 0.0f, 1e-6) << "W's step undone";
+    EXPECT_NEAR (axis (2), 0.05f, 1e-6) << "Z's step stays";
+    editor->redo();
+
+    engine.axes[0]->setValueNotifyingHost (0.1f);
+    engine.axes[1]->setValueNotifyingHost (0.9f);
+    processor->flushParametersIntoUndo();
+    engine.tick();
+    const PadAxesBefore before { axis (0), axis (1), axis (2), axis (3) };
+    p.resetButton.onClick();
+    for (int a = 0; a < 4; ++a)
+    {
+        EXPECT_EQ (gestures[(size_t) a]->open(), 0) << a;
+        EXPECT_GE (gestures[(size_t) a]->begins, 1) << a;
+    }
+    EXPECT_FLOAT_EQ (axis (0), 0.5f);
+    EXPECT_EQ (lastStepName(), "PAD  RESET");
+    editor->undo();
+    for (int a = 0; a < 4; ++a)
+        EXPECT_NEAR (axis (a), before[(size_t) a], 1e-6) << a;
 }
 
 //==============================================================================

@@ -8,14 +8,51 @@
 #include "menus/MidiLearnMenu.h"
 #include "menus/ModuleMenu.h"
 #include "menus/ViewMenu.h"
+#include "pad/PadEngine.h"
 #include "pad/panel/PadPanel.h"
 #include "processor/OrloCandelProcessor.h"
+#include "processor/TargetName.h"
+#include "processor/Transactions.h"
 #include "views/FontLicenceWindow.h"
 #include "views/PadStyle.h"
 #include "views/VaivenStrip.h"
 #include "views/WindowView.h"
 
 using namespace orlo::candel::ui;
+
+namespace
+{
+using PadAxes = std::array<float, numPadAxes>;
+
+// The four pad axes, normalised (their range is 0..1); 0 for an axis the tree lacks.
+PadAxes padAxesOf (const OrloCandelProcessor& p)
+{
+    PadAxes v {};
+    for (int a = 0; a < numPadAxes; ++a)
+        if (auto* axis = p.padEngine->axes[(size_t) a])
+            v[(size_t) a] = axis->getValue();
+    return v;
+}
+
+// A step's label by the rule of a knob's step, over the pad axes: the one axis that moved with its
+// old and new value text, or the first and how many more; empty when none moved.
+juce::String padAxesLabel (const OrloCandelProcessor& p, const PadAxes& before)
+{
+    const auto now = padAxesOf (p);
+    juce::Array<int> moved;
+    for (int a = 0; a < numPadAxes; ++a)
+        if (std::abs (now[(size_t) a] - before[(size_t) a]) > 1.0e-6f)
+            moved.add (a);
+    if (moved.isEmpty())
+        return {};
+    const int first = moved.getFirst();
+    const auto name = targetName (numParams + first);
+    if (moved.size() > 1)
+        return name + " + " + juce::String (moved.size() - 1) + " MORE";
+    const auto& axis = *p.padEngine->axes[(size_t) first];
+    return name + "  " + axis.getText (before[(size_t) first], 24).trim() + " > " + axis.getText (now[(size_t) first], 24).trim();
+}
+} // namespace
 
 // The editor's side of its overlays, the module menus and the view menu: what each needs of the
 // editor, and the skin and size operations the view menu drives.
@@ -60,8 +97,31 @@ std::unique_ptr<juce::Component> OrloCandelEditor::makePadPanel (std::function<v
     panel->onClose = std::move (close);
     // The pad and its bars make their own undo steps: a press moves the dot before the editor's
     // own mouse handling would take its snapshot.
-    panel->onGestureStart = [this] { snapshotValues(); };
-    panel->onGestureEnd = [this] { finishGesture(); };
+    auto axesAtStart = std::make_shared<PadAxes>();
+    panel->onGestureStart = [this, axesAtStart]
+    {
+        snapshotValues();
+        *axesAtStart = padAxesOf (processor);
+    };
+    panel->onGestureEnd = [this, axesAtStart] (const juce::String& name)
+    {
+        processor.flushParametersIntoUndo();
+        auto& undo = processor.undoManager;
+        if (undo.getNumActionsInCurrentTransaction() > 0 && undo.getCurrentTransactionName().isEmpty())
+        {
+            // Named as a knob's step is, after the table parameters that changed; when none did (an
+            // axis without a target, or one whose target follows at the engine's next tick), after
+            // the axes; a step that changed nothing is no step.
+            auto label = name.isNotEmpty() ? name : changeLabel();
+            if (label.isEmpty() || label == "CHANGE")
+                label = padAxesLabel (processor, *axesAtStart);
+            if (label.isEmpty())
+                undo.undoCurrentTransactionOnly();
+            else
+                undo.setCurrentTransactionName (stampTransaction (label));
+        }
+        finishGesture();
+    };
     return panel;
 }
 

@@ -88,9 +88,10 @@ Panel::~Panel()
 {
     stopTimer();
     // Deleted while the pointer holds the dot (Escape, the editor closing, a skin change): let go as
-    // the pointer would have, so no change gesture stays open and the engine's grab ends.
+    // the pointer would have, so no change gesture stays open, the engine's grab ends and the step
+    // is closed and named.
     if (holdsDot)
-        releaseDot();
+        letGoOfDot();
     if (namePrompt != nullptr)
     {
         namePrompt->setLookAndFeel (nullptr);
@@ -183,21 +184,21 @@ void Panel::flipCornerSign (int slot)
 
 void Panel::resetPad()
 {
+    // One step, and one change for the host on each axis.
+    beginStep();
     engine.setDrive (false);
     engine.endGrab();
     for (int a = 0; a < 2; ++a)
-        if (auto* p = engine.axes[(size_t) a])
-            p->setValueNotifyingHost (0.5f);
+        writeAxisAsOneChange (a, 0.5f);
 
     const bool corners = engine.cornersMode();
     for (int a = 2; a < 4; ++a)
     {
         const int t = engine.axisTarget (a);
-        const float v = ! corners && t >= 0 ? engine.targets[(size_t) t]->getDefaultValue() : 0.0f;
-        if (auto* p = engine.axes[(size_t) a])
-            p->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, v));
+        writeAxisAsOneChange (a, ! corners && t >= 0 ? engine.targets[(size_t) t]->getDefaultValue() : 0.0f);
     }
     engine.endGrab();
+    endStep ("PAD  RESET");
     report ("PAD  |  RESET  |  THE DOT IN THE MIDDLE, Z / W TO DEFAULT, DRIVE OFF");
     refresh();
 }

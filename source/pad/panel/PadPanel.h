@@ -53,10 +53,13 @@ public:
     // Set by the editor after construction; CLOSE and Escape call it.
     std::function<void()> onClose;
 
-    // The player's hand takes the dot (or a bar) and lets go: the editor opens its undo step before
-    // the first move and names it after the release, so that the jump of the dot to the pointer is
-    // part of the step.
-    std::function<void()> onGestureStart, onGestureEnd;
+    // One step of the player's: the hand takes the dot (or a bar) and lets go, however the letting go
+    // comes (a release, or the panel closing under the hand); one wheel step; RESET. The editor opens
+    // its undo step before the first move, so that the jump of the dot to the pointer is part of it,
+    // and closes it after the last: with the name given, or, when that is empty, named after what
+    // changed (no step at all when nothing did).
+    std::function<void()> onGestureStart;
+    std::function<void (const juce::String& name)> onGestureEnd;
 
     // Brings every control up to date with the engine.
     void refresh();
@@ -111,7 +114,12 @@ private:
 
     // Pointer.
     void takeDot();
+    void letGoOfDot();
     void releaseDot();
+    void beginStep();
+    void endStep (const juce::String& name);
+    // Moves an axis as one change for the host (the pointer holding the dot has its gesture open).
+    void writeAxisAsOneChange (int axis, float normalised);
     void setFromPoint (juce::Point<float> position);
     float barValue (const juce::Rectangle<int>& bar, int y) const;
     void writeAxis (int axis, float normalised);

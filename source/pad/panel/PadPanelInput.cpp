@@ -38,16 +38,48 @@ float Panel::barValue (const juce::Rectangle<int>& bar, int y) const
     return juce::jlimit (0.0f, 1.0f, (float) (bar.getY() + 22 + e - y) / (float) juce::jmax (e, 1));
 }
 
-void Panel::takeDot()
+void Panel::beginStep()
 {
     if (onGestureStart)
         onGestureStart();
+}
+
+void Panel::endStep (const juce::String& name)
+{
+    if (onGestureEnd)
+        onGestureEnd (name);
+}
+
+void Panel::writeAxisAsOneChange (int axis, float normalised)
+{
+    auto* p = engine.axes[(size_t) axis];
+    if (p == nullptr)
+        return;
+    const bool ownGesture = ! holdsDot;
+    if (ownGesture)
+        p->beginChangeGesture();
+    writeAxis (axis, normalised);
+    if (ownGesture)
+        p->endChangeGesture();
+}
+
+void Panel::takeDot()
+{
+    beginStep();
     engine.dragging = true;
     holdsDot = true;
     engine.grab();
     for (auto* p : engine.axes)
         if (p != nullptr)
             p->beginChangeGesture();
+}
+
+void Panel::letGoOfDot()
+{
+    const bool held = holdsDot;
+    releaseDot();
+    if (held)
+        endStep ({});
 }
 
 void Panel::releaseDot()
@@ -196,10 +228,7 @@ void Panel::mouseUp (const juce::MouseEvent&)
 {
     barDrag = -1;
     modifierAxis = -1;
-    const bool held = holdsDot;
-    releaseDot();
-    if (held && onGestureEnd)
-        onGestureEnd();
+    letGoOfDot();
     repaint();
 }
 
@@ -217,8 +246,17 @@ void Panel::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDet
         return;
 
     const float delta = std::abs (wheel.deltaY) > std::abs (wheel.deltaX) ? wheel.deltaY : wheel.deltaX;
-    if (auto* p = engine.axes[(size_t) axis])
-        p->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, p->getValue() + 0.5f * delta));
+    auto* p = engine.axes[(size_t) axis];
+    if (p == nullptr)
+        return;
+    // A wheel step is a step of its own, as a knob's is, unless the hand holds the dot and its step
+    // is open already.
+    const bool ownStep = ! holdsDot;
+    if (ownStep)
+        beginStep();
+    writeAxisAsOneChange (axis, p->getValue() + 0.5f * delta);
+    if (ownStep)
+        endStep ({});
 }
 
 bool Panel::keyPressed (const juce::KeyPress& key)
