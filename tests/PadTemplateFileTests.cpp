@@ -152,6 +152,15 @@ TEST_F (TemplateFileTest, TheBytesOfAFileReadAsTheFileDoes)
     TemplateFileStatus status;
     expectSame (readPadTemplates (static_cast<const char*> (bytes.getData()), bytes.getSize(), &status), list);
     EXPECT_EQ (status, TemplateFileStatus::read);
+
+    // With a byte order mark in front, as some editors save it.
+    juce::MemoryBlock marked ("\xef\xbb\xbf", 3);
+    marked.append (bytes.getData(), bytes.getSize());
+    ASSERT_TRUE (file.replaceWithData (marked.getData(), marked.getSize()));
+    expectSame (readPadTemplates (file, &status), list);
+    EXPECT_EQ (status, TemplateFileStatus::read);
+    expectSame (readPadTemplates (static_cast<const char*> (marked.getData()), marked.getSize(), &status), list);
+    EXPECT_EQ (status, TemplateFileStatus::read);
     EXPECT_TRUE (readPadTemplates (nullptr, 0, &status).empty());
     EXPECT_EQ (status, TemplateFileStatus::unreadable);
 }

@@ -3,6 +3,8 @@
 #include "platform/WholeFile.h"
 #include "processor/BoundedXml.h"
 
+#include <cstring>
+
 namespace orlo::pad
 {
 namespace
@@ -56,6 +58,9 @@ std::vector<PadTemplate> readPadTemplates (const juce::File& file, TemplateFileS
 
 std::vector<PadTemplate> readPadTemplates (const char* bytes, size_t size, TemplateFileStatus* status)
 {
+    // A byte order mark, as an editor may put in front, is skipped as the file's read skips it.
+    if (bytes != nullptr && size >= 3 && std::memcmp (bytes, "\xef\xbb\xbf", 3) == 0)
+        bytes += 3, size -= 3;
     return templatesOf (orlo::parseBoundedXml (bytes, size).get(), status);
 }
 
