@@ -1,4 +1,5 @@
 #include "processor/OrloCandelProcessor.h"
+#include "processor/SampleChunks.h"
 #include "processor/SampleReader.h"
 #include "processor/Transactions.h"
 #include "params/UpperCase.h"
@@ -61,7 +62,7 @@ bool headerIsUsable (const juce::AudioFormatReader& reader, juce::int64 fileSize
 
 std::shared_ptr<Sample> readSample (juce::AudioFormatManager& formats, const juce::File& file)
 {
-    if (! file.existsAsFile())
+    if (! file.existsAsFile() || ! chunksFitTheFile (file))
         return {};
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
     if (reader == nullptr || ! headerIsUsable (*reader, file.getSize()))

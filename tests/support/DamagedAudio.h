@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 #include <cmath>
+#include <cstring>
 
 namespace orlo::test
 {
@@ -57,6 +58,24 @@ struct DamagedAudio
         out << (soundFirst ? ssnd.getMemoryBlock() : comm.getMemoryBlock());
         out << (soundFirst ? comm.getMemoryBlock() : ssnd.getMemoryBlock());
         return out.getMemoryBlock();
+    }
+
+    // The file with one more chunk at its end, claiming a size of its own over the bytes it holds
+    // (padded to an even length, as the containers pad); the container's size counts the bytes.
+    static juce::MemoryBlock withChunk (const juce::MemoryBlock& file, const char* id, juce::uint32 claimed, int bytes)
+    {
+        const bool bigEndian = std::memcmp (file.getData(), "FORM", 4) == 0;
+        juce::MemoryOutputStream out;
+        out << file;
+        out.write (id, 4);
+        bigEndian ? out.writeIntBigEndian ((int) claimed) : out.writeInt ((int) claimed);
+        out.writeRepeatedByte (0, (size_t) (bytes + (bytes & 1)));
+        auto block = out.getMemoryBlock();
+        const auto containerSize = (juce::uint32) block.getSize() - 8;
+        auto* size = static_cast<juce::uint8*> (block.getData()) + 4;
+        for (int i = 0; i < 4; ++i)
+            size[bigEndian ? 3 - i : i] = (juce::uint8) (containerSize >> (8 * i));
+        return block;
     }
 };
 } // namespace orlo::test
