@@ -33,3 +33,39 @@ TEST (BoundedXml, APresetFileThatOnceHungTheParserIsRefused)
     OrloCandelProcessor p;
     EXPECT_FALSE (p.readPresetFile (file).has_value());
 }
+
+// Each case is checked as the bytes stand and, for the well-formed ones that end in a sequence of
+// several bytes, cut short of each of those bytes: the bytes past the cut complete the sequence, so a
+// check that reads beyond its size finds them there and wrongly passes, in any build.
+TEST (BoundedXml, Utf8IsCheckedWithinItsSizeOnly)
+{
+    struct Case { const char* what; std::string bytes; bool wellFormed; };
+    const Case cases[] = {
+        { "plain", "abc", true },
+        { "two bytes", "caf\xc3\xa9", true },
+        { "three bytes", "\xe2\x82\xac", true },
+        { "four bytes", "a\xf0\x9f\x98\x80", true },
+        { "highest code point", "\xf4\x8f\xbf\xbf", true },
+        { "stray continuation", "a\x80", false },
+        { "overlong two", "\xc0\x80", false },
+        { "overlong three", "\xe0\x80\x80", false },
+        { "surrogate", "\xed\xa0\x80", false },
+        { "above U+10FFFF", "\xf4\x90\x80\x80", false },
+        { "no such lead", "\xf5\x80\x80\x80", false },
+        { "lead then ASCII", "\xc3" "a", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (orlo::isWellFormedUtf8 (c.bytes.data(), c.bytes.size()), c.wellFormed);
+        if (! c.wellFormed)
+            continue;
+        size_t lead = c.bytes.size();
+        while (lead > 0 && (static_cast<unsigned char> (c.bytes[lead - 1]) & 0xc0) == 0x80)
+            --lead;
+        if (lead == c.bytes.size())
+            continue;
+        for (size_t cut = lead; cut < c.bytes.size(); ++cut)
+            EXPECT_FALSE (orlo::isWellFormedUtf8 (c.bytes.data(), cut)) << "cut at " << cut;
+    }
+}

@@ -244,6 +244,34 @@ TEST_F (OnScreenModuleMenu, APlateOpensItsMenuInTheEditorsLookAndAKnobNever)
     pumpMessages (50);
 }
 
+// A pick from the menu that a right click on a plate opened reaches the module as one undo step with
+// its status line; a right click beside every plate opens no menu.
+TEST_F (OnScreenModuleMenu, APickFromTheRightClickedMenuTurnsTheModuleOff)
+{
+    open();
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    ASSERT_GE (value (pid::zovOn), 0.5f);
+
+    rightClickOnContent ({ 976.0f, 64.0f });
+    EXPECT_TRUE (shownMenuTexts().isEmpty());
+
+    const auto zov = editor->getPlates().zovArea;
+    rightClickOnContent (zov.getTopLeft().toFloat() + juce::Point<float> (300.0f, 8.0f));
+    juce::Component* menu = nullptr;
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* window = juce::Desktop::getInstance().getComponent (i); window != nullptr && window->getName() == "menu")
+            menu = window;
+    ASSERT_NE (menu, nullptr);
+    // Chosen by its keys at once, before the menu sees it is not in front: the first item, TURN OFF.
+    menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    pumpMessages (100);
+    EXPECT_LT (value (pid::zovOn), 0.5f);
+    EXPECT_EQ (lastStepName(), "02  LA ZOV  OFF");
+    EXPECT_EQ (editor->getStatusText(), "02  LA ZOV  OFF   (EVERY SETTING STAYS)");
+}
+
 TEST_F (EditorOverlays, ADocksOwnCloseArrivingAfterTheEditorHasGoneDoesNothing)
 {
     open();

@@ -67,6 +67,13 @@ TEST (MidiLearnMenu, SingleTargetItemsFollowTheLinkAndTheArmedLearn)
     EXPECT_EQ (r.m.learnTarget.load(), -1); // the other target's learn is let go
     EXPECT_EQ (applyMidiMenuChoice (r.m, pid::form, 0), "");
     EXPECT_EQ (r.m.listLinks().size(), 1u);
+
+    // The first parameter, index 0, is a learn like any other: both menus offer to cancel it.
+    r.m.arm (0);
+    EXPECT_EQ (itemIds (walkMenu (buildMidiMenu (r.m, pid::form))), (std::vector<int> { 1, 2, 3 }));
+    EXPECT_EQ (itemIds (walkMenu (buildMidiMenuFor (r.m, { pid::form }, "FORM"))), (std::vector<int> { 100, 101, 3 }));
+    EXPECT_EQ (applyMidiMenuChoice (r.m, pid::form, 3), "MIDI LEARN  |  CANCELLED");
+    EXPECT_EQ (r.m.learnTarget.load(), -1);
 }
 
 TEST (MidiLearnMenu, ArmingTwiceLeavesTheSecondArmedAndKeepsExistingLinks)

@@ -113,6 +113,17 @@ TEST (MidiLinksMenu, ChannelAndProgramChangeSettingsWithTheirTicksAndStatuses)
     EXPECT_EQ (applyMidiLinksChoice (r.p, programChangeItem, {}), "MIDI  |  CHANNEL OMNI  |  PROGRAM CHANGE ON");
     EXPECT_TRUE (programTick());
 
+    // Every channel, the last one too, is heard and ticked alone.
+    for (int n = 16; n >= 0; --n)
+    {
+        EXPECT_EQ (applyMidiLinksChoice (r.p, omniItem + n, {}),
+                   "MIDI  |  CHANNEL " + (n == 0 ? juce::String ("OMNI") : juce::String (n)) + "  |  PROGRAM CHANGE ON") << n;
+        EXPECT_EQ (r.p.channel.load(), n);
+        listens = submenu();
+        for (int k = 0; k <= 16; ++k)
+            EXPECT_EQ (listens.submenu[(size_t) k].ticked, k == n) << n << " " << k;
+    }
+
     // Ids the menu does not hold, and a dismissed menu, change nothing.
     for (int ignored : { 0, -1, 999, 1017, 1063 })
         EXPECT_EQ (applyMidiLinksChoice (r.p, ignored, {}), "") << ignored;

@@ -160,6 +160,43 @@ TEST_F (ModuleMenuTest, ResetPutsEveryControlBackAndSwitchesTheModuleOn)
     EXPECT_EQ (raw (110), 0.0f);
 }
 
+// With several switches, RESET switches the first on and puts every other back to its start (or
+// leaves it, when it is no control of the plate), in every module that has switches.
+TEST_F (ModuleMenuTest, ResetOfEveryModuleSwitchesItsFirstKeyOn)
+{
+    const auto defaults = paramDefaults();
+    int withSeveral = 0;
+    for (const auto& z : zones)
+    {
+        SCOPED_TRACE (z.title);
+        const auto m = collectModule (content, z);
+        if (m.onKeys.empty())
+            continue;
+        withSeveral += m.onKeys.size() >= 2 ? 1 : 0;
+        auto values = processor.currentValues();
+        for (int i : m.members)
+        {
+            const auto& s = paramSpecs()[(size_t) i];
+            values[(size_t) i] = s.denormalise (s.normalise (values[(size_t) i]) > 0.5f ? 0.1f : 0.9f);
+        }
+        for (int key : m.onKeys)
+            values[(size_t) key] = 0.0f;
+        processor.applyValues (values, stampTransaction ("MOVED"));
+
+        applyModuleChoice (processor, moduleReset, z.title, m);
+        for (size_t k = 0; k < m.onKeys.size(); ++k)
+        {
+            const int key = m.onKeys[k];
+            const bool member = std::find (m.members.begin(), m.members.end(), key) != m.members.end();
+            EXPECT_EQ (raw (key), k == 0 ? 1.0f : member ? defaults[(size_t) key] : 0.0f) << paramSpecs()[(size_t) key].id;
+        }
+        processor.undoManager.undo();
+        for (int key : m.onKeys)
+            EXPECT_EQ (raw (key), 0.0f) << paramSpecs()[(size_t) key].id;
+    }
+    EXPECT_GE (withSeveral, 2);
+}
+
 TEST_F (ModuleMenuTest, ZonesWithoutParametersOrKeys)
 {
     const auto& mixer = zone ("07  THE MIXER");

@@ -63,6 +63,20 @@ TEST (SampleCommands, TheChooserStartsWhereTheSoundIs)
     EXPECT_TRUE (juce::String (sampleFilePatterns).contains ("*.caf"));
 }
 
+TEST (SampleCommands, TheChooserOffersEveryFormatTheLoaderReads)
+{
+    SampleRig r;
+    const auto patterns = juce::StringArray::fromTokens (sampleFilePatterns, ";", {});
+    ASSERT_GE (r.p.formatManager.getNumKnownFormats(), 5);
+    for (int i = 0; i < r.p.formatManager.getNumKnownFormats(); ++i)
+    {
+        auto* format = r.p.formatManager.getKnownFormat (i);
+        for (const auto& extension : format->getFileExtensions())
+            if (extension != ".bwf") // broadcast WAV: offered as what it is, a .wav
+                EXPECT_TRUE (patterns.contains ("*" + extension)) << format->getFormatName() << " " << extension;
+    }
+}
+
 TEST (SampleCommands, TheChosenFileIsLoadedOrReported)
 {
     SampleRig r;

@@ -1,5 +1,7 @@
 #include "processor/OrloCandelProcessor.h"
 #include "processor/SampleReader.h"
+#include "support/DamagedAudio.h"
+#include "support/HangGuard.h"
 #include "support/Harness.h"
 #include "support/TestEnvironment.h"
 
@@ -145,6 +147,55 @@ TEST (SampleLoad, BadFilesLeaveLaVozAsItWas)
     EXPECT_TRUE (p.undoManager.undo());
     EXPECT_EQ (p.sample, nullptr);
     EXPECT_FALSE (p.undoManager.canUndo());
+}
+
+// Headers a reader would believe to its harm: a pass of no frames repeated for good, a division by
+// a frame of no bytes, frames left unwritten. Each must be refused at once, before any frame is read,
+// and the crafted files with sane fields must load, so that each refusal is the field's doing.
+TEST (SampleLoad, HeadersAVoiceCannotUseAreRefusedAtOnce)
+{
+    using orlo::test::DamagedAudio;
+    struct Case { const char* name; juce::MemoryBlock bytes; bool loads; };
+    const Case cases[] = {
+        { "sane.aiff", DamagedAudio::aiff (2, 1000, 16, 44100, 4000), true },
+        { "sane.wav", DamagedAudio::wav (2, 48000, 24, 6000), true },
+        { "sane first.aiff", DamagedAudio::aiff (1, 1000, 16, 44100, 2000, true), true },
+        { "bits 65535.aiff", DamagedAudio::aiff (1, 1000, 65535, 44100, 2000, true), false },
+        { "bits 4.aiff", DamagedAudio::aiff (1, 1000, 4, 44100, 2000, true), false },
+        { "bits 12.aiff", DamagedAudio::aiff (2, 1000, 12, 44100, 3000), false },
+        { "channels 65535.aiff", DamagedAudio::aiff (65535, 1000, 16, 44100, 2000, true), false },
+        { "channels 3000.wav", DamagedAudio::wav (3000, 48000, 16, 600000), false },
+        { "channels 200.wav", DamagedAudio::wav (200, 48000, 8, 200 * 100), false },
+        { "bits 12.wav", DamagedAudio::wav (1, 48000, 12, 1000), false },
+        // Over 64 bits the reader takes the frame from the byte rate: here 6000 bytes per frame.
+        { "byte rate.wav", DamagedAudio::wav (2000, 48000, 100, 600000, 1, 48000 * 6000), false },
+        // JUCE's readers allocate a metadata chunk at its claimed size while they open the file.
+        { "chunk beyond.wav", DamagedAudio::withChunk (DamagedAudio::wav (2, 48000, 16, 4000), "smpl", 0x06f56c1cu, 36), false },
+        { "chunk beyond.aiff", DamagedAudio::withChunk (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "INST", 0x00f00000u, 20), false },
+        { "odd chunks.wav", DamagedAudio::withChunk (DamagedAudio::withChunk (DamagedAudio::wav (2, 48000, 16, 4000), "LIST", 5, 5), "smpl", 36, 36), true },
+        { "odd chunks.aiff", DamagedAudio::withChunk (DamagedAudio::withChunk (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "APPL", 5, 5), "INST", 20, 20), true },
+        { "rate 2 MHz.wav", DamagedAudio::wav (2, 2000000, 16, 4000), false },
+        { "length beyond.aiff", DamagedAudio::aiff (2, 1 << 30, 16, 44100, 4000, true), false },
+    };
+
+    OrloCandelProcessor p;
+    Capture status;
+    status.attach (p);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = scratch (c.name);
+        file.replaceWithData (c.bytes.getData(), c.bytes.getSize());
+        status.lines.clear();
+        p.sample.reset();
+        {
+            const orlo::test::HangGuard guard (std::string ("loading ") + c.name, std::chrono::seconds (20));
+            p.loadSample (file);
+        }
+        EXPECT_EQ (p.sample != nullptr, c.loads);
+        if (! c.loads)
+            EXPECT_EQ (status.lines.joinIntoString ("\n"), "LA VOZ  |  " + file.getFileName().toUpperCase() + " IS NOT A SOUND CANDEL CAN READ");
+    }
 }
 
 TEST (SampleLoad, NonFiniteValuesAreCleanedBeforeTheEngineSeesThem)

@@ -23,9 +23,10 @@ void leaveTake (OrloCandelProcessor& p, int lead, int audible, int tail)
     r.state.store (3);
 }
 
+// Every file in Takes, whatever its name: a take leaves its WAV there and nothing beside it.
 juce::Array<juce::File> takes()
 {
-    return takesFolder().findChildFiles (juce::File::findFiles, false, "*.wav");
+    return takesFolder().findChildFiles (juce::File::findFilesAndDirectories, false, "*");
 }
 } // namespace
 
@@ -103,4 +104,16 @@ TEST (TakeWriter, UnwritableTakesFolderIsReportedAsNotKept)
     ASSERT_NE (p.sample, nullptr);
     EXPECT_TRUE (p.sample->path.isEmpty());
     takesFolder().deleteFile();
+
+    // A disk that fills up halfway through the take: reported the same, and nothing is left in Takes.
+    lines.clear();
+    {
+        const orlo::test::ScopedFileSizeLimit full (2000);
+        leaveTake (p, 0, 4800, 0);
+        p.finishTake();
+    }
+    ASSERT_EQ (lines.size(), 1);
+    EXPECT_TRUE (lines[0].contains ("NOT KEPT")) << lines[0];
+    EXPECT_TRUE (takesFolder().isDirectory());
+    EXPECT_TRUE (takes().isEmpty());
 }

@@ -85,6 +85,16 @@ TEST (ViewMenu, TicksFollowSkinWidthRateAndDescifre)
         EXPECT_EQ (ticked, c.tickedSize) << c.width;
     }
 
+    // Each skin ticks its own item and no other.
+    for (auto [skin, id] : { std::pair { 0, (int) viewOrlo }, { 1, (int) viewNoche }, { 2, (int) viewAzabache } })
+    {
+        ViewMenuState state;
+        state.skin = skin;
+        const auto items = itemsWithIds (buildViewMenu (state));
+        for (int other : { (int) viewOrlo, (int) viewNoche, (int) viewAzabache })
+            EXPECT_EQ (item (items, other).ticked, other == id) << "skin " << skin << ", item " << other;
+    }
+
     ViewMenuState s;
     s.skin = 2;
     s.animaRate = 2;

@@ -1,4 +1,5 @@
 #include "processor/OrloCandelProcessor.h"
+#include "processor/SampleChunks.h"
 #include "processor/SampleReader.h"
 #include "processor/Transactions.h"
 #include "params/UpperCase.h"
@@ -15,35 +16,56 @@ constexpr double maxSampleRate = 768000.0;
 // more is lying, and believing it would allocate a huge buffer of silence.
 constexpr juce::int64 maxFramesPerCompressedByte = 1024;
 
+// JUCE's WAV and AIFF readers copy the frames through a buffer of this many bytes, a whole number
+// of frames per pass: a frame larger than that makes a pass of no frames, repeated for good.
+constexpr juce::int64 uncompressedPassBytes = 480 * 3 * 4;
+// More channels than any recording a voice could use; bounding them also bounds the frame.
+constexpr unsigned int maxChannels = 64;
+
 bool isUncompressed (const juce::AudioFormatReader& reader)
 {
     const auto name = reader.getFormatName();
     return name.containsIgnoreCase ("WAV") || name.containsIgnoreCase ("AIFF");
 }
 
-juce::int64 framesTheFileCanHold (const juce::AudioFormatReader& reader, juce::int64 fileSize)
+// The readers decode only these sample sizes; any other one leaves the frames unwritten, or (under
+// a byte per frame) divides by zero. The compressed readers report what their decoder gives.
+bool decodesSampleSize (const juce::AudioFormatReader& reader)
 {
+    const auto bits = reader.bitsPerSample;
     if (isUncompressed (reader))
-    {
-        const juce::int64 bytesPerFrame = juce::jmax (1, (int) reader.numChannels) * juce::jmax (1, (int) reader.bitsPerSample / 8);
-        return fileSize / bytesPerFrame;
-    }
-    return fileSize * maxFramesPerCompressedByte;
+        return bits == 8 || bits == 16 || bits == 24 || bits == 32;
+    return bits >= 4 && bits <= 32;
+}
+
+juce::int64 bytesPerFrame (const juce::AudioFormatReader& reader)
+{
+    return (juce::int64) reader.numChannels * (juce::int64) (reader.bitsPerSample / 8);
+}
+
+// Whether the header describes frames a voice can use and a reader can read to the end: checked
+// before any frame is read, since the readers trust their headers.
+bool headerIsUsable (const juce::AudioFormatReader& reader, juce::int64 fileSize)
+{
+    if (reader.numChannels == 0 || reader.numChannels > maxChannels || ! decodesSampleSize (reader))
+        return false;
+    if (! (reader.sampleRate > 0.0) || reader.sampleRate > maxSampleRate || reader.lengthInSamples < 65)
+        return false;
+    if (! isUncompressed (reader))
+        return reader.lengthInSamples <= fileSize * maxFramesPerCompressedByte;
+    // A header that claims more frames than the file can hold is truncated or lying: refuse it
+    // rather than allocate for the claim. Sizes are worked out in 64 bits.
+    const auto frameBytes = bytesPerFrame (reader);
+    return frameBytes <= uncompressedPassBytes && reader.lengthInSamples <= fileSize / frameBytes;
 }
 } // namespace
 
 std::shared_ptr<Sample> readSample (juce::AudioFormatManager& formats, const juce::File& file)
 {
-    if (! file.existsAsFile())
+    if (! file.existsAsFile() || ! chunksFitTheFile (file))
         return {};
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    if (reader == nullptr || reader->lengthInSamples < 65 || ! (reader->sampleRate > 0.0)
-        || reader->sampleRate > maxSampleRate || reader->numChannels == 0)
-        return {};
-
-    // A header that claims more frames than the file can hold is truncated or lying: refuse it
-    // rather than allocate for the claim. Sizes are worked out in 64 bits.
-    if (reader->lengthInSamples > framesTheFileCanHold (*reader, file.getSize()))
+    if (reader == nullptr || ! headerIsUsable (*reader, file.getSize()))
         return {};
     const juce::int64 frames = juce::jmin (reader->lengthInSamples, (juce::int64) (reader->sampleRate * maxSeconds));
     if (frames < 65 || frames > (juce::int64) std::numeric_limits<int>::max())

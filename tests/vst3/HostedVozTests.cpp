@@ -1,5 +1,7 @@
 #include "vst3/HostedPlugin.h"
 #include "params/ParamSpec.h"
+#include "support/DamagedAudio.h"
+#include "support/HangGuard.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +32,25 @@ juce::File writeSineWav()
     out.release();
     writer->writeFromAudioSampleBuffer (b, 0, b.getNumSamples());
     return file;
+}
+
+// The plug-in's own state with its SAMPLE child naming the given file.
+juce::MemoryBlock stateNaming (juce::AudioPluginInstance& plugin, const juce::File& file)
+{
+    auto xml = ownXml (plugin);
+    juce::MemoryBlock edited;
+    if (xml == nullptr || xml->getChildByName ("SAMPLE") == nullptr)
+        return edited;
+    xml->getChildByName ("SAMPLE")->setAttribute ("file", file.getFullPathName());
+    juce::AudioProcessor::copyXmlToBinary (*xml, edited);
+    return edited;
+}
+
+juce::String namedSample (juce::AudioPluginInstance& plugin)
+{
+    const auto xml = ownXml (plugin);
+    const auto* child = xml != nullptr ? xml->getChildByName ("SAMPLE") : nullptr;
+    return child != nullptr ? child->getStringAttribute ("file") : "no SAMPLE child";
 }
 
 void setPlain (juce::AudioPluginInstance& plugin, int index, float plain)
@@ -71,20 +92,10 @@ TEST (HostedVoz, ASampleNamedInTheStatePlaysInAllFourModes)
     ASSERT_NE (plugin, nullptr) << "could not load " << ORLO_VST3_PATH;
 
     // The state names the file; restoring it installs the sample as LA VOZ.
-    const auto own = ownStateOf (*plugin);
-    auto xml = juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
-    ASSERT_NE (xml, nullptr);
-    auto* sampleChild = xml->getChildByName ("SAMPLE");
-    ASSERT_NE (sampleChild, nullptr);
-    sampleChild->setAttribute ("file", wav.getFullPathName());
-    juce::MemoryBlock edited;
-    juce::AudioProcessor::copyXmlToBinary (*xml, edited);
+    const auto edited = stateNaming (*plugin, wav);
+    ASSERT_FALSE (edited.isEmpty());
     setOwnState (*plugin, edited);
-    const auto back = ownStateOf (*plugin);
-    auto restored = juce::AudioProcessor::getXmlFromBinary (back.getData(), (int) back.getSize());
-    ASSERT_NE (restored, nullptr);
-    ASSERT_NE (restored->getChildByName ("SAMPLE"), nullptr);
-    EXPECT_EQ (restored->getChildByName ("SAMPLE")->getStringAttribute ("file"), wav.getFullPathName());
+    EXPECT_EQ (namedSample (*plugin), wav.getFullPathName());
 
     // LA VOZ alone and dry.
     for (auto [index, plain] : { std::pair { pid::zovOn, 0.0f }, { pid::glassOn, 0.0f }, { pid::spaceOn, 0.0f },
@@ -122,4 +133,33 @@ TEST (HostedVoz, ASampleNamedInTheStatePlaysInAllFourModes)
             EXPECT_LT (out.getMagnitude (0, 48000 + 7200, 2400), 1e-3f) << mode;
         }
     }
+}
+
+// A project naming a damaged sample opens at once, on the host's own thread, with LA VOZ empty, as for
+// a missing file: here an AIFF whose COMM claims 65535 bits per sample, which JUCE's reader would
+// read a pass of no frames at a time, for good.
+TEST (HostedVoz, ARestoreNamingADamagedSampleReturnsAtOnceWithLaVozEmpty)
+{
+    const auto wav = writeSineWav();
+    ASSERT_TRUE (wav.existsAsFile());
+    const auto damaged = wav.getSiblingFile ("voz-damaged.aiff");
+    const auto bytes = DamagedAudio::aiff (1, 1000, 65535, 44100, 4000, true);
+    ASSERT_TRUE (damaged.replaceWithData (bytes.getData(), bytes.getSize()));
+    struct Remove
+    {
+        juce::File a, b;
+        ~Remove() { a.deleteFile(); b.deleteFile(); }
+    } remove { wav, damaged };
+
+    auto plugin = loadBuiltVst3 (48000.0, 512);
+    ASSERT_NE (plugin, nullptr) << "could not load " << ORLO_VST3_PATH;
+    setOwnState (*plugin, stateNaming (*plugin, wav));
+    ASSERT_EQ (namedSample (*plugin), wav.getFullPathName());
+
+    const auto state = stateNaming (*plugin, damaged);
+    {
+        const HangGuard guard ("restoring a state naming a damaged AIFF", std::chrono::seconds (20));
+        setOwnState (*plugin, state);
+    }
+    EXPECT_EQ (namedSample (*plugin), "");
 }
