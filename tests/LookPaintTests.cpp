@@ -245,6 +245,44 @@ TEST_F (KnobPaint, ComboBoxesRingWhatTheEngineHears)
     EXPECT_LE (colourDistance (pixel (image, 110, 11), p[Slot::deep].overlaidWith (p.at (Slot::mainText, 0x99))), 3);
 }
 
+// The entry the engine plays is drawn in place of the box's own, which stays selected.
+TEST_F (KnobPaint, ComboBoxesShowTheEntryTheEngineHears)
+{
+    currentSkin = 0;
+    juce::ComboBox box;
+    box.addItemList ({ "CLOUD", "HALL", "SHIMMER" }, 1);
+    box.setSize (120, 24);
+    const auto text = [&box]
+    {
+        auto image = orlo::test::snapshot (box);
+        return image.getClippedImage ({ 4, 3, 96, 18 }).createCopy(); // inside the ring and before the arrow
+    };
+    const auto same = [] (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+    box.setSelectedId (3, juce::dontSendNotification);
+    const auto shimmer = text();
+    box.setSelectedId (1, juce::dontSendNotification);
+    const auto cloud = text();
+    ASSERT_FALSE (same (shimmer, cloud));
+
+    EXPECT_TRUE (markHeardChoice (box, true, "SHIMMER"));
+    EXPECT_FALSE (markHeardChoice (box, true, "SHIMMER")) << "nothing to change";
+    EXPECT_TRUE (same (text(), shimmer));
+    EXPECT_EQ (box.getSelectedId(), 1);
+    EXPECT_EQ (shownChoiceText (box), "SHIMMER");
+
+    EXPECT_TRUE (markHeardChoice (box, false, "CLOUD"));
+    EXPECT_TRUE (same (text(), cloud));
+    EXPECT_EQ (shownChoiceText (box), "CLOUD");
+    EXPECT_FALSE ((bool) box.getProperties()["heard"]);
+}
+
 TEST_F (KnobPaint, LinearSlidersFillFromTheirOrigin)
 {
     currentSkin = 1;

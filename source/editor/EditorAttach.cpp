@@ -1,4 +1,5 @@
 #include "editor/OrloCandelEditor.h"
+#include "editor/ChoiceSteps.h"
 #include "processor/OrloCandelProcessor.h"
 #include "processor/Transactions.h"
 
@@ -64,7 +65,10 @@ void OrloCandelEditor::attachChoice (juce::ComboBox& box, int index, const juce:
     box.setTooltip (tooltip);
     box.getProperties().set ("midiTarget", index);
     if (auto* param = processor.apvts.getParameter (paramSpecs()[(size_t) index].id))
+    {
         choiceAttachments.push_back (std::make_unique<juce::ComboBoxParameterAttachment> (*param, box, &processor.undoManager));
+        choiceSteps.push_back (std::make_unique<ChoiceSteps> (box, *param, [this] { snapshotValues(); }, [this] { reportChange(); }));
+    }
     else
         choiceAttachments.push_back (nullptr);
     content.addAndMakeVisible (box);
