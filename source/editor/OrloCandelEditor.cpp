@@ -1,5 +1,5 @@
 #include "editor/OrloCandelEditor.h"
-#include "editor/ChoiceSteps.h"
+#include "editor/PickSteps.h"
 #include "editor/DisplayArea.h"
 #include "editor/EditorSettings.h"
 #include "editor/StandaloneWindow.h"
