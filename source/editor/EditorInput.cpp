@@ -6,6 +6,7 @@
 #include "processor/OrloCandelProcessor.h"
 #include "views/HistoryPanel.h"
 #include "views/RandomDock.h"
+#include "views/SampleView.h"
 #include "views/VaivenStrip.h"
 
 using namespace orlo::candel::ui;
@@ -100,7 +101,7 @@ void OrloCandelEditor::cancelMidiLearn (bool withStatus)
 // Mouse: the editor sees the presses and releases of every control inside it, after the control.
 bool OrloCandelEditor::isOwnGestureView (const juce::Component* c) const
 {
-    if (c == vaivenStrip || (c != nullptr && overlays != nullptr && c == overlays->padPanel()))
+    if (c == vaivenStrip || c == sampleView || (c != nullptr && overlays != nullptr && c == overlays->padPanel()))
         return true;
     for (auto* p = c; p != nullptr; p = p->getParentComponent())
         if (dynamic_cast<const RandomDock*> (p) != nullptr || dynamic_cast<const HistoryPanel*> (p) != nullptr)
