@@ -40,11 +40,9 @@ bool OrloCandelEditor::keyPressed (const juce::KeyPress& key)
         redo();
         return true;
     }
+    // An Escape that lets go of nothing is the host's.
     if (code == juce::KeyPress::escapeKey && ! mods.isShiftDown() && ! mods.isCtrlDown() && ! mods.isAltDown())
-    {
-        escape();
-        return true;
-    }
+        return escape();
     return false;
 }
 
@@ -52,8 +50,7 @@ bool OrloCandelEditor::escape()
 {
     if (processor.midiMap->learnTarget.load() >= 0)
     {
-        cancelMidiLearn (false);
-        setStatus ("MIDI LEARN CANCELLED");
+        cancelMidiLearn (true);
         return true;
     }
     for (auto kind : { Overlay::random, Overlay::reset, Overlay::pad, Overlay::history })
@@ -84,8 +81,9 @@ bool OrloCandelEditor::escape()
         pad.setDrive (false);
         pad.setHold (false);
         setStatus ("WXYZ  |  DRIVE AND HOLD OFF");
+        return true;
     }
-    return true;
+    return false;
 }
 
 void OrloCandelEditor::cancelMidiLearn (bool withStatus)
