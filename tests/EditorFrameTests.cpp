@@ -311,7 +311,7 @@ TEST_F (EditorFrame, EscapeLetsGoOfTheFirstThingHeldArmedOrOpen)
     processor->midiMap->learnTarget.store (20);
     EXPECT_TRUE (editor->keyPressed (escape));
     EXPECT_EQ (processor->midiMap->learnTarget.load(), -1);
-    EXPECT_EQ (editor->getStatusText(), "MIDI LEARN CANCELLED");
+    EXPECT_EQ (editor->getStatusText(), "MIDI LEARN  |  CANCELLED");
     EXPECT_GT (value (pid::hold), 0.5f);
 
     // The thanks page before HOLD.
@@ -337,9 +337,9 @@ TEST_F (EditorFrame, EscapeLetsGoOfTheFirstThingHeldArmedOrOpen)
     EXPECT_FALSE (processor->padEngine->holdOn());
     EXPECT_EQ (editor->getStatusText(), "WXYZ  |  DRIVE AND HOLD OFF");
 
-    // Nothing left: still consumed, nothing said.
+    // Nothing left: nothing said, and the key is left to the host.
     editor->setStatus ({});
-    EXPECT_TRUE (editor->keyPressed (escape));
+    EXPECT_FALSE (editor->keyPressed (escape));
     EXPECT_TRUE (editor->getStatusText().isEmpty());
     EXPECT_FALSE (editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
 }

@@ -109,6 +109,99 @@ TEST_F (EditorOverlays, RandomRollsAndEscapeClosesTheDock)
     EXPECT_FALSE (editor->getThanksPage().isVisible());
 }
 
+//==============================================================================
+namespace
+{
+// The points of a grid inside an overlay where something other than the overlay takes the mouse.
+std::string pointsNotOnTheOverlay (juce::Component& content, juce::Component& overlay)
+{
+    juce::StringArray stray;
+    const auto b = overlay.getBounds().reduced (2);
+    for (int y = b.getY(); y < b.getBottom(); y += 9)
+        for (int x = b.getX(); x < b.getRight(); x += 9)
+        {
+            auto* hit = content.getComponentAt (x, y);
+            if (hit != &overlay && ! overlay.isParentOf (hit))
+                stray.addIfNotAlreadyThere (hit == nullptr ? juce::String ("nothing")
+                                                           : hit->getName() + " " + hit->getBounds().toString());
+        }
+    return stray.joinIntoString (" / ").toStdString();
+}
+} // namespace
+
+// Every overlay lies above every control, whatever VAIVÉN shows and whatever lays the content out
+// again after it opened: a press inside it never reaches a control underneath.
+TEST_F (EditorOverlays, EveryOverlayLiesAboveEveryControlWhateverVaivenShows)
+{
+    open();
+    struct Face
+    {
+        const char* name;
+        float on, pad;
+    };
+    const Face faces[] = { { "off", 0.0f, 0.0f }, { "line", 1.0f, 0.0f }, { "pad", 1.0f, 1.0f } };
+    auto& content = editor->getContent();
+    const auto showFace = [&] (const Face& f)
+    {
+        setFromHost (pid::vaivenOn, f.on);
+        setFromHost (pid::vaivenPad, f.pad);
+        editor->runTimerTick(); // lays the content out again when the mode changed
+    };
+    const std::pair<const char*, std::function<void()>> relayouts[] = {
+        { "a resize", [&] { editor->setSize (1100, 700); editor->setSize (1400, 864); } },
+        { "a skin change", [&] { editor->applySkin ((orlo::candel::currentSkin + 1) % 3); } },
+        { "a scale change", [&] { editor->applyScale (0.75f); editor->applyScale (1.0f); } },
+        { "a layout pass", [&] { editor->layoutContent(); } } };
+
+    for (auto kind : { Overlay::pad, Overlay::history, Overlay::random, Overlay::reset })
+        for (const auto& before : faces)
+            for (const auto& after : faces)
+            {
+                SCOPED_TRACE (juce::String ("overlay ") + juce::String ((int) kind) + ", opened over " + before.name
+                              + ", then " + after.name);
+                showFace (before);
+                overlays().toggle (kind);
+                auto* overlay = overlays().get (kind);
+                ASSERT_NE (overlay, nullptr);
+                EXPECT_EQ (pointsNotOnTheOverlay (content, *overlay), "");
+                showFace (after);
+                EXPECT_EQ (pointsNotOnTheOverlay (content, *overlay), "");
+                for (const auto& [what, relayout] : relayouts)
+                {
+                    relayout();
+                    overlay = overlays().get (kind); // a skin change builds the pad panel anew
+                    ASSERT_NE (overlay, nullptr) << what;
+                    EXPECT_EQ (pointsNotOnTheOverlay (content, *overlay), "") << what;
+                }
+                overlays().toggle (kind);
+            }
+
+    for (const auto& face : faces)
+    {
+        SCOPED_TRACE (juce::String ("the thanks page over ") + face.name);
+        showFace (face);
+        editor->showThanks();
+        editor->layoutContent();
+        showFace (faces[2]);
+        EXPECT_EQ (pointsNotOnTheOverlay (content, editor->getThanksPage()), "");
+        editor->closeThanks();
+    }
+}
+
+// The ORLO PAD panel opened while VAIVÉN shows its pad, for a person to look at: the panel whole,
+// none of VAIVÉN's boxes or sliders over it.
+TEST_F (EditorOverlays, PictureOfThePadPanelOverVaivensPad)
+{
+    writeEditorSettings (settings ({ { "descifre", "0" } }));
+    open();
+    editor->toggleOrloPad();
+    setFromHost (pid::vaivenOn, 1.0f);
+    setFromHost (pid::vaivenPad, 1.0f);
+    editor->runTimerTick();
+    ASSERT_TRUE (editor->isPadModeLaidOut());
+    savePng (snapshot (*editor), "overlay-pad-over-vaiven-pad");
+}
+
 TEST_F (EditorOverlays, ASkinChangeKeepsThePadPanelOpen)
 {
     open();

@@ -4,6 +4,7 @@
 #include "look/Skin.h"
 #include "support/EditorSupport.h"
 #include "support/LookSupport.h"
+#include "support/MessageLoop.h"
 #include "views/LfoScope.h"
 
 using namespace orlo::test;
@@ -268,7 +269,7 @@ TEST_F (EditorAtWork, MarksWhatTheEngineHearsWhileItsHeartbeatIsFresh)
     EXPECT_NEAR ((double) tint.getProperties()["heard"], tintParam.convertTo0to1 (heardTint), 1e-6);
     EXPECT_EQ ((bool) glass.getProperties()["heard"], ! (value (pid::glassOn) > 0.5f));
     EXPECT_TRUE ((bool) type.getProperties()["heard"]);
-    EXPECT_EQ (type.getText(), "SHIMMER");
+    EXPECT_EQ (orlo::candel::shownChoiceText (type), "SHIMMER");
     EXPECT_FALSE (ferry.getProperties().contains ("heard")); // VAIVÉN's own controls never
     EXPECT_NE (value (pid::spaceType), 4.0f);                  // shown, not chosen
 
@@ -287,8 +288,69 @@ TEST_F (EditorAtWork, MarksWhatTheEngineHearsWhileItsHeartbeatIsFresh)
     EXPECT_FALSE (tint.getProperties().contains ("heard"));
     EXPECT_FALSE (glass.getProperties().contains ("heard"));
     EXPECT_FALSE ((bool) type.getProperties()["heard"]);
-    EXPECT_EQ (type.getText(), paramSpecs()[pid::spaceType].choices[(int) value (pid::spaceType)]);
+    EXPECT_EQ (orlo::candel::shownChoiceText (type), paramSpecs()[pid::spaceType].choices[(int) value (pid::spaceType)]);
     EXPECT_EQ (type.getSelectedItemIndex(), (int) value (pid::spaceType));
+}
+
+// A pick in any choice box lands, even with a tick between the pick and JUCE's change notice, and
+// is one step named as a knob's move is. While the engine plays another entry the box shows it,
+// but the tick never writes it, the menu ticks the parameter's entry and the arrow keys step from
+// there.
+TEST_F (EditorAtWork, APickInAChoiceBoxAlwaysLandsAsOneNamedStep)
+{
+    openAt (100000);
+    hearTheParameters();
+    engineRan (10);
+    const auto stepName = [this] (int p, int from, int to)
+    {
+        const auto& choices = paramSpecs()[(size_t) p].choices;
+        return paramSpecs()[(size_t) p].name.toUpperCase() + "  " + choices[from] + " > " + choices[to];
+    };
+    for (const auto& row : controlRows())
+    {
+        if (row.kind != ControlKind::choice)
+            continue;
+        SCOPED_TRACE (row.name.toStdString());
+        auto& box = controlFor<juce::ComboBox> (row.param);
+        const int own = juce::roundToInt (value (row.param));
+        const int pick = (own + 1) % box.getNumItems();
+        box.setSelectedId (pick + 1); // what the menu's answer does: the change notice is posted
+        editor->runTimerTick();
+        pumpMessages (10);
+        EXPECT_EQ (juce::roundToInt (value (row.param)), pick);
+        EXPECT_EQ (lastStepName(), stepName (row.param, own, pick));
+    }
+
+    auto& type = controlFor<juce::ComboBox> (pid::spaceType);
+    const auto& choices = paramSpecs()[pid::spaceType].choices;
+    setFromHost (pid::spaceType, 1.0f);
+    processor->flushParametersIntoUndo();
+    pumpMessages (10);
+    hear (pid::spaceType, 4.0f);
+    const int steps = processor->undoManager.getUndoDescriptions().size();
+    for (int i = 0; i < 3; ++i)
+    {
+        editor->runTimerTick();
+        pumpMessages (10);
+    }
+    EXPECT_EQ (orlo::candel::shownChoiceText (type), choices[4]);
+    EXPECT_EQ (value (pid::spaceType), 1.0f);
+    EXPECT_EQ (processor->undoManager.getUndoDescriptions().size(), steps);
+    EXPECT_EQ (type.getSelectedId(), 2); // the entry the menu ticks
+
+    EXPECT_TRUE (type.keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
+    editor->runTimerTick();
+    pumpMessages (10);
+    EXPECT_EQ (value (pid::spaceType), 2.0f);
+    EXPECT_EQ (lastStepName(), stepName (pid::spaceType, 1, 2));
+    EXPECT_TRUE (type.keyPressed (juce::KeyPress (juce::KeyPress::upKey)));
+    pumpMessages (10);
+    EXPECT_EQ (value (pid::spaceType), 1.0f);
+
+    // Picking the entry it already has is no step at all.
+    type.setSelectedId (2);
+    pumpMessages (10);
+    EXPECT_EQ (processor->undoManager.getUndoDescriptions().size(), steps + 2);
 }
 
 TEST_F (EditorAtWork, ShowsRecInAndAnArmedLearnOnTheirButtons)

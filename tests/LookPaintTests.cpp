@@ -4,6 +4,7 @@
 #include "look/Skin.h"
 #include "processor/OrloCandelProcessor.h"
 #include "support/LookSupport.h"
+#include "views/IconKey.h"
 #include "views/SampleView.h"
 
 #include <gtest/gtest.h>
@@ -245,6 +246,44 @@ TEST_F (KnobPaint, ComboBoxesRingWhatTheEngineHears)
     EXPECT_LE (colourDistance (pixel (image, 110, 11), p[Slot::deep].overlaidWith (p.at (Slot::mainText, 0x99))), 3);
 }
 
+// The entry the engine plays is drawn in place of the box's own, which stays selected.
+TEST_F (KnobPaint, ComboBoxesShowTheEntryTheEngineHears)
+{
+    currentSkin = 0;
+    juce::ComboBox box;
+    box.addItemList ({ "CLOUD", "HALL", "SHIMMER" }, 1);
+    box.setSize (120, 24);
+    const auto text = [&box]
+    {
+        auto image = orlo::test::snapshot (box);
+        return image.getClippedImage ({ 4, 3, 96, 18 }).createCopy(); // inside the ring and before the arrow
+    };
+    const auto same = [] (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+    box.setSelectedId (3, juce::dontSendNotification);
+    const auto shimmer = text();
+    box.setSelectedId (1, juce::dontSendNotification);
+    const auto cloud = text();
+    ASSERT_FALSE (same (shimmer, cloud));
+
+    EXPECT_TRUE (markHeardChoice (box, true, "SHIMMER"));
+    EXPECT_FALSE (markHeardChoice (box, true, "SHIMMER")) << "nothing to change";
+    EXPECT_TRUE (same (text(), shimmer));
+    EXPECT_EQ (box.getSelectedId(), 1);
+    EXPECT_EQ (shownChoiceText (box), "SHIMMER");
+
+    EXPECT_TRUE (markHeardChoice (box, false, "CLOUD"));
+    EXPECT_TRUE (same (text(), cloud));
+    EXPECT_EQ (shownChoiceText (box), "CLOUD");
+    EXPECT_FALSE ((bool) box.getProperties()["heard"]);
+}
+
 TEST_F (KnobPaint, LinearSlidersFillFromTheirOrigin)
 {
     currentSkin = 1;
@@ -362,4 +401,66 @@ TEST_F (KnobPaint, LearnableButtonsIgnoreTheRightButton)
     // A left press does reach it.
     asComponent.mouseDown (orlo::test::mouseAt (button, { 10, 10 }, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)));
     EXPECT_TRUE (button.isDown());
+}
+
+//==============================================================================
+// The MIDI key is a DIN socket: five pins on a circle of radius 4 round the middle, the key notch
+// at the top, and nothing in the middle itself.
+TEST (IconKeyGlyphs, TheMidiSocketHasFivePins)
+{
+    constexpr int k = 8; // the 14 x 14 box drawn eight times larger
+    juce::Image image (juce::Image::ARGB, 14 * k, 14 * k, true);
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale ((float) k));
+        g.setColour (juce::Colours::white);
+        orlo::candel::ui::IconKey::drawGlyph (g, 5);
+    }
+    {
+        juce::Image shown (juce::Image::RGB, image.getWidth(), image.getHeight(), true); // white on black
+        juce::Graphics (shown).drawImageAt (image, 0, 0);
+        orlo::test::savePng (shown, "icon-key-midi");
+    }
+    const auto inked = [&image] (int x, int y) { return image.getPixelAt (x, y).getAlpha() > 128; };
+    const auto at = [] (float units) { return juce::roundToInt (units * (float) k); };
+
+    // The pins, counted as separate blobs of ink inside the ring, leaving out the notch.
+    std::vector<std::vector<int>> blob ((size_t) image.getHeight(), std::vector<int> ((size_t) image.getWidth(), 0));
+    const auto counts = [&] (int x, int y)
+    {
+        const float dx = (float) x / k - 7.0f, dy = (float) y / k - 7.0f;
+        const bool inNotch = (float) y / k < 2.8f && std::abs (dx) < 1.5f;
+        return std::hypot (dx, dy) < 5.4f && ! inNotch && inked (x, y);
+    };
+    int pins = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            if (! counts (x, y) || blob[(size_t) y][(size_t) x] != 0)
+                continue;
+            ++pins;
+            std::vector<juce::Point<int>> todo { { x, y } };
+            blob[(size_t) y][(size_t) x] = pins;
+            while (! todo.empty())
+            {
+                const auto p = todo.back();
+                todo.pop_back();
+                for (auto d : { juce::Point<int> (1, 0), { -1, 0 }, { 0, 1 }, { 0, -1 } })
+                {
+                    const auto q = p + d;
+                    if (image.getBounds().contains (q) && blob[(size_t) q.y][(size_t) q.x] == 0 && counts (q.x, q.y))
+                    {
+                        blob[(size_t) q.y][(size_t) q.x] = pins;
+                        todo.push_back (q);
+                    }
+                }
+            }
+        }
+    EXPECT_EQ (pins, 5);
+
+    EXPECT_FALSE (inked (at (7.0f), at (7.0f))) << "no pin in the middle";
+    for (auto [x, y] : { std::pair { 3.2339857f, -2.3540044f }, { 3.5648296f, 1.8143843f }, { 0.0f, 4.0f },
+                         { -3.5648298f, 1.8143836f }, { -3.2339852f, -2.3540049f } })
+        EXPECT_TRUE (inked (at (7.0f + x), at (7.0f + y))) << x << ", " << y;
+    EXPECT_TRUE (inked (at (7.0f), at (1.6f))) << "the notch";
 }

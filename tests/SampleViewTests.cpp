@@ -3,7 +3,9 @@
 #include "platform/Clock.h"
 #include "processor/OrloCandelProcessor.h"
 #include "processor/Transactions.h"
+#include "support/EditorSupport.h"
 #include "support/LookSupport.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +54,13 @@ struct SampleViewTest : orlo::test::LookTest
         p->setValueNotifyingHost (p->convertTo0to1 (value));
     }
     float get (int index) const { return processor->rawValues[(size_t) index]->load(); }
+
+    // The name of the step the drag writes into, once the tree has recorded its moves.
+    juce::String openStep() const
+    {
+        processor->flushParametersIntoUndo();
+        return unstampTransaction (processor->undoManager.getCurrentTransactionName());
+    }
 
     juce::MouseEvent at (float x, int mods = juce::ModifierKeys::leftButtonModifier, float downX = -1.0f)
     {
@@ -154,7 +163,7 @@ TEST_F (SampleViewTest, DragsSetStartAndShiftDragsSetLength)
     view->mouseDown (at (6));
     EXPECT_TRUE (view->isDragging());
     EXPECT_FLOAT_EQ (get (pid::start), 0.0f);
-    EXPECT_EQ (unstampTransaction (processor->undoManager.getCurrentTransactionName()), "START  (THE WAVEFORM)");
+    EXPECT_EQ (openStep(), "START  (THE WAVEFORM)");
     view->mouseDrag (at (106, juce::ModifierKeys::leftButtonModifier, 6));
     EXPECT_NEAR (get (pid::start), 0.5f, 1.0e-3f);
     view->mouseDrag (at (250, juce::ModifierKeys::leftButtonModifier, 6));
@@ -165,16 +174,16 @@ TEST_F (SampleViewTest, DragsSetStartAndShiftDragsSetLength)
     // Shift-drag 10 pixels left from LENGTH 0.03 stops at the floor 0.02.
     const int shift = juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier;
     view->mouseDown (at (100, shift));
-    EXPECT_EQ (unstampTransaction (processor->undoManager.getCurrentTransactionName()), "LENGTH  (THE WAVEFORM)");
     view->mouseDrag (at (90, shift, 100));
     EXPECT_NEAR (get (pid::length), 0.02f, 1.0e-4f);
+    EXPECT_EQ (openStep(), "LENGTH  (THE WAVEFORM)");
     view->mouseDrag (at (140, shift, 100));
     EXPECT_NEAR (get (pid::length), 0.03f + 40.0f / 200.0f, 1.0e-3f);
 
     // Letting go of Shift switches the drag to START; the step keeps its LENGTH name.
     view->mouseDrag (at (56, juce::ModifierKeys::leftButtonModifier, 100));
     EXPECT_NEAR (get (pid::start), 0.25f, 1.0e-3f);
-    EXPECT_EQ (unstampTransaction (processor->undoManager.getCurrentTransactionName()), "LENGTH  (THE WAVEFORM)");
+    EXPECT_EQ (openStep(), "LENGTH  (THE WAVEFORM)");
     view->mouseUp (at (56));
 
     // A right-button press starts nothing.
@@ -207,4 +216,40 @@ TEST_F (SampleViewTest, CaptionNamesTheRecordingAndItsLength)
         for (int x = 7; x < 60; ++x)
             inked += colourDistance (image.getPixelAt (x, y), p[Slot::deep]) > 40 ? 1 : 0;
     EXPECT_GT (inked, 10);
+}
+
+//==============================================================================
+namespace
+{
+class SampleViewInTheEditor : public orlo::test::EditorTest
+{
+};
+} // namespace
+
+// A drag on the waveform is the view's own gesture: one undo step, which the editor's mouse
+// handling neither splits nor opens a second time, and which takes in no change made before it.
+TEST_F (SampleViewInTheEditor, OneDragIsOneStepAndOneUndoPutsStartBack)
+{
+    open();
+    auto s = std::make_shared<Sample>();
+    s->sampleRate = 44100.0;
+    s->buffer.setSize (1, 44100);
+    s->buffer.clear();
+    processor->sample = s;
+    auto& view = control (orlo::candel::ui::control::sampleView);
+
+    setFromHost (pid::start, 0.2f); // the host's move, not yet in the history
+    const int steps = processor->undoManager.getUndoDescriptions().size();
+    press (view); // the middle: START jumps to 0.5
+    drag (view, { 60.0f, 0.0f });
+    release (view);
+    orlo::test::pumpMessages (400); // the editor's late report, if it had one
+    EXPECT_GT (value (pid::start), 0.6f);
+    EXPECT_EQ (lastStepName(), "START  (THE WAVEFORM)");
+    EXPECT_EQ (processor->undoManager.getUndoDescriptions().size(), steps + 2); // the host's move, then the drag
+    const auto drag = processor->undoManager.getUndoDescriptions().size();
+
+    editor->undo();
+    EXPECT_NEAR (value (pid::start), 0.2f, 1.0e-4f);
+    EXPECT_EQ (processor->undoManager.getUndoDescriptions().size(), drag - 1);
 }

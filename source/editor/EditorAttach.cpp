@@ -1,4 +1,5 @@
 #include "editor/OrloCandelEditor.h"
+#include "editor/PickSteps.h"
 #include "processor/OrloCandelProcessor.h"
 #include "processor/Transactions.h"
 
@@ -30,7 +31,10 @@ void OrloCandelEditor::attachButton (juce::Button& button, int index, const juce
     if (! button.getProperties().contains ("midiTarget"))
         button.getProperties().set ("midiTarget", index);
     if (auto* param = processor.apvts.getParameter (paramSpecs()[(size_t) index].id))
+    {
         buttonAttachments.push_back (std::make_unique<juce::ButtonParameterAttachment> (*param, button, &processor.undoManager));
+        pickSteps.push_back (std::make_unique<PickSteps> (button, *param, [this] { snapshotValues(); }, [this] { reportChange(); }));
+    }
     else
         buttonAttachments.push_back (nullptr);
     content.addAndMakeVisible (button);
@@ -64,7 +68,10 @@ void OrloCandelEditor::attachChoice (juce::ComboBox& box, int index, const juce:
     box.setTooltip (tooltip);
     box.getProperties().set ("midiTarget", index);
     if (auto* param = processor.apvts.getParameter (paramSpecs()[(size_t) index].id))
+    {
         choiceAttachments.push_back (std::make_unique<juce::ComboBoxParameterAttachment> (*param, box, &processor.undoManager));
+        pickSteps.push_back (std::make_unique<PickSteps> (box, *param, [this] { snapshotValues(); }, [this] { reportChange(); }));
+    }
     else
         choiceAttachments.push_back (nullptr);
     content.addAndMakeVisible (box);

@@ -6,6 +6,7 @@
 #include "processor/OrloCandelProcessor.h"
 #include "views/HistoryPanel.h"
 #include "views/RandomDock.h"
+#include "views/SampleView.h"
 #include "views/VaivenStrip.h"
 
 using namespace orlo::candel::ui;
@@ -39,11 +40,9 @@ bool OrloCandelEditor::keyPressed (const juce::KeyPress& key)
         redo();
         return true;
     }
+    // An Escape that lets go of nothing is the host's.
     if (code == juce::KeyPress::escapeKey && ! mods.isShiftDown() && ! mods.isCtrlDown() && ! mods.isAltDown())
-    {
-        escape();
-        return true;
-    }
+        return escape();
     return false;
 }
 
@@ -51,8 +50,7 @@ bool OrloCandelEditor::escape()
 {
     if (processor.midiMap->learnTarget.load() >= 0)
     {
-        cancelMidiLearn (false);
-        setStatus ("MIDI LEARN CANCELLED");
+        cancelMidiLearn (true);
         return true;
     }
     for (auto kind : { Overlay::random, Overlay::reset, Overlay::pad, Overlay::history })
@@ -83,8 +81,9 @@ bool OrloCandelEditor::escape()
         pad.setDrive (false);
         pad.setHold (false);
         setStatus ("WXYZ  |  DRIVE AND HOLD OFF");
+        return true;
     }
-    return true;
+    return false;
 }
 
 void OrloCandelEditor::cancelMidiLearn (bool withStatus)
@@ -100,7 +99,7 @@ void OrloCandelEditor::cancelMidiLearn (bool withStatus)
 // Mouse: the editor sees the presses and releases of every control inside it, after the control.
 bool OrloCandelEditor::isOwnGestureView (const juce::Component* c) const
 {
-    if (c == vaivenStrip || (c != nullptr && overlays != nullptr && c == overlays->padPanel()))
+    if (c == vaivenStrip || c == sampleView || (c != nullptr && overlays != nullptr && c == overlays->padPanel()))
         return true;
     for (auto* p = c; p != nullptr; p = p->getParentComponent())
         if (dynamic_cast<const RandomDock*> (p) != nullptr || dynamic_cast<const HistoryPanel*> (p) != nullptr)

@@ -29,6 +29,7 @@ void OrloCandelEditor::layoutContent()
         c->setVisible (true);
     }
 
+    // Above the strip; the overlays and the thanks page stay on top of these.
     if (padModeLaidOut)
         for (const auto& name : padFrontOrder())
             if (auto* c = controlNamed (name))

@@ -135,6 +135,7 @@ void OrloCandelEditor::showThanks()
     for (auto kind : { Overlay::random, Overlay::reset, Overlay::history, Overlay::pad })
         if (overlays->isOpen (kind))
             overlays->toggle (kind);
+    thanksPage.setAlwaysOnTop (true); // above every control, as the overlays are
     thanksPage.showOver (content);
 }
 

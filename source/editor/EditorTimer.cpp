@@ -217,23 +217,17 @@ void OrloCandelEditor::showHeard (const TickReading& r)
             markHeard (*c, wanted);
     }
 
+    // Only marks: the box's own text and selection stay the parameter's (a tick between a pick
+    // and JUCE's change notice must not turn the pick into "no entry").
     for (const auto& [c, p] : heardChoices)
     {
-        juce::Label* label = nullptr;
-        for (auto* child : c->getChildren())
-            if ((label = dynamic_cast<juce::Label*> (child)) != nullptr)
-                break;
-        if (label == nullptr)
+        auto* box = dynamic_cast<juce::ComboBox*> (c);
+        if (box == nullptr)
             continue;
         const auto shown = heardChoice (r.audioRecent, r.heard[(size_t) p], r.raw[(size_t) p]);
         const auto& choices = paramSpecs()[(size_t) p].choices;
         const auto text = shown.index >= 0 && shown.index < choices.size() ? choices[shown.index] : juce::String();
-        const bool was = (bool) c->getProperties().getWithDefault (heard, false);
-        if (was == shown.differs && label->getText() == text)
-            continue;
-        c->getProperties().set (heard, shown.differs);
-        label->setText (text, juce::dontSendNotification);
-        c->repaint();
+        orlo::candel::markHeardChoice (*box, shown.differs, text);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "editor/OrloCandelEditor.h"
+#include "editor/PickSteps.h"
 #include "editor/DisplayArea.h"
 #include "editor/EditorSettings.h"
 #include "editor/StandaloneWindow.h"

@@ -30,6 +30,7 @@ class HistoryPanel;
 class Overlays;
 class FontLicenceWindow;
 class StandaloneWindow;
+class PickSteps;
 struct TickReading;
 } // namespace orlo::candel::ui
 
@@ -254,6 +255,7 @@ private:
     std::vector<std::unique_ptr<juce::SliderParameterAttachment>> knobAttachments;
     std::vector<std::unique_ptr<juce::ButtonParameterAttachment>> buttonAttachments;
     std::vector<std::unique_ptr<juce::ComboBoxParameterAttachment>> choiceAttachments;
+    std::vector<std::unique_ptr<orlo::candel::ui::PickSteps>> pickSteps; // after their attachments
 
     std::unique_ptr<orlo::candel::ui::Overlays> overlays;
 

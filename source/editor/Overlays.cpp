@@ -75,6 +75,9 @@ void Overlays::open (Overlay kind)
     if (holder == nullptr)
         return;
 
+    // Kept above every control: the layout brings some controls to the front on every pass, and
+    // JUCE keeps those below the siblings that stay on top.
+    holder->setAlwaysOnTop (true);
     content.addAndMakeVisible (*holder);
     if (kind == Overlay::history)
         holder->grabKeyboardFocus();

@@ -57,6 +57,30 @@ bool isLit (juce::Button& button)
     return heard.isVoid() ? button.getToggleState() : (bool) heard;
 }
 
+static const juce::Identifier heardTextId ("heardText");
+
+juce::String shownChoiceText (const juce::ComboBox& box)
+{
+    const auto* heard = box.getProperties().getVarPointer (heardTextId);
+    return heard != nullptr ? heard->toString() : box.getText();
+}
+
+bool markHeardChoice (juce::ComboBox& box, bool differs, const juce::String& heardText)
+{
+    auto& props = box.getProperties();
+    const auto* text = props.getVarPointer (heardTextId);
+    const bool was = (bool) props.getWithDefault ("heard", false);
+    if (was == differs && (differs ? text != nullptr && text->toString() == heardText : text == nullptr))
+        return false;
+    props.set ("heard", differs);
+    if (differs)
+        props.set (heardTextId, heardText);
+    else
+        props.remove (heardTextId);
+    box.repaint();
+    return true;
+}
+
 //==============================================================================
 void LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
                                         bool highlighted, bool down)
@@ -227,6 +251,23 @@ void LookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
         label.setJustificationType (juce::Justification::centredLeft);
         label.repaint();
     }
+}
+
+void LookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
+{
+    const auto* box = dynamic_cast<const juce::ComboBox*> (label.getParentComponent());
+    if (box == nullptr || label.isBeingEdited() || ! box->getProperties().contains (heardTextId))
+    {
+        LookAndFeel_V4::drawLabel (g, label);
+        return;
+    }
+    g.fillAll (label.findColour (juce::Label::backgroundColourId));
+    const auto font = getLabelFont (label);
+    g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (label.isEnabled() ? 1.0f : 0.5f));
+    g.setFont (font);
+    const auto area = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+    g.drawFittedText (shownChoiceText (*box), area, label.getJustificationType(),
+                      juce::jmax (1, (int) ((float) area.getHeight() / font.getHeight())), label.getMinimumHorizontalScale());
 }
 
 //==============================================================================

@@ -32,6 +32,8 @@ public:
                        int buttonW, int buttonH, juce::ComboBox&) override;
     juce::Font getComboBoxFont (juce::ComboBox&) override;
     void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
+    // A choice box's text shows the entry the engine plays while it differs (shownChoiceText).
+    void drawLabel (juce::Graphics&, juce::Label&) override;
 
     void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos,
                            float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) override;
@@ -53,6 +55,13 @@ juce::TextLayout layoutTooltipText (const juce::String& text, float maxWidth);
 
 // The lit state a button shows: its "heard" property when present, else its toggle state.
 bool isLit (juce::Button& button);
+
+// A choice box shows the entry the engine plays while it differs from the box's own: the bool
+// "heard" rings the box, the text "heardText" is drawn in place of its entry. The box's own text
+// and selection stay the parameter's, so a pick always lands, the menu ticks the parameter's entry
+// and the arrow keys step from it. markHeardChoice returns whether anything changed.
+juce::String shownChoiceText (const juce::ComboBox&);
+bool markHeardChoice (juce::ComboBox&, bool differs, const juce::String& heardText);
 
 // The rotary knob's geometry, shared by its painter and by whoever needs to find its parts.
 struct KnobGeometry

@@ -80,7 +80,6 @@ void IconKey::drawGlyph (juce::Graphics& g, int glyph)
             for (auto [x, y] : { std::pair { 3.2339857f, -2.3540044f }, { 3.5648296f, 1.8143843f }, { 0.0f, 4.0f },
                                  { -3.5648298f, 1.8143836f }, { -3.2339852f, -2.3540049f } })
                 dot (pins, 7.0f + x, 7.0f + y, 2.2f);
-            dot (pins, 7.0f, 7.0f, 2.2f);
             pins.addRectangle (5.7f, 0.6f, 2.6f, 2.0f);
             g.fillPath (pins);
             break;

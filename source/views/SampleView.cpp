@@ -99,6 +99,7 @@ void SampleView::mouseDown (const juce::MouseEvent& e)
     dragging = true;
     lengthAtDown = processor.rawValues[pid::length]->load();
     xAtDown = e.position.x;
+    processor.flushParametersIntoUndo(); // what came before belongs to the step before this one
     processor.undoManager.beginNewTransaction (
         stampTransaction (e.mods.isShiftDown() ? "LENGTH  (THE WAVEFORM)" : "START  (THE WAVEFORM)"));
     processor.params[pid::start]->beginChangeGesture();
@@ -132,6 +133,7 @@ void SampleView::mouseUp (const juce::MouseEvent&)
     dragging = false;
     processor.params[pid::start]->endChangeGesture();
     processor.params[pid::length]->endChangeGesture();
+    processor.flushParametersIntoUndo(); // the drag's last values land in its own step
 }
 
 void SampleView::mouseDoubleClick (const juce::MouseEvent&)
