@@ -16,7 +16,12 @@ AnimaPane::AnimaPane (OrloCandelProcessor& p, juce::Component& ownerComponent)
 
 AnimaPane::~AnimaPane()
 {
-    // Closing the editor must not leave a petal sounding.
+    // Closing the editor mid-drag must leave no host gesture open and no petal sounding.
+    if (! touch.touched.isEmpty())
+    {
+        touch.endGestures();
+        processor.flushParametersIntoUndo();
+    }
     releaseAll();
 }
 

@@ -97,6 +97,8 @@ public:
 private:
     void showShoreMenu (int index);
     void beginDrag (const juce::String& label, std::initializer_list<int> targets);
+    // Ends the drag in progress, if any: its gestures close and its values join its step.
+    void endDrag();
     void setParam (int index, float plain);
     void report (const juce::String& line) const;
     void paintLine (juce::Graphics&, const StripState&);
