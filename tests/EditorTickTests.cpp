@@ -5,9 +5,15 @@
 #include "support/EditorSupport.h"
 #include "support/LookSupport.h"
 #include "views/LfoScope.h"
+#include "views/HistoryPanel.h"
 #include "views/WindowView.h"
+#include "editor/Overlays.h"
+#include "editor/ContentLayout.h"
+#include "params/Voyages.h"
+#include "support/MessageLoop.h"
 
 #include <set>
+#include <thread>
 
 using namespace orlo::test;
 using namespace orlo::candel::ui;
@@ -496,4 +502,62 @@ TEST_F (EditorTest, ClosingInTheMiddleOfAGestureEndsItAndLetsEveryNoteGo)
         log.reset();
         close();
     }
+}
+
+//==============================================================================
+// A host restores states on its own thread while the editor ticks, paints and keeps HISTORY up to
+// date on the message thread: each side reads the names, shores, sample and undo history only
+// while the other is not writing them.
+TEST_F (EditorTest, TicksPaintsAndHistoryLiveBesideRestoresOnTheHostsThread)
+{
+    open();
+    // Two states that differ in everything the window shows: names, shores, face, history.
+    std::array<juce::MemoryBlock, 2> states;
+    processor->held.presetName = "DAWN OVER THE RIDGE";
+    processor->loadVoyage (orlo::candel::voyages::builtInVoyages()[14]);
+    processor->getStateInformation (states[0]);
+    processor->changeShores ({}, "SHORES  EMPTY");
+    processor->nameVoyage ({});
+    processor->held.presetName = "NIGHT";
+    setFromHost (pid::vaivenPad, 0.0f);
+    processor->getStateInformation (states[1]);
+
+    editor->toggleHistory();
+    auto* history = editor->getOverlays().historyPanel();
+    ASSERT_NE (history, nullptr);
+    auto& strip = control (control::vaivenStrip);
+    juce::Image canvas (juce::Image::ARGB, strip.getWidth(), 140, true);
+
+    constexpr int restores = 2000;
+    std::atomic<int> done { 0 };
+    std::thread host ([&]
+    {
+        for (int i = 0; i < restores; ++i)
+        {
+            const auto& s = states[(size_t) (i % 2)];
+            processor->setStateInformation (s.getData(), (int) s.getSize());
+            done.store (i + 1);
+        }
+    });
+    int frames = 0;
+    while (done.load() < restores)
+    {
+        editor->runTimerTick();
+        {
+            juce::Graphics g (canvas);
+            strip.paintEntireComponent (g, false);
+        }
+        history->refresh();
+        if (++frames % 50 == 0)
+            pumpMessages (1);
+    }
+    host.join();
+
+    // Once the host is done the window shows the last state.
+    editor->runTimerTick();
+    history->refresh();
+    EXPECT_GT (frames, 10);
+    EXPECT_EQ (control<juce::Button> (control::bitacora).getButtonText(), bitacoraButtonText ({}));
+    EXPECT_EQ (history->getNumRows(), 1);
+    EXPECT_FALSE (processor->getShores()[1].has_value());
 }

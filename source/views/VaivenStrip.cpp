@@ -55,9 +55,22 @@ void VaivenStrip::beginDrag (const juce::String& label, std::initializer_list<in
         processor.params[(size_t) t]->beginChangeGesture();
 }
 
+StripState VaivenStrip::readState (bool waitForHost)
+{
+    if (waitForHost)
+    {
+        const juce::ScopedLock hostIdle (processor.hostCalls());
+        return lastState = readStripState (processor);
+    }
+    const juce::ScopedTryLock hostIdle (processor.hostCalls());
+    if (hostIdle.isLocked())
+        lastState = readStripState (processor);
+    return lastState;
+}
+
 void VaivenStrip::mouseDown (const juce::MouseEvent& e)
 {
-    const auto state = readStripState (processor);
+    const auto state = readState (true);
     const auto p = e.position;
     const float width = (float) getWidth();
     const float side = strip::padSide ((float) getHeight());
@@ -116,7 +129,7 @@ void VaivenStrip::mouseDrag (const juce::MouseEvent& e)
     }
     else if (draggingFerry)
     {
-        setParam (pid::vaivenPos, strip::ferryValueAt ((float) getWidth(), readStripState (processor).route, e.position.x));
+        setParam (pid::vaivenPos, strip::ferryValueAt ((float) getWidth(), readState (true).route, e.position.x));
         repaint();
     }
 }
@@ -164,7 +177,8 @@ std::function<void (int)> VaivenStrip::shoreMenuResult (int index, const juce::A
 
 void VaivenStrip::showShoreMenu (int index)
 {
-    const auto state = readStripState (processor);
+    const juce::ScopedLock hostIdle (processor.hostCalls());
+    const auto state = readState (true);
     ShoreMenuState menuState;
     menuState.index = index;
     menuState.padLayout = state.pad;

@@ -105,9 +105,14 @@ private:
     void paintPad (juce::Graphics&, const StripState&);
     void paintCornerRows (juce::Graphics&, const StripState&, const std::array<float, 4>& weights);
 
+    // The state under the host-call lock (a host may restore a state on its own thread); a paint
+    // that finds the lock held shows what the last one read.
+    StripState readState (bool waitForHost);
+
     OrloCandelProcessor& processor;
     bool draggingFerry = false;
     bool draggingPuck = false;
+    StripState lastState;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VaivenStrip)
 };
