@@ -6,6 +6,15 @@
 #include "support/LookSupport.h"
 #include "support/MessageLoop.h"
 #include "views/LfoScope.h"
+#include "views/HistoryPanel.h"
+#include "views/WindowView.h"
+#include "editor/Overlays.h"
+#include "editor/ContentLayout.h"
+#include "params/Voyages.h"
+#include "support/MessageLoop.h"
+
+#include <set>
+#include <thread>
 
 using namespace orlo::test;
 using namespace orlo::candel::ui;
@@ -422,4 +431,195 @@ TEST_F (EditorAtWork, TakesAMidiRandomRequestAtItsNextTick)
     processor->randomRequest = true;
     editor->runTimerTick();
     EXPECT_FALSE (processor->randomRequest);
+}
+
+//==============================================================================
+// The host closes the window, or removes the plug-in, while the mouse is still down.
+namespace
+{
+// Every change gesture the host is told of, per parameter.
+struct GestureLog : juce::AudioProcessorParameter::Listener
+{
+    explicit GestureLog (OrloCandelProcessor& p) : processor (p)
+    {
+        for (auto* param : processor.params)
+            param->addListener (this);
+    }
+    ~GestureLog() override
+    {
+        for (auto* param : processor.params)
+            param->removeListener (this);
+    }
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int index, bool starting) override { open[(size_t) index] += starting ? 1 : -1; ++calls; }
+
+    // The parameters whose gesture began and never ended.
+    juce::StringArray leftOpen() const
+    {
+        juce::StringArray out;
+        for (size_t i = 0; i < open.size(); ++i)
+            if (open[i] != 0)
+                out.add (paramSpecs()[i].id + " " + juce::String (open[i]));
+        return out;
+    }
+
+    OrloCandelProcessor& processor;
+    std::array<int, numParams> open {};
+    int calls = 0;
+};
+
+// What the window queued, read as the audio thread would: the note-ons, and the notes left
+// sounding (a note-on not followed by its note-off).
+struct QueuedNotes
+{
+    int ons = 0;
+    juce::StringArray leftOn;
+};
+
+QueuedNotes drainNotes (UiNoteQueue& queue)
+{
+    juce::MidiBuffer midi;
+    queue.drainInto (midi);
+    std::set<int> on;
+    QueuedNotes q;
+    for (const auto m : midi)
+    {
+        const auto msg = m.getMessage();
+        if (msg.isNoteOn())
+        {
+            ++q.ons;
+            on.insert (msg.getNoteNumber());
+        }
+        else if (msg.isNoteOff())
+            on.erase (msg.getNoteNumber());
+    }
+    for (int n : on)
+        q.leftOn.add (juce::String (n));
+    return q;
+}
+} // namespace
+
+TEST_F (EditorTest, ClosingInTheMiddleOfAGestureEndsItAndLetsEveryNoteGo)
+{
+    using Where = juce::Point<float> (*) (float w, float h);
+    struct Case
+    {
+        const char* what;
+        bool pad;                          // the strip shows its pad face
+        juce::Point<float> onStrip;        // a press and a short drag on the strip there, or
+        std::vector<Where> onWindow;       // a press on the window at the first point, dragged through the others
+        bool gestures, notes;              // what the press begins
+        int clicksBefore = 0;              // clicks on the top petal first, with no audio thread to take them
+    };
+    // The heart (DEPTH, up/down) and two petals of the rose window, in the window's own size.
+    const Where heart = [] (float w, float h) { return juce::Point<float> (0.4f * w, 0.38f * h); };
+    const Where aboveHeart = [] (float w, float h) { return juce::Point<float> (0.4f * w, 0.38f * h - 30.0f); };
+    const Where topPetal = [] (float w, float h) { return juce::Point<float> (0.4f * w, 0.38f * h - 0.2f * h); };
+    const Where rightPetal = [] (float w, float h) { return juce::Point<float> (0.4f * w + 0.2f * h, 0.38f * h); };
+
+    const Case cases[] = {
+        { "the ferry", false, { 100, 40 }, {}, true, false },
+        { "the puck", true, { 60, 60 }, {}, true, false },
+        { "a zone of the window", false, {}, { heart, aboveHeart }, true, false },
+        { "a petal held", false, {}, { topPetal }, false, true },
+        { "petals gathered by a drag", false, {}, { topPetal, rightPetal }, false, true },
+        { "petals played while the engine stands still", false, {}, { rightPetal }, false, true, 255 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        open();
+        auto log = std::make_unique<GestureLog> (*processor);
+        setFromHost (pid::vaivenPad, c.pad ? 1.0f : 0.0f);
+        editor->layoutContent();
+        const auto t = juce::Time::getCurrentTime();
+        const auto left = juce::ModifierKeys::leftButtonModifier;
+        if (c.onWindow.empty())
+        {
+            auto& s = control (control::vaivenStrip);
+            s.mouseDown (mouseAt (s, c.onStrip, left, t, c.onStrip));
+            s.mouseDrag (mouseAt (s, c.onStrip + juce::Point<float> (6, 3), left, t, c.onStrip));
+        }
+        else
+        {
+            auto& v = control (control::windowView);
+            const auto at = [&v] (Where p) { return p ((float) v.getWidth(), (float) v.getHeight()); };
+            for (int k = 0; k < c.clicksBefore; ++k)
+            {
+                const auto p = at (topPetal);
+                v.mouseDown (mouseAt (v, p, left, t, p));
+                v.mouseUp (mouseAt (v, p, {}, t, p));
+            }
+            const auto down = at (c.onWindow.front());
+            v.mouseDown (mouseAt (v, down, left, t, down));
+            for (auto p : c.onWindow)
+                v.mouseDrag (mouseAt (v, at (p), left, t, down));
+        }
+        editor.reset();
+        const auto notes = drainNotes (processor->noteQueue);
+        EXPECT_EQ (log->calls > 0, c.gestures) << "what the press began";
+        EXPECT_EQ (notes.ons > 0, c.notes) << "what the press played";
+        EXPECT_EQ (log->leftOpen().joinIntoString (", "), "") << "gestures left open";
+        EXPECT_EQ (notes.leftOn.joinIntoString (", "), "") << "notes left sounding";
+        log.reset();
+        close();
+    }
+}
+
+//==============================================================================
+// A host restores states on its own thread while the editor ticks, paints and keeps HISTORY up to
+// date on the message thread: each side reads the names, shores, sample and undo history only
+// while the other is not writing them.
+TEST_F (EditorTest, TicksPaintsAndHistoryLiveBesideRestoresOnTheHostsThread)
+{
+    open();
+    // Two states that differ in everything the window shows: names, shores, face, history.
+    std::array<juce::MemoryBlock, 2> states;
+    processor->held.presetName = "DAWN OVER THE RIDGE";
+    processor->loadVoyage (orlo::candel::voyages::builtInVoyages()[14]);
+    processor->getStateInformation (states[0]);
+    processor->changeShores ({}, "SHORES  EMPTY");
+    processor->nameVoyage ({});
+    processor->held.presetName = "NIGHT";
+    setFromHost (pid::vaivenPad, 0.0f);
+    processor->getStateInformation (states[1]);
+
+    editor->toggleHistory();
+    auto* history = editor->getOverlays().historyPanel();
+    ASSERT_NE (history, nullptr);
+    auto& strip = control (control::vaivenStrip);
+    juce::Image canvas (juce::Image::ARGB, strip.getWidth(), 140, true);
+
+    constexpr int restores = 2000;
+    std::atomic<int> done { 0 };
+    std::thread host ([&]
+    {
+        for (int i = 0; i < restores; ++i)
+        {
+            const auto& s = states[(size_t) (i % 2)];
+            processor->setStateInformation (s.getData(), (int) s.getSize());
+            done.store (i + 1);
+        }
+    });
+    int frames = 0;
+    while (done.load() < restores)
+    {
+        editor->runTimerTick();
+        {
+            juce::Graphics g (canvas);
+            strip.paintEntireComponent (g, false);
+        }
+        history->refresh();
+        if (++frames % 50 == 0)
+            pumpMessages (1);
+    }
+    host.join();
+
+    // Once the host is done the window shows the last state.
+    editor->runTimerTick();
+    history->refresh();
+    EXPECT_GT (frames, 10);
+    EXPECT_EQ (control<juce::Button> (control::bitacora).getButtonText(), bitacoraButtonText ({}));
+    EXPECT_EQ (history->getNumRows(), 1);
+    EXPECT_FALSE (processor->getShores()[1].has_value());
 }

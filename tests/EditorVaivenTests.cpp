@@ -145,6 +145,37 @@ TEST_F (OnScreenVaiven, TheButtonAndTheShoresOpenTheirMenus)
     EXPECT_FALSE (processor->getShores()[1].has_value()); // dismissed: nothing stored
 }
 
+// The host closes the window while a shore's menu is up: the menu goes with it.
+TEST_F (OnScreenVaiven, AShoreMenuClosesWithTheEditor)
+{
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    // The host's own window keeps the focus (else the menu would let go of itself once none of
+    // the program's windows had it).
+    juce::Component host;
+    host.setBounds (0, 0, 40, 40);
+    host.setWantsKeyboardFocus (true);
+    host.addToDesktop (0);
+    host.setVisible (true);
+    host.toFront (true);
+    host.grabKeyboardFocus();
+    waitFor ([&host] { return host.hasKeyboardFocus (false); }, 2000);
+    const auto menuOpen = []
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent (i); c->getName() == "menu" && c->isVisible())
+                return true;
+        return false;
+    };
+    gesture ({ 39.0f + 10.0f, 10.0f }, { 39.0f + 10.0f, 10.0f }); // shore B
+    ASSERT_TRUE (waitFor (menuOpen, 2000));
+    editor.reset();
+    pumpMessages (300);
+    EXPECT_FALSE (menuOpen());
+    juce::PopupMenu::dismissAllActiveMenus();
+}
+
 // The VAIVÉN section of the window with a voyage running, in both faces, for a person to look at.
 TEST_F (EditorVaiven, PicturesOfTheSectionWithAVoyageUnderWay)
 {

@@ -81,31 +81,33 @@ TEST (LineCanvas, NothingIsWrittenOutsideTheBufferWhateverTheCoordinates)
     }
 }
 
-TEST (LineCanvas, ARowDrawnInTheLastConversionAndNotInThisOneBecomesTransparent)
+TEST (LineCanvas, WhatIsDrawnSinceTheLastClearIsLaidOverTheImage)
 {
     LineCanvas c;
     ASSERT_TRUE (c.setSize (12, 10));
     EXPECT_FALSE (c.setSize (12, 10)) << "the same size keeps the buffer";
-    juce::Image image (juce::Image::ARGB, 12, 10, true);
+    auto background = [] { juce::Image image (juce::Image::RGB, 12, 10, true); image.clear (image.getBounds(), juce::Colours::black); return image; };
+    auto image = background();
     c.addLine (0, 3, 12, 3, white);
-    c.convertInto (image, false, nullptr);
-    EXPECT_EQ (image.getPixelAt (5, 3).getAlpha(), 255);
-    EXPECT_EQ (c.shownTop, 3);
-    EXPECT_EQ (c.shownBottom, 3) << "a line on a whole row leaves the row below untouched";
+    c.blendOnto (image, false, nullptr);
+    EXPECT_EQ (image.getPixelAt (5, 3).getBrightness(), 1.0f);
+    EXPECT_EQ (image.getPixelAt (5, 4).getBrightness(), 0.0f) << "a line on a whole row leaves the row below untouched";
 
     c.clearDirtyRows();
-    c.addLine (0, 6, 12, 6, white);
-    c.convertInto (image, false, nullptr);
-    EXPECT_EQ (image.getPixelAt (5, 3).getAlpha(), 0);
-    EXPECT_EQ (image.getPixelAt (5, 6).getAlpha(), 255);
     EXPECT_EQ (c.at (5, 3).a, 0.0f) << "clearing empties what was drawn";
+    image = background();
+    c.addLine (0, 6, 12, 6, white);
+    c.blendOnto (image, false, nullptr);
+    EXPECT_EQ (image.getPixelAt (5, 3).getBrightness(), 0.0f) << "a cleared line is laid over nothing again";
+    EXPECT_EQ (image.getPixelAt (5, 6).getBrightness(), 1.0f);
 
     // A flash paints every drawn pixel in the given colour, at the pixel's own strength.
     c.clearDirtyRows();
+    image = background();
     c.addLine (0, 6, 12, 6, { 0.5f, 0.25f, 0.1f, 0.5f });
     const juce::Colour flash (0xff20c040);
-    c.convertInto (image, false, &flash);
+    c.blendOnto (image, false, &flash);
     const auto p = image.getPixelAt (5, 6);
-    EXPECT_EQ (p.getAlpha(), 127);
-    EXPECT_NEAR (p.getGreen(), 0xc0, 2);
+    EXPECT_NEAR (p.getGreen(), 0x60, 2);
+    EXPECT_NEAR (p.getRed(), 0x10, 2);
 }

@@ -6,6 +6,7 @@
 #include "views/AnimaPaneZones.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <set>
 
 using namespace orlo::candel::ui;
@@ -120,6 +121,64 @@ TEST_F (WindowPictureTest, PicturesForPeople)
             }
         }
     }
+}
+
+// What the engine publishes may be spoilt (a NaN or an infinity from a blown-up filter): the
+// window then draws what it draws for a silent engine at the knobs' own values.
+TEST_F (WindowPictureTest, NonFiniteEngineValuesDrawWhatSilenceAtTheKnobsDraws)
+{
+    allModules (true);
+    click (juce::Point<float> (cx, cy - 0.5f * R));
+    const float spoilt[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity() };
+    MeterSnapshot bad;
+    int k = 0;
+    for (auto& v : bad.pitchClassLevels)
+        v = spoilt[k++ % 3];
+    for (auto& v : bad.moduleLevels)
+        v = spoilt[k++ % 3];
+    bad.voiceZovLevel = bad.outputLevel = bad.samplePosition = spoilt[0];
+    bad.voiceVozLevel = bad.inputLevel = spoilt[1];
+
+    const std::uint32_t now = 50000;
+    auto stepThrough = [this, now] (const MeterSnapshot& m)
+    {
+        pane().reader.clock = [now] { return now; };
+        for (int i = 0; i < 45; ++i)
+        {
+            pane().advanceAt (m, 1000.0 + (double) i * (1000.0 / 30.0));
+            pane().glass.sunCentre = pane().sunPosition();
+        }
+        pane().frameClock = 1.5;
+    };
+
+    // The engine runs and every value it played reads back spoilt.
+    processor->heartbeat.store (now - 10u);
+    for (int i = 0; i < numParams; ++i)
+        processor->heardValues[i].store (spoilt[i % 3]);
+    stepThrough (bad);
+    for (size_t i = 0; i < 12; ++i)
+        ASSERT_TRUE (std::isfinite (pane().pitchGlow[i])) << i;
+    ASSERT_TRUE (std::isfinite (pane().voiceGlow));
+    ASSERT_TRUE (std::isfinite (pane().sunPosition().x) && std::isfinite (pane().sunPosition().y));
+    for (const auto& pt : pane().glass.strandPoints)
+        ASSERT_TRUE (std::isfinite (pt.x) && std::isfinite (pt.y)) << "the strands";
+    for (const auto& line : pane().glass.ridgelines)
+        for (const auto& pt : line)
+            ASSERT_TRUE (std::isfinite (pt.x) && std::isfinite (pt.y)) << "the terrain";
+    for (const float a : pane().glass.activity)
+        ASSERT_TRUE (std::isfinite (a));
+    const auto picture = probes (orlo::test::snapshot (*view));
+
+    // A twin window on a silent engine (its last block long ago, so the knobs count).
+    auto twin = std::make_unique<WindowView> (*processor);
+    twin->setSize ((int) w, (int) h);
+    twin->pane.heldNotes = pane().heldNotes;
+    twin->pane.petalGlow = pane().petalGlow;
+    std::swap (view, twin);
+    processor->heartbeat.store (now - 5000u);
+    stepThrough (MeterSnapshot {});
+    EXPECT_EQ (probes (orlo::test::snapshot (*view)), picture);
 }
 
 TEST_F (WindowPictureTest, AnEmptyWindowPaintsNothing)

@@ -18,6 +18,12 @@ void OrloCandelEditor::timerCallback()
     if (standaloneWindow != nullptr)
         standaloneWindow->tick();
 
+    // The names, shores and sample read below are what a host's restore rewrites on its own thread
+    // under this lock: while it holds it this tick waits for the next, as the processor's own does.
+    const juce::ScopedTryLock hostIdle (processor.hostCalls());
+    if (! hostIdle.isLocked())
+        return;
+
     const auto reading = readPublished();
     const double now = juce::Time::getMillisecondCounterHiRes();
     const bool holdBefore = meters.holdState;

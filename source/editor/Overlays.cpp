@@ -104,7 +104,7 @@ std::unique_ptr<juce::Component> Overlays::build (Overlay kind)
 
         case Overlay::history:
         {
-            auto panel = std::make_unique<HistoryPanel> (processor.undoManager);
+            auto panel = std::make_unique<HistoryPanel> (processor.undoManager, &processor.hostCalls());
             panel->onClose = postedClose (kind);
             panel->onStatus = host.setStatus;
             panel->beforeMove = [this] { processor.flushParametersIntoUndo(); };

@@ -16,11 +16,8 @@ bool LineCanvas::setSize (int w, int h)
     slots.assign ((size_t) w * (size_t) h, 0u);
     drawn.clear();
     touched.clear();
-    shown.clear();
     dirtyTop = height;
     dirtyBottom = -1;
-    shownTop = height;
-    shownBottom = -1;
     return true;
 }
 
@@ -156,27 +153,6 @@ struct Converter
     }
 };
 } // namespace
-
-void LineCanvas::convertInto (juce::Image& image, bool lightBackground, const juce::Colour* flashColour)
-{
-    if (! image.isValid() || image.getWidth() != width || image.getHeight() != height || image.getFormat() != juce::Image::ARGB)
-        return;
-    juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
-    auto out = [&data] (std::uint32_t yx) -> juce::uint32&
-    {
-        return reinterpret_cast<juce::uint32*> (data.getLinePointer ((int) (yx >> 16)))[yx & 0xffffu];
-    };
-    // What the image showed and this drawing does not becomes transparent.
-    for (const auto yx : shown)
-        out (yx) = 0u;
-
-    const Converter convert { lightBackground, flashColour };
-    for (size_t i = 0; i < touched.size(); ++i)
-        out (touched[i]) = convert (drawn[i]).getNativeARGB();
-    shown = touched;
-    shownTop = dirtyTop;
-    shownBottom = dirtyBottom;
-}
 
 void LineCanvas::blendOnto (juce::Image& image, bool lightBackground, const juce::Colour* flashColour) const
 {

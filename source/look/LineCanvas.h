@@ -33,18 +33,14 @@ public:
     // One anti-aliased line, added. Any coordinates are safe: what falls outside is left out.
     void addLine (float x0, float y0, float x1, float y1, Pixel colour);
 
-    // Writes the canvas into an ARGB image of the same size: rows shown before and not drawn now
-    // become transparent, drawn rows are converted. With a flash colour every drawn pixel takes it.
-    void convertInto (juce::Image& image, bool lightBackground, const juce::Colour* flashColour);
-
-    // Lays the pixels drawn since the last clear over an opaque RGB image of the same size, as the
-    // converted image would lie over it, without an image of its own in between.
+    // Lays the pixels drawn since the last clear over an opaque RGB image of the same size, as a
+    // converted image of them would lie over it, without an image of its own in between. With a
+    // flash colour every drawn pixel takes it.
     void blendOnto (juce::Image& image, bool lightBackground, const juce::Colour* flashColour) const;
 
     const Pixel& at (int x, int y) const noexcept;
 
     int dirtyTop = 0, dirtyBottom = -1;
-    int shownTop = 0, shownBottom = -1;
 
 private:
     void plot (int x, int y, const Pixel& c, float weight);
@@ -54,10 +50,10 @@ private:
     // they were first drawn, `touched` where each lies (row in the high half, column in the low), and
     // `slots` one entry per pixel, 0 for none or the place in `drawn` plus one. Clearing and
     // converting cost what was drawn rather than the whole rows' area, and the small slots keep the
-    // lookups in the nearer caches. `shown` lists the pixels the last converted image shows.
+    // lookups in the nearer caches.
     std::vector<std::uint32_t> slots;
     std::vector<Pixel> drawn;
-    std::vector<std::uint32_t> touched, shown;
+    std::vector<std::uint32_t> touched;
     const float* limit = nullptr;
 };
 } // namespace orlo::candel::ui

@@ -1,5 +1,7 @@
 #include "menus/MenuShow.h"
 
+#include <optional>
+
 namespace orlo::candel::ui
 {
 namespace
@@ -33,7 +35,10 @@ private:
 };
 } // namespace
 
-void showMenuNextTo (juce::PopupMenu menu, juce::Component* anchor, std::function<void (int)> handler)
+namespace
+{
+void showWatched (juce::PopupMenu menu, juce::Component* anchor, std::optional<juce::Rectangle<int>> screenArea,
+                  std::function<void (int)> handler)
 {
     if (! haveDisplay())
         return;
@@ -43,9 +48,23 @@ void showMenuNextTo (juce::PopupMenu menu, juce::Component* anchor, std::functio
         menu.setLookAndFeel (&anchor->getLookAndFeel());
         options = options.withTargetComponent (anchor);
     }
+    if (screenArea.has_value())
+        options = options.withTargetScreenArea (*screenArea);
 
     auto watch = anchor != nullptr ? std::make_shared<AnchorWatch> (*anchor) : nullptr;
     menu.showMenuAsync (options, [watch, result = guardedResult (anchor, std::move (handler))] (int id) { result (id); });
+}
+} // namespace
+
+void showMenuNextTo (juce::PopupMenu menu, juce::Component* anchor, std::function<void (int)> handler)
+{
+    showWatched (std::move (menu), anchor, std::nullopt, std::move (handler));
+}
+
+void showMenuNextTo (juce::PopupMenu menu, juce::Component& anchor, juce::Rectangle<int> screenArea,
+                     std::function<void (int)> handler)
+{
+    showWatched (std::move (menu), &anchor, screenArea, std::move (handler));
 }
 
 std::function<void (int)> guardedResult (juce::Component* anchor, std::function<void (int)> handler)

@@ -14,6 +14,9 @@ using StatusFn = std::function<void (const juce::String&)>;
 // anchor the menu opens at the mouse and its result is always handed on. Without a display nothing
 // opens and the handler is never called.
 void showMenuNextTo (juce::PopupMenu menu, juce::Component* anchor, std::function<void (int)> handler);
+// The same, next to a part of the anchor given in screen coordinates (one slot of a strip).
+void showMenuNextTo (juce::PopupMenu menu, juce::Component& anchor, juce::Rectangle<int> screenArea,
+                     std::function<void (int)> handler);
 
 // The result handler showMenuNextTo gives the menu: it drops a result that arrives after the
 // anchor has gone.

@@ -51,6 +51,8 @@ public:
     }
 
     int waiting() const noexcept { return fifo.getNumReady(); }
+    // Message thread: how many more events the queue takes now.
+    int freeSpace() const noexcept { return fifo.getFreeSpace(); }
 
 private:
     juce::AbstractFifo fifo { size };

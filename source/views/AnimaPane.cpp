@@ -16,8 +16,29 @@ AnimaPane::AnimaPane (OrloCandelProcessor& p, juce::Component& ownerComponent)
 
 AnimaPane::~AnimaPane()
 {
-    // Closing the editor must not leave a petal sounding.
+    // Closing the editor mid-drag must leave no host gesture open and no petal sounding.
+    if (! touch.touched.isEmpty())
+    {
+        touch.endGestures();
+        processor.flushParametersIntoUndo();
+    }
     releaseAll();
+}
+
+MeterSnapshot AnimaPane::finiteMeters (MeterSnapshot m)
+{
+    // What the engine published goes into glows, sizes and angles: a NaN or infinite level counts
+    // as silence, so no picture is built from it.
+    auto finite = [] (float& v) { v = std::isfinite (v) ? v : 0.0f; };
+    for (auto& v : m.pitchClassLevels)
+        finite (v);
+    for (auto& v : m.moduleLevels)
+        finite (v);
+    for (auto* v : { &m.voiceZovLevel, &m.voiceVozLevel, &m.outputLevel, &m.inputLevel, &m.takeSeconds })
+        finite (*v);
+    if (! std::isfinite (m.samplePosition))
+        m.samplePosition = -1.0f;
+    return m;
 }
 
 float AnimaPane::plainValue (int index) const
@@ -28,7 +49,7 @@ float AnimaPane::plainValue (int index) const
 juce::Point<float> AnimaPane::sunPosition() const
 {
     // The sun follows LIGHT as the engine plays it, and the knob while it is silent.
-    return sunPositionFor (reader.shown (pid::light), area.getWidth(), area.getHeight(), glass.horizonFraction);
+    return sunPositionFor (liveValue (pid::light), area.getWidth(), area.getHeight(), glass.horizonFraction);
 }
 
 WindowGeometry AnimaPane::geometry() const

@@ -50,6 +50,8 @@ public:
     // The animation step, once per editor tick: takes the tick's meters, smooths the glows, moves
     // the scene and regenerates its geometry. True while something in the window still moves.
     bool advance (const MeterSnapshot&);
+    // The meters as the pictures take them: every value finite.
+    static MeterSnapshot finiteMeters (MeterSnapshot);
     bool advanceAt (const MeterSnapshot&, double nowMs);
 
     // The window's share of the editor's tick: the animation step, the sun's place, the frame

@@ -28,7 +28,12 @@ bool AnimaPane::holdNote (int pitchClass, int note)
     // A pitch class sounds in one octave only.
     if (! letGo (pitchClass))
         return false;
-    if (! queue (note, true))
+    // A note starts only while the queue keeps room to stop it and every other held petal, so that
+    // letting go (closing the editor above all) never meets a queue the audio thread left full.
+    int held = 1;
+    for (const int n : heldNotes)
+        held += n >= 0 ? 1 : 0;
+    if (processor.noteQueue.freeSpace() <= held || ! queue (note, true))
         return false; // nothing sounds, so the petal stays free
     heldNotes[(size_t) pitchClass] = note;
     petalGlow[(size_t) pitchClass] = 1.0f;

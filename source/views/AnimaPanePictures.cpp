@@ -66,7 +66,13 @@ juce::Point<float> polar (float cx, float cy, float r, float angle)
 
 float AnimaPane::liveValue (int index) const
 {
-    return reader.shown (index);
+    // A value the engine spoilt (NaN or infinite) gives way to the knob's own, then the default,
+    // so that no picture is built from it.
+    if (const float v = reader.shown (index); std::isfinite (v))
+        return v;
+    if (const float v = reader.own (index); std::isfinite (v))
+        return v;
+    return paramSpecs()[(size_t) index].defaultValue;
 }
 
 juce::Colour AnimaPane::petalColour (int pitchClass, float brightness) const

@@ -18,7 +18,7 @@ bool AnimaPane::advanceAt (const MeterSnapshot& m, double nowMs)
     // A long pause (a hidden window, a stalled host) moves the scene by a tenth of a second at most.
     const float dt = lastStepMs == 0.0 ? 1.0f / 30.0f : (float) juce::jlimit (0.0, 0.1, (nowMs - lastStepMs) / 1000.0);
     lastStepMs = nowMs;
-    meters = m;
+    meters = finiteMeters (m);
 
     bool glowMoved = false;
     for (size_t i = 0; i < 12; ++i)

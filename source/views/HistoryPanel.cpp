@@ -38,8 +38,8 @@ HistoryRow historyRow (const juce::StringArray& undoNames, const juce::StringArr
     return r;
 }
 
-HistoryPanel::HistoryPanel (juce::UndoManager& um)
-    : undoManager (um)
+HistoryPanel::HistoryPanel (juce::UndoManager& um, juce::CriticalSection* hostLock)
+    : undoManager (um), hostCalls (hostLock != nullptr ? *hostLock : ownLock)
 {
     setWantsKeyboardFocus (true);
 
@@ -65,8 +65,15 @@ HistoryPanel::~HistoryPanel()
 
 void HistoryPanel::refresh()
 {
-    const auto undo = undoManager.getUndoDescriptions();
-    const auto redo = undoManager.getRedoDescriptions();
+    juce::StringArray undo, redo;
+    {
+        // While a host restores a state (and clears the history) the list waits for the next refresh.
+        const juce::ScopedTryLock hostIdle (hostCalls);
+        if (! hostIdle.isLocked())
+            return;
+        undo = undoManager.getUndoDescriptions();
+        redo = undoManager.getRedoDescriptions();
+    }
     if (undo == undoNames && redo == redoNames)
         return;
     undoNames = undo;
@@ -118,8 +125,11 @@ juce::String HistoryPanel::goToRow (int row)
     const bool forward = row < d;
     const int wanted = forward ? d - row : row - d;
     int moved = 0;
-    while (moved < wanted && (forward ? stepRedo (undoManager) : stepUndo (undoManager)))
-        ++moved;
+    {
+        const juce::ScopedLock hostIdle (hostCalls);
+        while (moved < wanted && (forward ? stepRedo (undoManager) : stepUndo (undoManager)))
+            ++moved;
+    }
     refresh();
     if (moved == 0)
         return {};

@@ -30,7 +30,9 @@ class HistoryPanel : public juce::Component,
                      private juce::Timer
 {
 public:
-    explicit HistoryPanel (juce::UndoManager&);
+    // hostCalls: the lock a host's state restore holds while it clears the history on its own
+    // thread; none when only the message thread touches the history.
+    explicit HistoryPanel (juce::UndoManager&, juce::CriticalSection* hostCalls = nullptr);
     ~HistoryPanel() override;
 
     std::function<void()> onClose;
@@ -62,6 +64,8 @@ private:
     void timerCallback() override { refresh(); }
 
     juce::UndoManager& undoManager;
+    juce::CriticalSection ownLock;
+    juce::CriticalSection& hostCalls; // the host's lock, else ownLock
     juce::ListBox list;
     juce::TextButton closeButton { "CLOSE" };
     juce::StringArray undoNames, redoNames;

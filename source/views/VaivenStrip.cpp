@@ -1,4 +1,5 @@
 #include "views/VaivenStrip.h"
+#include "menus/MenuShow.h"
 #include "menus/MidiLearnMenu.h"
 #include "menus/PresetFile.h"
 #include "menus/ShoreMenu.h"
@@ -14,13 +15,10 @@ const juce::String vaivenLabel() { return juce::String::fromUTF8 ("VAIVÉN"); }
 
 VaivenStrip::VaivenStrip (OrloCandelProcessor& p) : processor (p)
 {
+    // The menu closes with the strip, as every menu of the editor does with its owner.
     showMenu = [this] (juce::PopupMenu menu, juce::Rectangle<int> area, std::function<void (int)> onResult)
     {
-        // Without a display (a headless run) JUCE would crash opening a menu.
-        if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
-            return;
-        menu.setLookAndFeel (&getLookAndFeel());
-        menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (area), std::move (onResult));
+        showMenuNextTo (std::move (menu), *this, area, std::move (onResult));
     };
     openMidiMenu = [this] (const juce::Array<int>& targets, const juce::String& title)
     {
@@ -30,6 +28,8 @@ VaivenStrip::VaivenStrip (OrloCandelProcessor& p) : processor (p)
 
 VaivenStrip::~VaivenStrip()
 {
+    // Closed mid-drag (the host shuts the window with the mouse held): the host hears the end.
+    endDrag();
     onStatus = nullptr;
     setTooltip ({});
 }
@@ -55,9 +55,22 @@ void VaivenStrip::beginDrag (const juce::String& label, std::initializer_list<in
         processor.params[(size_t) t]->beginChangeGesture();
 }
 
+StripState VaivenStrip::readState (bool waitForHost)
+{
+    if (waitForHost)
+    {
+        const juce::ScopedLock hostIdle (processor.hostCalls());
+        return lastState = readStripState (processor);
+    }
+    const juce::ScopedTryLock hostIdle (processor.hostCalls());
+    if (hostIdle.isLocked())
+        lastState = readStripState (processor);
+    return lastState;
+}
+
 void VaivenStrip::mouseDown (const juce::MouseEvent& e)
 {
-    const auto state = readStripState (processor);
+    const auto state = readState (true);
     const auto p = e.position;
     const float width = (float) getWidth();
     const float side = strip::padSide ((float) getHeight());
@@ -116,7 +129,7 @@ void VaivenStrip::mouseDrag (const juce::MouseEvent& e)
     }
     else if (draggingFerry)
     {
-        setParam (pid::vaivenPos, strip::ferryValueAt ((float) getWidth(), readStripState (processor).route, e.position.x));
+        setParam (pid::vaivenPos, strip::ferryValueAt ((float) getWidth(), readState (true).route, e.position.x));
         repaint();
     }
 }
@@ -124,22 +137,28 @@ void VaivenStrip::mouseDrag (const juce::MouseEvent& e)
 void VaivenStrip::mouseUp (const juce::MouseEvent&)
 {
     const bool off = processor.rawValues[(size_t) pid::vaivenOn]->load() < 0.5f;
+    const bool puck = draggingPuck, ferry = draggingFerry;
+    endDrag();
+    if (off && puck)
+        report (juce::String::fromUTF8 ("VAIVÉN IS OFF  |  TURN IT ON TO HEAR THE PAD"));
+    else if (off && ferry)
+        report (juce::String::fromUTF8 ("VAIVÉN IS OFF  |  TURN IT ON TO HEAR THE CROSSING"));
+}
+
+void VaivenStrip::endDrag()
+{
     if (draggingPuck)
     {
         draggingPuck = false;
         processor.params[(size_t) pid::vaivenPadX]->endChangeGesture();
         processor.params[(size_t) pid::vaivenPadY]->endChangeGesture();
         processor.flushParametersIntoUndo(); // the drag's last values land in its own step
-        if (off)
-            report (juce::String::fromUTF8 ("VAIVÉN IS OFF  |  TURN IT ON TO HEAR THE PAD"));
     }
     else if (draggingFerry)
     {
         draggingFerry = false;
         processor.params[(size_t) pid::vaivenPos]->endChangeGesture();
         processor.flushParametersIntoUndo();
-        if (off)
-            report (juce::String::fromUTF8 ("VAIVÉN IS OFF  |  TURN IT ON TO HEAR THE CROSSING"));
     }
 }
 
@@ -158,7 +177,8 @@ std::function<void (int)> VaivenStrip::shoreMenuResult (int index, const juce::A
 
 void VaivenStrip::showShoreMenu (int index)
 {
-    const auto state = readStripState (processor);
+    const juce::ScopedLock hostIdle (processor.hostCalls());
+    const auto state = readState (true);
     ShoreMenuState menuState;
     menuState.index = index;
     menuState.padLayout = state.pad;

@@ -97,15 +97,22 @@ public:
 private:
     void showShoreMenu (int index);
     void beginDrag (const juce::String& label, std::initializer_list<int> targets);
+    // Ends the drag in progress, if any: its gestures close and its values join its step.
+    void endDrag();
     void setParam (int index, float plain);
     void report (const juce::String& line) const;
     void paintLine (juce::Graphics&, const StripState&);
     void paintPad (juce::Graphics&, const StripState&);
     void paintCornerRows (juce::Graphics&, const StripState&, const std::array<float, 4>& weights);
 
+    // The state under the host-call lock (a host may restore a state on its own thread); a paint
+    // that finds the lock held shows what the last one read.
+    StripState readState (bool waitForHost);
+
     OrloCandelProcessor& processor;
     bool draggingFerry = false;
     bool draggingPuck = false;
+    StripState lastState;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VaivenStrip)
 };

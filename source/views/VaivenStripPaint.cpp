@@ -27,7 +27,7 @@ juce::Rectangle<int> roundedX (float x, float y, float w, float h)
 
 void VaivenStrip::paint (juce::Graphics& g)
 {
-    const auto state = readStripState (processor);
+    const auto state = readState (false);
     if (state.pad)
         paintPad (g, state);
     else
