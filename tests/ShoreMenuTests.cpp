@@ -152,7 +152,13 @@ TEST_F (ShoreMenuTest, EachChoiceIsOneNamedStepWithItsStatusLine)
         EXPECT_EQ (processor.getShores()[1]->name, "BEFORE");
     }
 
-    // The values come from where the menu says.
+    // The values come from where the menu says: THE KNOBS NOW are the knobs as they are, not the
+    // preset they came from.
+    auto* tint = processor.params[(size_t) pid::tint];
+    tint->setValueNotifyingHost (tint->convertTo0to1 (2345.0f));
+    applyShoreChoice (processor, 1, shoreMenuIds::theKnobs, files);
+    EXPECT_NEAR (processor.getShores()[1]->values[pid::tint], 2345.0f, 0.5f);
+    EXPECT_EQ (processor.getShores()[1]->values, processor.currentValues());
     applyShoreChoice (processor, 1, shoreMenuIds::firstUserPreset, files);
     EXPECT_NEAR (processor.getShores()[1]->values[pid::tint], 1234.0f, 1e-3f);
     applyShoreChoice (processor, 1, shoreMenuIds::firstFactory + factoryIndex, files);

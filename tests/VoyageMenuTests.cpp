@@ -218,6 +218,45 @@ TEST_F (VoyageMenuTest, ABuiltInVoyageIsOneStepWithItsStatusLine)
     EXPECT_EQ (processor.getShores()[5]->name, "MINE");
 }
 
+TEST_F (VoyageMenuTest, EveryBuiltInVoyageSetsItsTenVaivenKnobs)
+{
+    // The built-in pad voyages all sit on the diagonal; one of our own tells X from Y.
+    orlo::bitacora::Voyage own ("Own", "every knob its own value", 5, true, 6, 2, 3, {});
+    own.pad = true;
+    own.position = 0.35f;
+    own.padPointX = 0.2f;
+    own.padPointY = 0.9f;
+
+    const auto& list = builtInVoyages();
+    for (int i = 0; i <= (int) list.size(); ++i)
+    {
+        const auto& v = i < (int) list.size() ? list[(size_t) i] : own;
+        SCOPED_TRACE (v.name);
+        // Start from the far end of every knob, so a value the voyage does not set shows.
+        for (int id : { pid::vaivenOn, pid::vaivenPad, pid::vaivenRoute, pid::vaivenTide, pid::vaivenTideRate,
+                        pid::vaivenTideShape, pid::vaivenCrossing, pid::vaivenPos, pid::vaivenPadX, pid::vaivenPadY })
+        {
+            auto* p = processor.params[(size_t) id];
+            p->setValueNotifyingHost (processor.rawValues[(size_t) id]->load() > p->convertFrom0to1 (0.5f) ? 0.0f : 1.0f);
+        }
+        if (i < (int) list.size())
+            applyVoyageChoice (processor, voyageMenuIds::firstBuiltIn + i, {});
+        else
+            processor.loadVoyage (own);
+        const auto value = [&] (int id) { return processor.rawValues[(size_t) id]->load(); };
+        EXPECT_EQ (value (pid::vaivenOn), 1.0f);
+        EXPECT_EQ (value (pid::vaivenPad), v.pad ? 1.0f : 0.0f);
+        EXPECT_EQ (value (pid::vaivenRoute), (float) juce::jlimit (0, 6, v.route));
+        EXPECT_EQ (value (pid::vaivenTide), v.tide ? 1.0f : 0.0f);
+        EXPECT_EQ (value (pid::vaivenTideRate), (float) v.tideRate);
+        EXPECT_EQ (value (pid::vaivenTideShape), (float) v.tideShape);
+        EXPECT_EQ (value (pid::vaivenCrossing), (float) v.crossing);
+        EXPECT_NEAR (value (pid::vaivenPos), v.position, 1e-6f);
+        EXPECT_NEAR (value (pid::vaivenPadX), v.padPointX, 1e-6f);
+        EXPECT_NEAR (value (pid::vaivenPadY), v.padPointY, 1e-6f);
+    }
+}
+
 TEST_F (VoyageMenuTest, SaveAsksForAChooserAndTheFolderIsShown)
 {
     EXPECT_EQ (applyVoyageChoice (processor, voyageMenuIds::save, {}).command, VoyageChoice::openSaveChooser);
