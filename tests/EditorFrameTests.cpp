@@ -86,6 +86,68 @@ TEST_F (EditorFrame, OpensItsSettingsFileByItsFullPathUnderTheConfigFolder)
     EXPECT_EQ (editor->getSettings()->getFile(), editorSettingsFile());
 }
 
+// The settings file is shared: the standalone holder and the editor, or a plug-in beside the
+// standalone program, each keep their own keys in it.
+TEST (EditorSettingsFile, TwoKeepersOfOneFileEachWriteOnlyTheirOwnChanges)
+{
+    const auto file = editorSettingsFile();
+    file.deleteFile();
+    {
+        SettingsFile holder (file, editorSettingsOptions());
+        SettingsFile editor (file, editorSettingsOptions());
+        holder.setValue ("filterState", "AAAA");
+        editor.setValue ("skin", 0);
+        holder.setValue ("windowX", 40);
+        editor.setValue ("scale", 1.25);
+        editor.removeValue ("skin");
+        holder.setValue ("filterState", "BBBB");
+    }
+    juce::PropertiesFile juces (file, editorSettingsOptions()); // JUCE's own reader takes it too
+    EXPECT_EQ (juces.getValue ("filterState"), "BBBB");
+    EXPECT_EQ (juces.getIntValue ("windowX"), 40);
+    EXPECT_DOUBLE_EQ (juces.getDoubleValue ("scale"), 1.25);
+    EXPECT_FALSE (juces.containsKey ("skin"));
+
+    // A value that is XML itself, as JUCE writes the holder's audio setup, comes back whole.
+    juce::XmlElement setup ("DEVICESETUP");
+    setup.setAttribute ("deviceType", "ALSA");
+    juces.setValue ("audioSetup", &setup);
+    ASSERT_TRUE (juces.save());
+    SettingsFile reread (file, editorSettingsOptions());
+    const auto xml = reread.getXmlValue ("audioSetup");
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("deviceType"), "ALSA");
+    EXPECT_EQ (reread.getValue ("filterState"), "BBBB");
+    file.deleteFile();
+}
+
+TEST (EditorSettingsFile, AWriteThatCannotCompleteLeavesTheOldFileAndADamagedOneReadsAsEmpty)
+{
+    const auto file = editorSettingsFile();
+    file.deleteFile();
+    SettingsFile settings (file, editorSettingsOptions());
+    settings.setValue ("skin", 2);
+    juce::MemoryBlock before;
+    ASSERT_TRUE (file.loadFileAsData (before));
+
+    {
+        ScopedFileSizeLimit limit (40); // the disk fills up halfway through the write
+        settings.setValue ("random", juce::String::repeatedString ("ZOV VOZ LFO|", 20));
+        EXPECT_FALSE (settings.saveIfNeeded());
+    }
+    juce::MemoryBlock after;
+    ASSERT_TRUE (file.loadFileAsData (after));
+    EXPECT_TRUE (after == before);
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1); // no copy left behind
+    EXPECT_TRUE (settings.saveIfNeeded()); // room again: the change is written after all
+    EXPECT_TRUE (SettingsFile (file, editorSettingsOptions()).getValue ("random").startsWith ("ZOV VOZ LFO|"));
+
+    // A damaged file (one JUCE's own parser never returns from) gives no settings, at once.
+    ASSERT_TRUE (juce::File (ORLO_TEST_FIXTURES).getChildFile ("preset-stray-processing-instruction.candel").copyFileTo (file));
+    EXPECT_EQ (SettingsFile (file, editorSettingsOptions()).getAllProperties().size(), 0);
+    file.deleteFile();
+}
+
 //==============================================================================
 TEST_F (EditorFrame, BuildsEveryControlOfTheTableAttachedToItsParameter)
 {

@@ -9,6 +9,7 @@
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace orlo::candel::ui;
 using orlo::test::findRow;
@@ -83,26 +84,57 @@ TEST (PresetMenu, TicksNeedTheIndexAndTheName)
     }
 }
 
-TEST (PresetMenu, MyPresetsListsTheFolderFromId1000)
+TEST (PresetMenu, MyPresetsListsTheFolderFromId1000InNaturalOrderIgnoringCase)
 {
     PresetRig r;
     ASSERT_TRUE (presetsFolder().createDirectory());
-    for (auto name : { "Dawn", "Évora", "Night" })
-        ASSERT_TRUE (r.file (juce::String::fromUTF8 (name)).replaceWithText ("x"));
+    // Plain, plain without case and natural with case each put these in another order.
+    for (auto name : { "Zenit", "Trip 10", "alba", "Trip 2", "trip 3" })
+        ASSERT_TRUE (r.file (name).replaceWithText ("x"));
     ASSERT_TRUE (presetsFolder().getChildFile ("notes.txt").replaceWithText ("x"));
     ASSERT_TRUE (presetsFolder().getChildFile ("inner").getChildFile ("Deep.candel").create());
 
     const auto files = userPresetFiles();
-    ASSERT_EQ (files.size(), 3);
+    const juce::StringArray sorted { "alba", "Trip 2", "trip 3", "Trip 10", "Zenit" };
+    ASSERT_EQ (files.size(), sorted.size());
     const auto rows = walkMenu (buildPresetMenu (0, "INIT", files));
     const auto& mine = rows.back();
     EXPECT_EQ (mine.text, "MY PRESETS");
-    ASSERT_EQ (mine.submenu.size(), 3u);
-    for (int j = 0; j < 3; ++j)
+    ASSERT_EQ (mine.submenu.size(), (size_t) sorted.size());
+    for (int j = 0; j < sorted.size(); ++j)
     {
+        EXPECT_EQ (files[j].getFileNameWithoutExtension(), sorted[j]);
         EXPECT_EQ (mine.submenu[(size_t) j].id, 1000 + j);
-        EXPECT_EQ (mine.submenu[(size_t) j].text, files[j].getFileNameWithoutExtension());
+        EXPECT_EQ (mine.submenu[(size_t) j].text, sorted[j]);
         EXPECT_FALSE (mine.submenu[(size_t) j].ticked);
+    }
+}
+
+TEST (PresetMenu, FifteenHundredPresetsEachPickThemselves)
+{
+    PresetRig r;
+    ASSERT_EQ (savePresetTo (r.p, r.file ("P 0")), "SAVED  |  P 0  |  MY PRESETS");
+    for (int j = 1; j < 1500; ++j)
+        ASSERT_TRUE (r.file ("P 0").copyFileTo (r.file ("P " + juce::String (j))));
+
+    const auto files = userPresetFiles();
+    ASSERT_EQ (files.size(), 1500);
+    const auto rows = walkMenu (buildPresetMenu (0, "INIT", files));
+    std::set<int> ids;
+    for (const auto& row : rows)
+        if (! row.header && row.submenu.empty())
+            ids.insert (row.id);
+    ASSERT_EQ (rows.back().text, "MY PRESETS");
+    for (const auto& row : rows.back().submenu)
+        EXPECT_TRUE (ids.insert (row.id).second) << row.id << " is taken twice";
+    EXPECT_EQ (ids.size(), factory().size() + 1500);
+
+    for (int j : { 0, 998, 999, 1000, 1001, 1499 })
+    {
+        const auto& row = rows.back().submenu[(size_t) j];
+        EXPECT_EQ (row.text, "P " + juce::String (j));
+        EXPECT_EQ (applyPresetChoice (r.p, row.id, files), "PRESET  |  P " + juce::String (j));
+        EXPECT_EQ (r.p.held.presetName, "P " + juce::String (j));
     }
 }
 
@@ -134,12 +166,11 @@ TEST (PresetFile, WrittenFormHoldsTheParametersAndThePadOnly)
     r.p.apvts.state.appendChild (juce::ValueTree ("MIDI_MAP"), nullptr);
     r.p.apvts.state.appendChild (juce::ValueTree ("VAIVEN"), nullptr);
 
-    EXPECT_EQ (savePresetTo (r.p, presetsFolder().getChildFile ("Dusk.xml")), "SAVED  |  DUSK  |  MY PRESETS");
+    EXPECT_EQ (savePresetTo (r.p, presetsFolder().getChildFile ("Dusk")), "SAVED  |  DUSK  |  MY PRESETS");
     const auto file = r.file ("Dusk");
     ASSERT_TRUE (file.existsAsFile());
     EXPECT_EQ (r.p.held.presetName, "Dusk");
     EXPECT_EQ (r.p.getCurrentProgram(), 5); // renaming is no program change
-    EXPECT_FALSE (presetsFolder().getChildFile ("Dusk.xml").exists());
 
     const auto text = file.loadFileAsString();
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n")) << text.substring (0, 60);
@@ -266,24 +297,107 @@ TEST (PresetFile, AFailedSaveKeepsTheNameAndSaysSo)
     PresetRig r;
     r.p.loadProgram (2);
     const auto name = r.p.held.presetName;
-    ASSERT_TRUE (presetsFolder().createDirectory());
 
-    // The parent is a file, so the folder cannot be made.
-    const auto blocker = presetsFolder().getChildFile ("blocker");
-    ASSERT_TRUE (blocker.replaceWithText ("x"));
-    EXPECT_EQ (savePresetTo (r.p, blocker.getChildFile ("Lost.candel")), "PRESET  |  COULD NOT SAVE  |  LOST");
+    // A file where the presets folder should be: the folder cannot be made.
+    ASSERT_TRUE (presetsFolder().replaceWithText ("x"));
+    EXPECT_EQ (savePresetTo (r.p, presetsFolder().getChildFile ("Lost")), "PRESET  |  COULD NOT SAVE  |  LOST");
     EXPECT_EQ (r.p.held.presetName, name);
+    ASSERT_TRUE (presetsFolder().deleteFile());
+    ASSERT_TRUE (presetsFolder().createDirectory());
 
     // The target is a folder: the written copy cannot replace it, and is not left beside it.
     ASSERT_TRUE (r.file ("Taken").getChildFile ("inside").create());
-    EXPECT_EQ (savePresetTo (r.p, r.file ("Taken")), "PRESET  |  COULD NOT SAVE  |  TAKEN");
+    EXPECT_EQ (savePresetTo (r.p, presetsFolder().getChildFile ("Taken")), "PRESET  |  COULD NOT SAVE  |  TAKEN");
     EXPECT_EQ (r.p.held.presetName, name);
     EXPECT_TRUE (r.file ("Taken").isDirectory());
-    EXPECT_EQ (presetsFolder().getNumberOfChildFiles (juce::File::findFiles), 1); // the blocker only
+    EXPECT_EQ (presetsFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles), 1);
+    EXPECT_EQ (presetsFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 
     // Cancelled: nothing at all.
     EXPECT_EQ (savePresetTo (r.p, juce::File()), "");
     EXPECT_EQ (r.p.held.presetName, name);
+}
+
+TEST (PresetFile, ASaveThatCannotCompleteLeavesTheOldFileWhole)
+{
+    PresetRig r;
+    ASSERT_EQ (savePresetTo (r.p, r.file ("Whole")), "SAVED  |  WHOLE  |  MY PRESETS");
+    juce::MemoryBlock before;
+    ASSERT_TRUE (r.file ("Whole").loadFileAsData (before));
+    ASSERT_GT (before.getSize(), 2000u);
+
+    r.p.loadProgram (3);
+    r.set (pid::form, 0.77f);
+    juce::String status;
+    {
+        orlo::test::ScopedFileSizeLimit limit (1000); // the disk fills up halfway through the save
+        status = savePresetTo (r.p, r.file ("Whole"));
+    }
+    EXPECT_EQ (status, "PRESET  |  COULD NOT SAVE  |  WHOLE");
+    EXPECT_EQ (r.p.held.presetName, factory()[3].name);
+    juce::MemoryBlock after;
+    ASSERT_TRUE (r.file ("Whole").loadFileAsData (after));
+    EXPECT_TRUE (after == before);
+    EXPECT_EQ (presetsFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1); // no copy left behind
+}
+
+TEST (PresetFile, ADottedNameKeepsItsWholeNameAndReplacesNoOtherPreset)
+{
+    PresetRig r;
+    r.set (pid::form, 0.2f);
+    ASSERT_EQ (savePresetTo (r.p, presetsFolder().getChildFile ("Choir 1")), "SAVED  |  CHOIR 1  |  MY PRESETS");
+    r.set (pid::form, 0.7f);
+    ASSERT_EQ (savePresetTo (r.p, presetsFolder().getChildFile ("Choir 1.5")), "SAVED  |  CHOIR 1.5  |  MY PRESETS");
+    EXPECT_EQ (r.p.held.presetName, "Choir 1.5");
+    // Another extension stays part of the name; the preset extension is not doubled.
+    EXPECT_EQ (savePresetTo (r.p, presetsFolder().getChildFile ("Dusk.xml")), "SAVED  |  DUSK.XML  |  MY PRESETS");
+    EXPECT_EQ (savePresetTo (r.p, presetsFolder().getChildFile ("Vesper.candel")), "SAVED  |  VESPER  |  MY PRESETS");
+
+    juce::StringArray names;
+    for (const auto& f : presetsFolder().findChildFiles (juce::File::findFilesAndDirectories, false))
+        names.add (f.getFileName());
+    names.sort (false);
+    EXPECT_EQ (names, juce::StringArray ({ "Choir 1.5.candel", "Choir 1.candel", "Dusk.xml.candel", "Vesper.candel" }));
+
+    for (const auto& [name, form] : { std::pair<const char*, float> { "Choir 1", 0.2f }, { "Choir 1.5", 0.7f } })
+    {
+        r.set (pid::form, 0.5f);
+        EXPECT_EQ (loadUserPreset (r.p, r.file (name)), "PRESET  |  " + orlo::toUpper (name));
+        EXPECT_NEAR (r.plain (pid::form), form, 1e-5f) << name;
+        EXPECT_EQ (r.p.held.presetName, name);
+    }
+}
+
+TEST (PresetFile, NamesAFileSystemRefusesWriteNothing)
+{
+    PresetRig r;
+    ASSERT_EQ (savePresetTo (r.p, r.file ("Existing")), "SAVED  |  EXISTING  |  MY PRESETS");
+    const auto before = orlo::test::filesBelowHome();
+    const auto folder = presetsFolder();
+
+    struct Case { juce::File chosen; const char* why; };
+    const Case cases[] {
+        { folder.getChildFile ("a/b"), "A NAME CANNOT HOLD \"/\"" },
+        { folder.getChildFile (".."), "TYPE A NAME FOR THE FILE" },  // the chooser hands back the folder above
+        { folder, "TYPE A NAME FOR THE FILE" },                      // nothing typed: the folder itself
+        { folder.getChildFile ("..."), "A NAME NEEDS A LETTER OR A DIGIT" },
+        { folder.getChildFile ("   "), "A NAME NEEDS A LETTER OR A DIGIT" },
+        { folder.getChildFile (" . ."), "A NAME NEEDS A LETTER OR A DIGIT" },
+        { folder.getChildFile (".candel"), "A NAME NEEDS A LETTER OR A DIGIT" },
+        { folder.getChildFile (juce::String::repeatedString ("x", 249)), "THAT NAME IS TOO LONG" }, // 256 bytes with ".candel"
+        { folder.getChildFile (juce::String::repeatedString (juce::String::fromUTF8 ("é"), 125)), "THAT NAME IS TOO LONG" },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (savePresetTo (r.p, c.chosen), juce::String ("PRESET  |  NOT SAVED  |  ") + c.why) << c.chosen.getFullPathName();
+        EXPECT_EQ (r.p.held.presetName, "Existing");
+    }
+    EXPECT_EQ (orlo::test::filesBelowHome(), before);
+
+    // The longest name the file system takes, extension included, is saved.
+    const auto longest = juce::String::repeatedString ("x", 255 - 7);
+    EXPECT_EQ (savePresetTo (r.p, folder.getChildFile (longest)), "SAVED  |  " + longest.toUpperCase() + "  |  MY PRESETS");
+    EXPECT_TRUE (r.file (longest).existsAsFile());
 }
 
 TEST (PresetFile, SuggestedNameIsALegalChildOfThePresetsFolder)

@@ -84,8 +84,11 @@ TEST_F (ShoreMenuTest, AnEmptyShoreOffersTheKnobsAndTheFactoryByCategoryButNotEm
 
 TEST_F (ShoreMenuTest, AStoredShoreOnThePadNamesItsCornerAndOffersEmptyAndMyPresets)
 {
-    writePreset ("Warm.candel", 1234.0f);
-    writePreset ("Bright.candel", 300.0f);
+    // Plain, plain without case and natural with case each put these in another order.
+    writePreset ("Trip 10.candel", 1234.0f);
+    writePreset ("Zenit.candel", 1234.0f);
+    writePreset ("alba.candel", 300.0f);
+    writePreset ("Trip 2.candel", 300.0f);
     presetsFolder().getChildFile ("Old").createDirectory();
     presetsFolder().getChildFile ("Old/Deep.candel").replaceWithText ("<x/>");
     presetsFolder().getChildFile ("notes.txt").replaceWithText ("x");
@@ -95,7 +98,7 @@ TEST_F (ShoreMenuTest, AStoredShoreOnThePadNamesItsCornerAndOffersEmptyAndMyPres
     state.padLayout = true;
     state.stored = true;
     state.userPresets = userPresetFiles();
-    ASSERT_EQ (state.userPresets.size(), 2); // files in subfolders and other files are not offered
+    ASSERT_EQ (state.userPresets.size(), 4); // files in subfolders and other files are not offered
 
     const auto menu = buildShoreMenu (state);
     const auto top = entriesOf (menu);
@@ -104,11 +107,12 @@ TEST_F (ShoreMenuTest, AStoredShoreOnThePadNamesItsCornerAndOffersEmptyAndMyPres
     const auto* mine = subMenuOf (menu, "MY PRESETS");
     ASSERT_NE (mine, nullptr);
     const auto items = entriesOf (*mine);
-    ASSERT_EQ (items.size(), 2u);
-    for (int i = 0; i < 2; ++i)
+    const juce::StringArray sorted { "alba", "Trip 2", "Trip 10", "Zenit" };
+    ASSERT_EQ (items.size(), 4u);
+    for (int i = 0; i < 4; ++i)
     {
         EXPECT_EQ (items[(size_t) i].id, shoreMenuIds::firstUserPreset + i);
-        EXPECT_EQ (items[(size_t) i].text, state.userPresets[i].getFileNameWithoutExtension());
+        EXPECT_EQ (items[(size_t) i].text, sorted[i]);
     }
 }
 
@@ -148,7 +152,13 @@ TEST_F (ShoreMenuTest, EachChoiceIsOneNamedStepWithItsStatusLine)
         EXPECT_EQ (processor.getShores()[1]->name, "BEFORE");
     }
 
-    // The values come from where the menu says.
+    // The values come from where the menu says: THE KNOBS NOW are the knobs as they are, not the
+    // preset they came from.
+    auto* tint = processor.params[(size_t) pid::tint];
+    tint->setValueNotifyingHost (tint->convertTo0to1 (2345.0f));
+    applyShoreChoice (processor, 1, shoreMenuIds::theKnobs, files);
+    EXPECT_NEAR (processor.getShores()[1]->values[pid::tint], 2345.0f, 0.5f);
+    EXPECT_EQ (processor.getShores()[1]->values, processor.currentValues());
     applyShoreChoice (processor, 1, shoreMenuIds::firstUserPreset, files);
     EXPECT_NEAR (processor.getShores()[1]->values[pid::tint], 1234.0f, 1e-3f);
     applyShoreChoice (processor, 1, shoreMenuIds::firstFactory + factoryIndex, files);

@@ -1,7 +1,10 @@
 #include "menus/VoyageFile.h"
+#include "menus/VoyageMenu.h"
 #include "processor/OrloCandelProcessor.h"
 #include "processor/Transactions.h"
 #include "processor/UserFolder.h"
+#include "support/MenuProbe.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -69,12 +72,10 @@ TEST_F (VoyageFileTest, SaveAndLoadGiveBackTheTenKnobsAndTheShoresInOneStep)
     shores[7] = shoreOf ("Last", 1333.33f, 0.44f);
     processor.applyShores (shores);
 
-    // A name typed with another extension still makes a voyage.
-    const auto status = saveVoyageFile (processor, voyagesFolder().getChildFile ("Evening.txt"));
+    const auto status = saveVoyageFile (processor, voyagesFolder().getChildFile ("Evening"));
     const auto file = voyagesFolder().getChildFile ("Evening.voyage");
     EXPECT_EQ (status, u8 ("BITÁCORA  |  SAVED  |  EVENING  |  MY VOYAGES"));
     EXPECT_TRUE (file.existsAsFile());
-    EXPECT_FALSE (voyagesFolder().getChildFile ("Evening.txt").exists());
     EXPECT_EQ (processor.currentVoyageName(), "Evening");
 
     // Somewhere else entirely, then back.
@@ -249,13 +250,138 @@ TEST_F (VoyageFileTest, WhatIsNotAVoyageChangesNothing)
 TEST_F (VoyageFileTest, ASaveThatCannotBeWrittenSaysSoAndKeepsTheName)
 {
     processor.nameVoyage ("Kept");
-    const auto blocker = write ("NotAFolder", "a file where a folder should be");
-    EXPECT_EQ (saveVoyageFile (processor, blocker.getChildFile ("Trip.voyage")), u8 ("BITÁCORA  |  COULD NOT SAVE  |  TRIP"));
+    // A file where the voyages folder should be: the folder cannot be made.
+    voyagesFolder().getParentDirectory().createDirectory();
+    ASSERT_TRUE (voyagesFolder().replaceWithText ("a file where a folder should be"));
+    EXPECT_EQ (saveVoyageFile (processor, voyagesFolder().getChildFile ("Trip.voyage")), u8 ("BITÁCORA  |  COULD NOT SAVE  |  TRIP"));
     EXPECT_EQ (processor.currentVoyageName(), "Kept");
+    ASSERT_TRUE (voyagesFolder().deleteFile());
 
     // A cancelled chooser writes nothing and says nothing.
     EXPECT_TRUE (saveVoyageFile (processor, juce::File()).isEmpty());
     EXPECT_EQ (processor.currentVoyageName(), "Kept");
+}
+
+TEST_F (VoyageFileTest, ASaveThatCannotCompleteLeavesTheOldFileWhole)
+{
+    OrloCandelProcessor::Shores shores;
+    shores[1] = shoreOf ("FIRST", 400.0f, 0.1f);
+    processor.applyShores (shores);
+    const auto file = voyagesFolder().getChildFile ("Whole.voyage");
+    ASSERT_EQ (saveVoyageFile (processor, file), u8 ("BITÁCORA  |  SAVED  |  WHOLE  |  MY VOYAGES"));
+    juce::MemoryBlock before;
+    ASSERT_TRUE (file.loadFileAsData (before));
+
+    shores[2] = shoreOf ("SECOND", 900.0f, 0.6f);
+    processor.applyShores (shores);
+    processor.nameVoyage ("Elsewhere");
+    juce::String status;
+    {
+        orlo::test::ScopedFileSizeLimit limit (600); // the disk fills up halfway through the save
+        status = saveVoyageFile (processor, file);
+    }
+    EXPECT_EQ (status, u8 ("BITÁCORA  |  COULD NOT SAVE  |  WHOLE"));
+    EXPECT_EQ (processor.currentVoyageName(), "Elsewhere");
+    juce::MemoryBlock after;
+    ASSERT_TRUE (file.loadFileAsData (after));
+    EXPECT_TRUE (after == before);
+    EXPECT_EQ (voyagesFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1); // no copy left behind
+}
+
+TEST_F (VoyageFileTest, ADottedNameKeepsItsWholeNameAndReplacesNoOtherVoyage)
+{
+    const auto folder = voyagesFolder();
+    set (pid::vaivenTideShape, 1.0f);
+    set (pid::vaivenPos, 0.2f);
+    ASSERT_EQ (saveVoyageFile (processor, folder.getChildFile ("Choir 1")), u8 ("BITÁCORA  |  SAVED  |  CHOIR 1  |  MY VOYAGES"));
+    set (pid::vaivenTideShape, 3.0f);
+    set (pid::vaivenPos, 0.8f);
+    ASSERT_EQ (saveVoyageFile (processor, folder.getChildFile ("Choir 1.5")), u8 ("BITÁCORA  |  SAVED  |  CHOIR 1.5  |  MY VOYAGES"));
+    EXPECT_EQ (processor.currentVoyageName(), "Choir 1.5");
+    // Another extension stays part of the name; the voyage extension is not doubled.
+    EXPECT_EQ (saveVoyageFile (processor, folder.getChildFile ("Evening.txt")), u8 ("BITÁCORA  |  SAVED  |  EVENING.TXT  |  MY VOYAGES"));
+    EXPECT_EQ (saveVoyageFile (processor, folder.getChildFile ("Night.voyage")), u8 ("BITÁCORA  |  SAVED  |  NIGHT  |  MY VOYAGES"));
+
+    juce::StringArray names;
+    for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
+        names.add (f.getFileName());
+    names.sort (false);
+    EXPECT_EQ (names, juce::StringArray ({ "Choir 1.5.voyage", "Choir 1.voyage", "Evening.txt.voyage", "Night.voyage" }));
+
+    struct Saved { const char* name; float shape, pos; };
+    for (const auto& v : { Saved { "Choir 1", 1.0f, 0.2f }, Saved { "Choir 1.5", 3.0f, 0.8f } })
+    {
+        set (pid::vaivenTideShape, 0.0f);
+        loadVoyageFile (processor, folder.getChildFile (juce::String (v.name) + voyageExtension));
+        EXPECT_EQ (get (pid::vaivenTideShape), v.shape) << v.name;
+        EXPECT_NEAR (get (pid::vaivenPos), v.pos, 1e-6f) << v.name;
+        EXPECT_EQ (processor.currentVoyageName(), v.name);
+    }
+}
+
+TEST_F (VoyageFileTest, NamesAFileSystemRefusesWriteNothing)
+{
+    const auto folder = voyagesFolder();
+    ASSERT_EQ (saveVoyageFile (processor, folder.getChildFile ("Existing")), u8 ("BITÁCORA  |  SAVED  |  EXISTING  |  MY VOYAGES"));
+    const auto before = orlo::test::filesBelowHome();
+
+    struct Case { juce::File chosen; const char* why; };
+    const Case cases[] {
+        { folder.getChildFile ("a/b"), "A NAME CANNOT HOLD \"/\"" },
+        { folder.getChildFile (".."), "TYPE A NAME FOR THE FILE" },
+        { folder.getChildFile ("."), "TYPE A NAME FOR THE FILE" },
+        { folder.getChildFile (".."), "TYPE A NAME FOR THE FILE" },
+        { folder.getChildFile (". . ."), "A NAME NEEDS A LETTER OR A DIGIT" },
+        { folder.getChildFile (" "), "A NAME NEEDS A LETTER OR A DIGIT" },
+        { folder.getChildFile (".voyage"), "A NAME NEEDS A LETTER OR A DIGIT" },
+        { folder.getChildFile (juce::String::repeatedString ("v", 255 - 6)), "THAT NAME IS TOO LONG" }, // 256 bytes with ".voyage"
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (saveVoyageFile (processor, c.chosen), u8 ("BITÁCORA  |  NOT SAVED  |  ") + c.why) << c.chosen.getFullPathName();
+        EXPECT_EQ (processor.currentVoyageName(), "Existing");
+    }
+    EXPECT_EQ (orlo::test::filesBelowHome(), before);
+
+    const auto longest = juce::String::repeatedString ("v", 255 - 7);
+    EXPECT_TRUE (saveVoyageFile (processor, folder.getChildFile (longest)).contains ("  |  SAVED  |  "));
+    EXPECT_TRUE (folder.getChildFile (longest + voyageExtension).existsAsFile());
+}
+
+TEST_F (VoyageFileTest, ARenamedFileRenamesTheVoyageAndAFileWithoutShoresEmptiesThem)
+{
+    const auto first = voyagesFolder().getChildFile ("Before.voyage");
+    saveVoyageFile (processor, first);
+    const auto renamed = voyagesFolder().getChildFile ("After.voyage");
+    ASSERT_TRUE (first.moveFileTo (renamed));
+    processor.nameVoyage ("Other");
+
+    loadVoyageFile (processor, renamed);
+    EXPECT_EQ (processor.currentVoyageName(), "After");
+    const auto menu = buildVoyageMenu (processor.currentVoyageName(), userVoyageFiles());
+    const auto* mine = orlo::test::subMenuOf (menu, "MY VOYAGES");
+    ASSERT_NE (mine, nullptr);
+    const auto items = orlo::test::entriesOf (*mine);
+    ASSERT_EQ (items.size(), 1u);
+    EXPECT_EQ (items[0].text, "AFTER");
+    EXPECT_TRUE (items[0].ticked);
+
+    // No VAIVEN element at all: every shore is emptied with the ten values, in one step.
+    OrloCandelProcessor::Shores shores;
+    shores[6] = shoreOf ("OLD", 0.2f, 0.2f);
+    processor.applyShores (shores);
+    set (pid::vaivenRoute, 2.0f);
+    processor.flushParametersIntoUndo();
+    const auto bare = write ("Bare.voyage", "<BITACORA vaivenRoute=\"4\"/>");
+    const int before = steps();
+    EXPECT_EQ (loadVoyageFile (processor, bare), u8 ("BITÁCORA  |  BARE  |  MY VOYAGES"));
+    EXPECT_EQ (get (pid::vaivenRoute), 4.0f);
+    for (const auto& s : processor.getShores())
+        EXPECT_FALSE (s.has_value());
+    EXPECT_EQ (steps(), before + 1);
+    processor.undoManager.undo();
+    EXPECT_EQ (get (pid::vaivenRoute), 2.0f);
+    EXPECT_TRUE (processor.getShores()[6].has_value());
 }
 
 TEST_F (VoyageFileTest, TheSuggestedFileIsALegalNameInsideTheVoyagesFolder)

@@ -5,10 +5,13 @@
 #include "params/UpperCase.h"
 #include "processor/UserFolder.h"
 #include "support/MenuProbe.h"
+#include "support/MenuWalk.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <functional>
+#include <set>
 
 using namespace orlo::candel::ui;
 using orlo::candel::voyages::builtInVoyages;
@@ -121,9 +124,9 @@ TEST_F (VoyageMenuTest, BuiltInVoyagesAreSplitByKindThenByLineAndPad)
 
 TEST_F (VoyageMenuTest, MyVoyagesAreInNaturalOrderIgnoringCase)
 {
-    touch ("name10.voyage");
-    touch ("Name2.voyage");
-    touch ("Dawn.voyage");
+    // Plain, plain without case and natural with case each put these in another order.
+    for (auto name : { "name10", "Zenit", "Name2", "alba", "name 3" })
+        touch (juce::String (name) + ".voyage");
     touch ("notes.txt");
     touch ("Old/Deep.voyage");
     voyagesFolder().getChildFile ("Folder.voyage").createDirectory();
@@ -131,18 +134,55 @@ TEST_F (VoyageMenuTest, MyVoyagesAreInNaturalOrderIgnoringCase)
     const auto files = userVoyageFiles();
     juce::StringArray names;
     for (const auto& f : files)
-        names.add (f.getFileName());
-    EXPECT_EQ (names, juce::StringArray ({ "Dawn.voyage", "Name2.voyage", "name10.voyage" }));
+        names.add (f.getFileNameWithoutExtension());
+    EXPECT_EQ (names, juce::StringArray ({ "alba", "name 3", "Name2", "name10", "Zenit" }));
 
     const auto menu = buildVoyageMenu ("Name2", files);
     const auto mine = entriesOf (*subMenuOf (menu, "MY VOYAGES"));
-    ASSERT_EQ (mine.size(), 3u);
-    for (int i = 0; i < 3; ++i)
+    ASSERT_EQ (mine.size(), 5u);
+    for (int i = 0; i < 5; ++i)
     {
         EXPECT_EQ (mine[(size_t) i].id, voyageMenuIds::firstFile + i);
-        EXPECT_EQ (mine[(size_t) i].text, names[i].upToFirstOccurrenceOf (".", false, false).toUpperCase());
-        EXPECT_EQ (mine[(size_t) i].ticked, i == 1); // ticks compare exactly: "name10" is not "Name2"
+        EXPECT_EQ (mine[(size_t) i].text, names[i].toUpperCase());
+        EXPECT_EQ (mine[(size_t) i].ticked, i == 2); // ticks compare exactly: "name10" is not "Name2"
     }
+}
+
+TEST_F (VoyageMenuTest, FifteenHundredVoyagesEachPickThemselvesAndTheCommandsStay)
+{
+    ASSERT_TRUE (voyagesFolder().createDirectory());
+    for (int j = 0; j < 1500; ++j)
+        ASSERT_TRUE (voyagesFolder().getChildFile ("V " + juce::String (j) + ".voyage").replaceWithText ("<BITACORA/>"));
+    const auto files = userVoyageFiles();
+    ASSERT_EQ (files.size(), 1500);
+
+    // Every selectable id in the whole menu is used once.
+    const auto rows = orlo::test::walkMenu (buildVoyageMenu ({}, files));
+    std::set<int> ids;
+    std::function<void (const std::vector<orlo::test::MenuRow>&)> collect = [&] (const auto& list)
+    {
+        for (const auto& row : list)
+        {
+            if (! row.submenu.empty())
+                collect (row.submenu);
+            else if (! row.header && ! row.separator)
+                EXPECT_TRUE (ids.insert (row.id).second) << row.text << " shares id " << row.id;
+        }
+    };
+    collect (rows);
+    EXPECT_EQ (ids.size(), builtInVoyages().size() + 1500 + 2);
+
+    const auto* mine = orlo::test::findRow (rows, "MY VOYAGES");
+    ASSERT_NE (mine, nullptr);
+    for (int j : { 0, 999, 1000, 1001, 1499 })
+    {
+        const auto& row = mine->submenu[(size_t) j];
+        EXPECT_EQ (row.text, "V " + juce::String (j));
+        EXPECT_EQ (applyVoyageChoice (processor, row.id, files).status, u8 ("BITÁCORA  |  V ") + juce::String (j) + "  |  MY VOYAGES");
+        EXPECT_EQ (processor.currentVoyageName(), "V " + juce::String (j));
+    }
+    EXPECT_EQ (applyVoyageChoice (processor, voyageMenuIds::save, files).command, VoyageChoice::openSaveChooser);
+    EXPECT_EQ (processor.currentVoyageName(), "V 1499");
 }
 
 TEST_F (VoyageMenuTest, ABuiltInVoyageIsOneStepWithItsStatusLine)
@@ -176,6 +216,45 @@ TEST_F (VoyageMenuTest, ABuiltInVoyageIsOneStepWithItsStatusLine)
     EXPECT_EQ (processor.rawValues[(size_t) pid::vaivenOn]->load(), 0.0f);
     ASSERT_TRUE (processor.getShores()[5].has_value());
     EXPECT_EQ (processor.getShores()[5]->name, "MINE");
+}
+
+TEST_F (VoyageMenuTest, EveryBuiltInVoyageSetsItsTenVaivenKnobs)
+{
+    // The built-in pad voyages all sit on the diagonal; one of our own tells X from Y.
+    orlo::bitacora::Voyage own ("Own", "every knob its own value", 5, true, 6, 2, 3, {});
+    own.pad = true;
+    own.position = 0.35f;
+    own.padPointX = 0.2f;
+    own.padPointY = 0.9f;
+
+    const auto& list = builtInVoyages();
+    for (int i = 0; i <= (int) list.size(); ++i)
+    {
+        const auto& v = i < (int) list.size() ? list[(size_t) i] : own;
+        SCOPED_TRACE (v.name);
+        // Start from the far end of every knob, so a value the voyage does not set shows.
+        for (int id : { pid::vaivenOn, pid::vaivenPad, pid::vaivenRoute, pid::vaivenTide, pid::vaivenTideRate,
+                        pid::vaivenTideShape, pid::vaivenCrossing, pid::vaivenPos, pid::vaivenPadX, pid::vaivenPadY })
+        {
+            auto* p = processor.params[(size_t) id];
+            p->setValueNotifyingHost (processor.rawValues[(size_t) id]->load() > p->convertFrom0to1 (0.5f) ? 0.0f : 1.0f);
+        }
+        if (i < (int) list.size())
+            applyVoyageChoice (processor, voyageMenuIds::firstBuiltIn + i, {});
+        else
+            processor.loadVoyage (own);
+        const auto value = [&] (int id) { return processor.rawValues[(size_t) id]->load(); };
+        EXPECT_EQ (value (pid::vaivenOn), 1.0f);
+        EXPECT_EQ (value (pid::vaivenPad), v.pad ? 1.0f : 0.0f);
+        EXPECT_EQ (value (pid::vaivenRoute), (float) juce::jlimit (0, 6, v.route));
+        EXPECT_EQ (value (pid::vaivenTide), v.tide ? 1.0f : 0.0f);
+        EXPECT_EQ (value (pid::vaivenTideRate), (float) v.tideRate);
+        EXPECT_EQ (value (pid::vaivenTideShape), (float) v.tideShape);
+        EXPECT_EQ (value (pid::vaivenCrossing), (float) v.crossing);
+        EXPECT_NEAR (value (pid::vaivenPos), v.position, 1e-6f);
+        EXPECT_NEAR (value (pid::vaivenPadX), v.padPointX, 1e-6f);
+        EXPECT_NEAR (value (pid::vaivenPadY), v.padPointY, 1e-6f);
+    }
 }
 
 TEST_F (VoyageMenuTest, SaveAsksForAChooserAndTheFolderIsShown)

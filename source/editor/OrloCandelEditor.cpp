@@ -300,7 +300,7 @@ void OrloCandelEditor::attachControls()
 
 void OrloCandelEditor::openSettings()
 {
-    editorSettings = std::make_unique<juce::PropertiesFile> (editorSettingsFile(), editorSettingsOptions());
+    editorSettings = std::make_unique<SettingsFile> (editorSettingsFile(), editorSettingsOptions());
 }
 
 void OrloCandelEditor::storeSetting (const juce::String& key, const juce::var& value)

@@ -2,6 +2,7 @@
 
 #include "editor/ContentLayout.h"
 #include "editor/ControlTable.h"
+#include "editor/EditorSettings.h"
 #include "views/MeterSnapshot.h"
 #include "look/DecipherText.h"
 #include "look/FeelSlider.h"
@@ -112,7 +113,7 @@ public:
 
     // The scale the content is drawn at, and the scale the settings file remembers.
     float getContentScale() const noexcept { return contentScale; }
-    juce::PropertiesFile* getSettings() const noexcept { return editorSettings.get(); }
+    orlo::candel::ui::SettingsFile* getSettings() const noexcept { return editorSettings.get(); }
     // Writes one editor setting (the file is saved 3 s later, or at once by saveIfNeeded).
     void storeSetting (const juce::String& key, const juce::var& value);
 
@@ -261,7 +262,7 @@ private:
 
     juce::TooltipWindow tooltipWindow { nullptr, 650 };
     orlo::thanks::Page thanksPage { "ORLO CANDEL" };
-    std::unique_ptr<juce::PropertiesFile> editorSettings;
+    std::unique_ptr<orlo::candel::ui::SettingsFile> editorSettings;
     // The editor's one file chooser: opening another replaces it, and closing the editor drops its answer.
     std::unique_ptr<juce::FileChooser> chooser;
     std::unique_ptr<orlo::candel::ui::FontLicenceWindow> fontLicences;

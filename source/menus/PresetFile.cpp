@@ -1,4 +1,6 @@
 #include "menus/PresetFile.h"
+#include "menus/UserFiles.h"
+#include "platform/WholeFile.h"
 #include "processor/OrloCandelProcessor.h"
 #include "processor/Transactions.h"
 #include "params/UpperCase.h"
@@ -10,8 +12,7 @@ const char* const presetFilePattern = "*.candel";
 
 juce::Array<juce::File> userPresetFiles()
 {
-    return presetsFolder().findChildFiles (juce::File::findFiles, false, presetFilePattern,
-                                           juce::File::FollowSymlinks::no);
+    return userFilesIn (presetsFolder(), presetFilePattern);
 }
 
 juce::File suggestedPresetFile (const juce::String& presetName)
@@ -39,8 +40,11 @@ juce::String savePresetTo (OrloCandelProcessor& p, const juce::File& chosen)
 {
     if (chosen == juce::File())
         return {};
-    const auto file = chosen.withFileExtension (".candel");
-    const auto name = file.getFileNameWithoutExtension();
+    const auto target = saveTargetFor (chosen, ".candel", presetsFolder());
+    if (target.refusal.isNotEmpty())
+        return "PRESET  |  NOT SAVED  |  " + target.refusal;
+    const auto& file = target.file;
+    const auto& name = target.name;
 
     std::unique_ptr<juce::XmlElement> xml;
     juce::String previous;
@@ -56,9 +60,9 @@ juce::String savePresetTo (OrloCandelProcessor& p, const juce::File& chosen)
         xml = tree.createXml();
     }
 
-    // writeTo writes a temporary file beside the target and renames it over the old one, so a
-    // failed write never leaves a shortened preset behind.
-    const bool written = xml != nullptr && file.getParentDirectory().createDirectory().wasOk() && xml->writeTo (file);
+    // Replaced only by a copy known to be whole: a full disk leaves the old preset as it was.
+    const bool written = xml != nullptr && file.getParentDirectory().createDirectory().wasOk()
+                         && orlo::platform::replaceFileWithXml (file, *xml);
     if (! written)
     {
         const juce::ScopedLock sl (p.hostCalls());

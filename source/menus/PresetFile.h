@@ -13,7 +13,7 @@ namespace orlo::candel::ui
 
 extern const char* const presetFilePattern; // "*.candel"
 
-// The user presets directly inside the presets folder, in the folder listing's order.
+// The user presets directly inside the presets folder, in natural order of their names, case ignored.
 juce::Array<juce::File> userPresetFiles();
 
 // Where the save chooser starts: a legal file name made of the preset name, inside the presets
@@ -23,9 +23,10 @@ juce::File suggestedPresetFile (const juce::String& presetName);
 // The SAVE button's chooser, opening on the suggested file; the presets folder is made first.
 std::unique_ptr<juce::FileChooser> makePresetSaveChooser (const juce::String& presetName);
 
-// Writes the current settings to the chosen file (its extension forced to ".candel") under the
-// file's name, and returns the status line. Nothing is changed when the choice is empty; a file
-// that cannot be written leaves the preset name as it was and the old file untouched.
+// Writes the current settings under the chosen name with ".candel" added (kept once when the name
+// already ends in it), and returns the status line. Nothing is changed when the choice is empty or
+// its name is refused; a file that cannot be written leaves the preset name as it was and the old
+// file untouched.
 juce::String savePresetTo (OrloCandelProcessor&, const juce::File& chosen);
 
 // Loads a user preset as one undo step (values, name and program index 0), keeping what a preset

@@ -1,4 +1,6 @@
 #include "menus/VoyageFile.h"
+#include "menus/UserFiles.h"
+#include "platform/WholeFile.h"
 #include "processor/BoundedXml.h"
 #include "processor/OrloCandelProcessor.h"
 #include "params/UpperCase.h"
@@ -61,13 +63,16 @@ juce::String saveVoyageFile (OrloCandelProcessor& processor, const juce::File& c
     if (chosen == juce::File())
         return {};
 
-    const auto file = chosen.withFileExtension (voyageExtension);
-    const auto name = file.getFileNameWithoutExtension();
+    const auto target = saveTargetFor (chosen, voyageExtension, voyagesFolder());
+    if (target.refusal.isNotEmpty())
+        return bitacora() + "  |  NOT SAVED  |  " + target.refusal;
+    const auto& file = target.file;
+    const auto& name = target.name;
     (void) file.getParentDirectory().createDirectory(); // when it cannot be made, the write says so
 
-    // XmlElement writes a temporary file beside the target and moves it over only when it is complete.
+    // Replaced only by a copy known to be whole: a full disk leaves the old voyage as it was.
     const auto xml = makeVoyageTree (processor, name).createXml();
-    if (xml == nullptr || ! xml->writeTo (file, juce::XmlElement::TextFormat()))
+    if (xml == nullptr || ! orlo::platform::replaceFileWithXml (file, *xml))
         return bitacora() + "  |  COULD NOT SAVE  |  " + orlo::toUpper (name);
 
     processor.nameVoyage (name);

@@ -24,8 +24,9 @@ juce::File suggestedVoyageFile (const juce::String& voyageName);
 // The file's root element for the processor's VAIVÉN setting and shores, under a name.
 juce::ValueTree makeVoyageTree (const OrloCandelProcessor&, const juce::String& name);
 
-// Writes the voyage to the chosen file (its extension made ".voyage"); an empty file (a cancelled
-// chooser) does nothing and gives an empty line. An old file is only replaced by a complete new one.
+// Writes the voyage under the chosen name with ".voyage" added (kept once when the name already
+// ends in it); an empty file (a cancelled chooser) does nothing and gives an empty line, a refused
+// name writes nothing. An old file is only replaced by a complete new one.
 juce::String saveVoyageFile (OrloCandelProcessor&, const juce::File& chosen);
 
 // Reads a voyage file and applies it as one undo step; a file that is not a voyage changes nothing.

@@ -1,5 +1,6 @@
 #include "menus/VoyageMenu.h"
 #include "menus/MenuShow.h"
+#include "menus/UserFiles.h"
 #include "menus/VoyageFile.h"
 #include "params/Voyages.h"
 #include "platform/ShowFolder.h"
@@ -7,16 +8,11 @@
 #include "params/UpperCase.h"
 #include "processor/UserFolder.h"
 
-#include <algorithm>
-
 namespace orlo::candel::ui
 {
 juce::Array<juce::File> userVoyageFiles()
 {
-    auto files = voyagesFolder().findChildFiles (juce::File::findFiles, false, juce::String ("*") + voyageExtension);
-    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
-               { return a.getFileName().compareNatural (b.getFileName()) < 0; });
-    return files;
+    return userFilesIn (voyagesFolder(), juce::String ("*") + voyageExtension);
 }
 
 namespace

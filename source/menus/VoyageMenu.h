@@ -14,15 +14,17 @@ class OrloCandelProcessor;
 // refers to are the ones listed when the menu was built.
 namespace orlo::candel::ui
 {
+// The player's files take every id from firstFile up, however many there are; the commands sit
+// below them, past the built-in voyages, so no file can take a command's id.
 namespace voyageMenuIds
 {
 enum : int
 {
     firstBuiltIn = 1,
+    save = 990,
+    showFolder = 991,
     noneYet = 999,
-    firstFile = 1000,
-    save = 2000,
-    showFolder = 2001
+    firstFile = 1000
 };
 }
 

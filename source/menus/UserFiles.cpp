@@ -1,0 +1,44 @@
+#include "menus/UserFiles.h"
+
+#include <algorithm>
+
+namespace orlo::candel::ui
+{
+namespace
+{
+// Linux file systems take names of up to 255 bytes.
+constexpr size_t longestFileNameBytes = 255;
+
+SaveTarget refused (const char* why) { return { {}, {}, why }; }
+} // namespace
+
+juce::Array<juce::File> userFilesIn (const juce::File& folder, const juce::String& pattern)
+{
+    auto files = folder.findChildFiles (juce::File::findFiles, false, pattern, juce::File::FollowSymlinks::no);
+    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+               { return a.getFileName().compareNatural (b.getFileName(), false) < 0; });
+    return files;
+}
+
+SaveTarget saveTargetFor (const juce::File& chosen, const juce::String& extension, const juce::File& home)
+{
+    // An empty name, "." or ".." come back from the chooser as its folder (or the one above).
+    if (chosen.isDirectory())
+        return refused ("TYPE A NAME FOR THE FILE");
+
+    const auto typed = chosen.getFileName();
+    const auto name = typed.endsWith (extension) ? typed.dropLastCharacters (extension.length()) : typed;
+    if (name.removeCharacters (".").trim().isEmpty())
+        return refused ("A NAME NEEDS A LETTER OR A DIGIT");
+
+    const auto fileName = name + extension;
+    if (fileName.getNumBytesAsUTF8() > longestFileNameBytes)
+        return refused ("THAT NAME IS TOO LONG");
+
+    const auto folder = chosen.getParentDirectory();
+    if (folder != home && ! folder.isDirectory())
+        return refused ("A NAME CANNOT HOLD \"/\"");
+
+    return { folder.getChildFile (fileName), name, {} };
+}
+} // namespace orlo::candel::ui
