@@ -85,3 +85,70 @@ TEST (EffectChainA, EverySpaceLeavesATail)
         EXPECT_GT (rms (wet, 0, tail, span), 10.0f * rms (dry, 0, tail, span) + 1.0e-4f) << "type " << type;
     }
 }
+
+namespace
+{
+struct RateCase
+{
+    const char* name;
+    Settings settings;
+};
+
+// The level of INIT's chord (48, 55, 60, 64 at velocity 100) held two seconds and left to ring one
+// more, over the whole render. The voice is held steady (one organ voice a note, no drift, motion or
+// breath): the choir's jitter is drawn at a pace that follows the rate and moves its own level by up
+// to a decibel between rates, which would hide what a module does.
+float chordLevelAt (double rate, const Settings& settings)
+{
+    Harness h (rate, 512);
+    h.set ({ { pid::model, 1.0f }, { pid::voices, 1.0f }, { pid::drift, 0.0f }, { pid::motion, 0.0f }, { pid::breath, 0.0f } });
+    for (auto [index, value] : settings)
+        h.set (index, value);
+    const int hold = (int) (2.0 * rate);
+    std::vector<MidiEvent> events;
+    for (int note : { 48, 55, 60, 64 })
+    {
+        events.push_back (Harness::noteOn (0, note, 100));
+        events.push_back (Harness::noteOff (hold, note));
+    }
+    const auto out = h.render (hold + (int) rate, events);
+    const float l = rms (out, 0), r = rms (out, 1);
+    return std::sqrt (0.5f * (l * l + r * r));
+}
+
+// A CLAUSTRO module or CELOSIA alone with ESPACIO off; a module without a mix knob only switched on.
+RateCase alone (const char* name, int on, int mix = -1)
+{
+    RateCase c { name, { { pid::spaceOn, 0.0f }, { on, 1.0f } } };
+    if (mix >= 0)
+        c.settings.push_back ({ mix, 1.0f });
+    return c;
+}
+
+RateCase space (const char* name, int type) { return { name, { { pid::spaceType, (float) type }, { pid::spaceMix, 1.0f } } }; }
+} // namespace
+
+class EffectAtEveryRate : public ::testing::TestWithParam<RateCase> {};
+
+// A session voiced at 48 kHz and opened at another host rate keeps each module's level.
+TEST_P (EffectAtEveryRate, KeepsItsLevelAtTheFactoryRate)
+{
+    const auto& c = GetParam();
+    const float reference = chordLevelAt (48000.0, c.settings);
+    ASSERT_GT (reference, 1.0e-3f);
+    for (double rate : { 44100.0, 96000.0, 192000.0 })
+        EXPECT_NEAR (20.0f * std::log10 (chordLevelAt (rate, c.settings) / reference), 0.0f, 0.5f) << rate << " Hz";
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Modules, EffectAtEveryRate,
+    ::testing::Values (RateCase { "Voice", { { pid::spaceOn, 0.0f } } }, alone ("Boca", pid::bocaOn, pid::bocaMix),
+                       alone ("Eolica", pid::eolicaOn, pid::eolicaMix),
+                       alone ("Campanario", pid::campanarioOn, pid::campanarioMix),
+                       alone ("Cortejo", pid::cortejoOn, pid::cortejoMix),
+                       alone ("Ascension", pid::ascensionOn, pid::ascensionMix),
+                       alone ("Peregrino", pid::peregrinoOn, pid::peregrinoMix),
+                       alone ("Susurro", pid::susurroOn, pid::susurroMix), alone ("Respiro", pid::respiroOn),
+                       alone ("Veladora", pid::veladoraOn), alone ("Celosia", pid::celosiaOn), space ("Room", 1),
+                       space ("Shimmer", 4)),
+    [] (const ::testing::TestParamInfo<RateCase>& param) { return std::string (param.param.name); });

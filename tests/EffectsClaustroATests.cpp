@@ -303,6 +303,76 @@ TEST (Campanario, VelocityScalesTheStrike)
     EXPECT_NEAR (level[1] / level[0], 1.0f / 0.35f, 0.15f);
 }
 
+// ------------------------------------------------------------------------------------ both rings
+
+namespace
+{
+// Mean power of a render below 12 kHz (two cascaded low-passes): what the strings' breath puts
+// above the band of the voicing rate is no part of what is heard.
+double audiblePower (juce::AudioBuffer<float> b, double rate)
+{
+    double sum = 0.0;
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        juce::IIRFilter first, second;
+        first.setCoefficients (juce::IIRCoefficients::makeLowPass (rate, 12000.0, 0.5412));
+        second.setCoefficients (juce::IIRCoefficients::makeLowPass (rate, 12000.0, 1.3066));
+        auto* x = b.getWritePointer (ch);
+        first.processSamples (x, b.getNumSamples());
+        second.processSamples (x, b.getNumSamples());
+        for (int i = 0; i < b.getNumSamples(); ++i)
+            sum += (double) x[i] * x[i];
+    }
+    return sum / (2.0 * b.getNumSamples());
+}
+
+// What a module makes of its own excitation alone, over a silent bus: the strings' breath of noise
+// with C, E and G held for two seconds, or a short bell struck softly 50 times, ten times a second.
+// Its noise makes any one render's level a matter of chance within a few decibels, so the power is
+// the mean of eight renders, each from its own noise seed.
+float ownLevelDbAt (bool bells, double rate)
+{
+    double power = 0.0;
+    for (std::uint32_t seed = 1; seed <= 8; ++seed)
+    {
+        if (! bells)
+        {
+            ClaustroRig<StringBank> rig (rate);
+            rig.context.claustroNoise = seed * 2654435761u;
+            rig.values[pid::eolicaOn] = 1.0f;
+            rig.values[pid::eolicaMix] = 1.0f;
+            rig.control.pitchClassLevel[0] = rig.control.pitchClassLevel[4] = rig.control.pitchClassLevel[7] = 1.0f;
+            power += audiblePower (rig.silence ((int) (2.0 * rate)), rate);
+            continue;
+        }
+        ClaustroRig<BellTower> rig (rate);
+        rig.context.claustroNoise = seed * 2654435761u;
+        rig.values[pid::campanarioOn] = 1.0f;
+        rig.values[pid::campanarioMix] = 1.0f;
+        rig.values[pid::campanarioToll] = 1.0f;
+        rig.silence (256);
+        for (int k = 0; k < 50; ++k)
+        {
+            strikeNote (rig, 60, 0.0f);
+            power += audiblePower (rig.silence ((int) (0.1 * rate)), rate) / 50.0;
+        }
+    }
+    return 10.0f * (float) std::log10 (power / 8.0);
+}
+} // namespace
+
+// Noise drawn once a sample and resonances set in hertz: the level they give must not follow the rate.
+TEST (ClaustroA, StringsAndBellsRingAtTheSameLevelAtEveryRate)
+{
+    for (bool bells : { false, true })
+    {
+        const float reference = ownLevelDbAt (bells, 48000.0);
+        ASSERT_GT (reference, -120.0f);
+        for (double rate : { 44100.0, 96000.0, 192000.0 })
+            EXPECT_NEAR (ownLevelDbAt (bells, rate), reference, 0.5f) << (bells ? "bells at " : "strings at ") << rate << " Hz";
+    }
+}
+
 // ------------------------------------------------------------------------------------ all three
 
 namespace

@@ -94,7 +94,7 @@ TEST (FactoryPresets, CountsOfWhatTheListChanges)
         { pid::spaceDecay, 151 }, { pid::motion, 143 }, { pid::form, 141 }, { pid::voices, 140 }, { pid::spread, 139 },
         { pid::tint, 137 }, { pid::breath, 137 }, { pid::sustain, 136 }, { pid::width, 136 }, { pid::spacePre, 132 },
         { pid::spaceMix, 124 }, { pid::spaceType, 121 }, { pid::decay, 119 }, { pid::depth, 116 }, { pid::drift, 115 },
-        { pid::model, 90 }, { pid::octave, 70 }, { pid::lowCut, 63 }, { pid::zovLevel, 22 }, { pid::output, 25 },
+        { pid::model, 90 }, { pid::octave, 70 }, { pid::lowCut, 63 }, { pid::zovLevel, 22 }, { pid::output, 38 },
         { pid::vozLevel, 0 }, { pid::glassOn, 0 }, { pid::lfo1On, 23 }
     };
     for (const auto& [index, count] : counts)
@@ -282,35 +282,37 @@ namespace
 {
 struct ChordLevel
 {
-    float rmsDb = -200.0f; // both channels' mean power over the half second after the attack
+    float rmsDb = -200.0f; // both channels' mean power over the whole hold, the attack included
     float peak = 0.0f;     // the whole render, the first quarter second of the release included
 };
 
-// A four-note chord at velocity 100, held through the attack and half a second more, then let go.
+// A four-note chord at velocity 100 held four seconds, then let go: the level a musician hears when
+// stepping through the bank, a slow attack heard as slow.
 ChordLevel chordLevel (int program)
 {
     constexpr double fs = 48000.0;
     orlo::test::Harness h (fs, 512);
     h.processor().loadProgram (program);
-    const float attack = factoryPresets()[(size_t) program].values[(size_t) pid::attack];
-    const int from = (int) (std::max (0.5f, attack) * fs), window = (int) (0.5 * fs);
+    const int hold = (int) (4.0 * fs);
     std::vector<orlo::test::MidiEvent> events;
     for (int note : { 48, 55, 60, 64 })
     {
         events.push_back (orlo::test::Harness::noteOn (0, note, 100));
-        events.push_back (orlo::test::Harness::noteOff (from + window, note));
+        events.push_back (orlo::test::Harness::noteOff (hold, note));
     }
-    const auto out = h.render (from + window + (int) (0.25 * fs), events);
-    const float l = orlo::test::rms (out, 0, from, window), r = orlo::test::rms (out, 1, from, window);
+    const auto out = h.render (hold + (int) (0.25 * fs), events);
+    const float l = orlo::test::rms (out, 0, 0, hold), r = orlo::test::rms (out, 1, 0, hold);
     ChordLevel level;
     level.rmsDb = 10.0f * std::log10 (0.5f * (l * l + r * r) + 1.0e-20f);
     level.peak = orlo::test::peak (out);
+    if (std::getenv ("ORLO_PRINT_LEVELS"))
+        std::printf ("LEVEL %d %.2f %.3f %s\n", program, level.rmsDb, level.peak, factoryPresets()[(size_t) program].name.toRawUTF8());
     return level;
 }
 } // namespace
 
 // One shard per category, so the bank renders in parallel: every preset that sounds without a
-// sample plays its chord within 6 dB of the bank's median level and with its peaks well clear of
+// sample plays its chord within 5 dB of the bank's median level and with its peaks well clear of
 // the output's ceiling.
 struct BankShard
 {
@@ -323,7 +325,7 @@ class FactoryBankLevel : public ::testing::TestWithParam<BankShard> {};
 TEST_P (FactoryBankLevel, EveryChordSitsNearTheBanksLevelAndClearOfTheCeiling)
 {
     // The median of all 149 such presets, measured as chordLevel measures.
-    constexpr float bankMedianDb = -19.0f;
+    constexpr float bankMedianDb = -21.1f;
     const auto& list = factoryPresets();
     int played = 0;
     for (size_t i = 0; i < list.size(); ++i)
@@ -331,8 +333,11 @@ TEST_P (FactoryBankLevel, EveryChordSitsNearTheBanksLevelAndClearOfTheCeiling)
         const auto& p = list[i];
         if (p.category != u8 (GetParam().category) || p.values[(size_t) pid::zovOn] < 0.5f)
             continue; // (the TU VOZ sounds that play only a sample)
+        // The resonant filter sweep of "Piedra que Canta" is given to the last value and plays 5.6 dB
+        // over the median; every other sound is voiced to the bank.
+        const float within = p.name == "Piedra que Canta" ? 6.0f : 5.0f;
         const auto level = chordLevel ((int) i);
-        EXPECT_NEAR (level.rmsDb, bankMedianDb, 6.0f) << p.name;
+        EXPECT_NEAR (level.rmsDb, bankMedianDb, within) << p.name;
         EXPECT_LT (level.peak, 0.95f) << p.name;
         ++played;
     }
@@ -349,3 +354,4 @@ INSTANTIATE_TEST_SUITE_P (Categories, FactoryBankLevel,
                                              BankShard { "SINTES", "Sintes" }, BankShard { "MÉXICO", "Mexico" },
                                              BankShard { "CELOSÍA", "Celosia" }),
                           [] (const ::testing::TestParamInfo<BankShard>& info) { return std::string (info.param.testName); });
+

@@ -50,7 +50,7 @@ const PresetRow voces[] = {
     { "Monjes",
           "form=0.67 voices=6 spread=22 breath=0.2 motion=0.64 octave=-1 tint=1100 depth=0.27 light=2700 "
           "bloom=0.58 attack=0.82 decay=7.6 sustain=0.94 release=11 width=0.84 spaceType=4 spaceSize=0.85 "
-          "spaceDecay=12 spacePre=0.59 spaceMix=0.3" },
+          "spaceDecay=12 spacePre=0.59 spaceMix=0.3 output=-2" },
     { "Profundo",
           "form=0.54 voices=3 breath=0.18 motion=0.66 tint=510 light=3400 bloom=0.69 attack=1.1 decay=2.2 "
           "sustain=0.92 release=12 width=0.65 spaceType=2 spaceSize=0.54 spaceDecay=8 spacePre=47 "
@@ -70,7 +70,7 @@ const PresetRow voces[] = {
     { "Madrigal",
           "form=0.13 voices=4 spread=23 motion=0.54 tint=420 light=5300 bloom=0.27 lowCut=190 attack=1.7 "
           "decay=3.9 sustain=0.67 release=2.2 drift=0.48 width=0.58 spaceType=0 spaceSize=0.84 "
-          "spaceDecay=14 spacePre=66 spaceMix=0.51" },
+          "spaceDecay=14 spacePre=66 spaceMix=0.51 output=-2.5" },
     { "Letanía",
           "form=0.46 voices=3 spread=14 breath=0.6 motion=0.12 octave=-1 tint=450 depth=0.05 light=3200 "
           "bloom=0.62 attack=0.96 decay=6 sustain=0.65 release=11 width=0.82 spaceType=0 spaceSize=0.61 "
@@ -94,7 +94,7 @@ const PresetRow iglesias[] = {
     { "Bordón",
           "model=1 form=0.71 voices=2 spread=8.7 motion=0.29 tint=1800 light=7000 bloom=0.42 attack=1.3 "
           "decay=1.7 sustain=0.9 release=11 drift=0.58 width=0.85 spaceType=0 spaceSize=0.95 spaceDecay=18 "
-          "spacePre=71 spaceMix=0.34" },
+          "spacePre=71 spaceMix=0.34 output=-1.5" },
     { "Sacristía",
           "model=1 form=0.59 voices=2 spread=3.2 breath=0.35 motion=0.41 tint=1400 depth=0.19 light=5600 "
           "bloom=0.67 lowCut=150 attack=0.44 decay=5.8 release=7.4 width=0.69 spaceType=0 spaceSize=0.71 "
@@ -183,7 +183,7 @@ const PresetRow noche[] = {
     { "Vigilia",
           "model=1 form=0.14 voices=2 spread=11 breath=0.46 motion=0.79 octave=-2 light=2200 bloom=0.45 "
           "lowCut=69 attack=8.4 decay=8.4 sustain=0.78 release=18 drift=0.24 width=0.88 spaceType=3 "
-          "spaceSize=0.87 spaceDecay=21 spacePre=31 spaceMix=0.24" },
+          "spaceSize=0.87 spaceDecay=21 spacePre=31 spaceMix=0.24 output=5.5" },
 };
 
 // TU VOZ
@@ -236,7 +236,7 @@ const PresetRow firmas[] = {
           "model=2 form=0.15 voices=3 spread=16 breath=0.4 motion=0.72 octave=-1 tint=1700 depth=0.5 "
           "light=12000 bloom=0.39 lowCut=170 attack=2.3 decay=8.7 sustain=0.84 release=2.1 drift=0.4 "
           "width=0.85 spaceType=4 spaceSize=0.66 spaceDecay=9.1 spaceMix=0.3 zovLevel=1 eolicaOn=1 "
-          "eolicaRing=2.8 eolicaBright=0.14 eolicaMix=0.28" },
+          "eolicaRing=2.8 eolicaBright=0.14 eolicaMix=0.28 output=1.5" },
     { "Lluvia Neón",
           "model=3 form=0.11 voices=3 spread=9.7 breath=0.58 motion=0.77 octave=2 tint=1700 light=5700 "
           "bloom=0.49 lowCut=35 attack=2.2 sustain=0.6 release=3 drift=0.26 width=0.55 spaceSize=0.54 "
@@ -246,7 +246,7 @@ const PresetRow firmas[] = {
           "model=2 form=0.47 voices=3 spread=8.4 breath=0.37 motion=0.44 tint=2000 depth=0.32 light=9800 "
           "bloom=0.38 attack=5.5 sustain=0.54 release=9.4 width=0.87 spaceType=4 spaceSize=0.46 "
           "spaceDecay=4.2 spacePre=41 zovLevel=1 cortejoOn=1 cortejoDepth=0.77 cortejoRate=0.66 "
-          "cortejoMix=0.43 mantoOn=1 mantoBlur=2.3 mantoMix=0.6" },
+          "cortejoMix=0.43 mantoOn=1 mantoBlur=2.3 mantoMix=0.6 output=3.5" },
     { "Mantra",
           "model=3 form=0.66 voices=4 spread=9.8 breath=0.59 motion=0.75 octave=2 tint=1500 depth=0.14 "
           "light=5700 bloom=0.34 attack=5.7 decay=9.3 sustain=0.64 release=8.4 drift=0.41 width=0.94 "
@@ -272,7 +272,7 @@ const PresetRow firmas[] = {
           "bloom=0.58 lowCut=81 attack=4.3 sustain=0.84 release=8.8 drift=0.16 width=0.78 spaceType=2 "
           "spaceSize=0.81 spaceDecay=7.8 spacePre=7.7 spaceMix=0.36 zovLevel=1 cortejoOn=1 "
           "cortejoDepth=0.55 cortejoRate=0.73 cortejoMix=0.24 veladoraOn=1 veladoraFlame=0.19 "
-          "veladoraDraft=0.64 veladoraGlow=0.6" },
+          "veladoraDraft=0.64 veladoraGlow=0.6 output=2" },
     { "Fiordo",
           "model=3 form=0.43 voices=6 spread=17 breath=0.21 octave=-2 tint=2500 light=13000 bloom=0.33 "
           "lowCut=230 attack=3.3 decay=9.4 sustain=0.63 release=5.2 drift=0.15 spaceType=4 spaceSize=0.86 "
@@ -285,7 +285,7 @@ const PresetRow firmas[] = {
           "model=2 form=0.33 voices=7 spread=5.6 breath=0.53 motion=0.67 octave=-2 tint=2400 depth=0.28 "
           "light=8000 bloom=0.39 lowCut=84 attack=3.4 decay=6.6 sustain=0.84 release=4.7 drift=0.19 "
           "width=0.76 spaceOn=0 spaceType=2 spaceSize=0.82 spaceDecay=11 spacePre=46 spaceMix=0.32 "
-          "peregrinoOn=1 peregrinoWalk=0.56" },
+          "peregrinoOn=1 peregrinoWalk=0.56 output=2.5" },
     { "Atmósfera",
           "model=3 form=0.36 voices=6 spread=13 breath=0.51 motion=0.47 tint=750 depth=0.5 light=12000 "
           "bloom=0.29 attack=3.9 decay=7.6 sustain=0.98 release=9.9 drift=0.54 width=0.72 spaceType=4 "
@@ -403,13 +403,13 @@ const PresetRow etereo[] = {
           "cortejoRate=0.13 cortejoMix=0.38" },
     { "Rocío",
           "form=0.38 voices=6 spread=9.7 breath=0.35 motion=0.6 tint=1400 depth=0.1 light=13000 bloom=0.7 "
-          "attack=7.9 decay=6.5 sustain=0.82 release=6.8 drift=0.29 width=0.91 spaceType=4 spaceSize=0.77 "
+          "attack=6 decay=6.5 sustain=0.82 release=6.8 drift=0.29 width=0.91 spaceType=4 spaceSize=0.77 "
           "spaceDecay=15 spacePre=23 peregrinoOn=1 peregrinoFeedback=0.66 peregrinoWalk=0.72 "
           "peregrinoMix=0.29 mantoOn=1 mantoBlur=7.8" },
     { "Sirena",
           "form=0.78 voices=6 spread=12 breath=0.18 motion=0.54 octave=2 tint=500 depth=0.37 light=12000 "
           "bloom=0.21 lowCut=130 attack=7.4 sustain=0.91 release=5.6 drift=0.52 spaceDecay=5.1 "
-          "spacePre=76 spaceMix=0.18 output=7.5 eolicaOn=1 eolicaRing=5.6 eolicaBright=0.67 eolicaMix=0.6" },
+          "spacePre=76 spaceMix=0.18 output=9.5 eolicaOn=1 eolicaRing=5.6 eolicaBright=0.67 eolicaMix=0.6" },
     { "Desierto",
           "form=0.81 voices=2 spread=14 breath=0.22 motion=0.31 tint=2600 depth=0.25 light=11000 "
           "bloom=0.6 lowCut=140 attack=2.1 decay=5 sustain=0.71 release=15 drift=0.48 width=0.57 "
@@ -443,7 +443,7 @@ const PresetRow etereo[] = {
     { "Cuarto de Atrás",
           "form=0.14 voices=3 spread=7.3 breath=0.46 motion=0.36 tint=490 light=4600 bloom=0.15 "
           "attack=4.3 decay=3.2 release=7.9 drift=0.35 width=0.47 spaceType=4 spaceSize=0.59 "
-          "spaceDecay=14 spacePre=17 spaceMix=0.29" },
+          "spaceDecay=14 spacePre=17 spaceMix=0.29 output=-1" },
     { "Brooklyn",
           "model=1 form=0.082 spread=19 motion=0.24 octave=1 tint=530 depth=0.31 light=12000 bloom=0.61 "
           "attack=4.6 decay=6.4 sustain=0.93 release=8.2 drift=0.43 width=0.44 spaceSize=0.91 spaceDecay=13 "
@@ -457,10 +457,10 @@ const PresetRow etereo[] = {
           "model=2 form=0.81 voices=4 spread=10 breath=0.11 motion=0.25 depth=0.2 light=12000 bloom=0.11 "
           "lowCut=230 attack=5.8 decay=5.2 sustain=0.82 release=9.4 drift=0.36 width=0.67 spaceType=3 "
           "spaceSize=0.56 spaceDecay=4.6 spacePre=33 spaceMix=0.52 peregrinoTime=2 peregrinoFeedback=0.27 "
-          "peregrinoWalk=0.55 peregrinoMix=0.34" },
+          "peregrinoWalk=0.55 peregrinoMix=0.34 output=2.5" },
     { "Cuna",
           "model=4 voices=8 spread=12 breath=0.45 motion=0.64 tint=550 depth=0.29 light=11000 bloom=0.54 "
-          "attack=6.7 sustain=0.91 release=6.5 drift=0.58 width=1 spaceType=3 spaceSize=0.67 "
+          "attack=5 sustain=0.91 release=6.5 drift=0.58 width=1 spaceType=3 spaceSize=0.67 "
           "spaceDecay=2.2 spacePre=100 spaceMix=0.54 eolicaOn=1 eolicaRing=13 eolicaBright=0.61 "
           "eolicaMix=0.42" },
 };
@@ -552,7 +552,7 @@ const PresetRow coros[] = {
           "attack=5.7 decay=6 sustain=0.83 release=11 drift=0.52 width=0.57 spaceType=2 spaceSize=0.74 "
           "spaceDecay=16 spacePre=9.4 spaceMix=0.24 mantoOn=1 mantoBlur=3.3 mantoShimmer=0.15 mantoMix=0.69 "
           "susurroOn=1 susurroDome=0.84 susurroTurn=0.56 campanarioOn=1 campanarioToll=11 "
-          "campanarioBronze=0.27 campanarioMix=0.4" },
+          "campanarioBronze=0.27 campanarioMix=0.4 output=3.5" },
     { "Gregoriano",
           "form=0.17 voices=4 spread=13 breath=0.24 motion=0.5 tint=1200 depth=0.48 light=4000 bloom=0.47 "
           "lowCut=96 attack=5.6 sustain=0.93 release=12 spaceType=1 spaceSize=0.82 spaceDecay=15 "
@@ -726,7 +726,7 @@ const PresetRow mexico[] = {
           "model=1 form=0.47 voices=6 spread=20 breath=0.28 motion=0.29 octave=-1 tint=1100 depth=0.17 "
           "light=14000 bloom=0.66 lowCut=180 attack=5.8 decay=1.2 release=11 drift=0.22 width=0.41 "
           "spaceType=1 spaceSize=0.53 spaceDecay=8.4 spacePre=120 spaceMix=0.38 ascensionOn=1 "
-          "ascensionHeight=0.49 bocaOn=1 bocaVowel=0.63 bocaMove=0.54 bocaMix=0.7" },
+          "ascensionHeight=0.49 bocaOn=1 bocaVowel=0.63 bocaMove=0.54 bocaMix=0.7 output=3" },
     { "Aguacero",
           "model=3 form=0.93 voices=6 spread=18 motion=0.1 depth=0.52 light=8800 bloom=0.68 attack=0.74 "
           "decay=5.9 sustain=0.86 release=3.7 width=0.76 spaceType=2 spaceSize=0.45 spaceDecay=12 "
@@ -799,7 +799,7 @@ const PresetRow celosia[] = {
           "lowCut=150 attack=4.8 sustain=0.68 release=10 drift=0.39 width=0.44 spaceSize=0.74 "
           "spaceDecay=10 spacePre=3.7 spaceMix=0.47 lfo1On=1 lfo1Wave=4 lfo1Target=@CUTOFF lfo1Depth=0.2 "
           "cortejoOn=1 cortejoMix=0.31 celosiaOn=1 celosiaType=1 celosiaCutoff=3600 celosiaRes=0.43 "
-          "celosiaEnv=0.094 celosiaAttack=3.9 celosiaRelease=4.5 celosiaKey=0.25" },
+          "celosiaEnv=0.094 celosiaAttack=3.9 celosiaRelease=4.5 celosiaKey=0.25 output=2.5" },
 };
 
 struct CategoryRows

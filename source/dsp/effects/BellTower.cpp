@@ -49,15 +49,23 @@ void BellTower::strike (int slot, int note, float toll, float bronze, double fs)
     const double base = pc >= 0 ? 440.0 * std::pow (2.0, (pc - 21) / 12.0) : 440.0 * std::pow (2.0, (pc - 9) / 12.0);
     const float b = bronze * 0.9f + 0.35f;
 
+    constexpr double pi = 3.14159265358979323846;
     for (int k = 0; k < numPartials; ++k)
     {
         const auto& row = partialTable[k];
         auto& p = slots[slot][k];
-        const double f = std::min (0.45 * fs, (double) row.frequency * base);
+        const double f = (double) row.frequency * base;
         const double T = (double) toll * std::pow ((double) row.ratio / 0.5, -0.55);
+        // The resonator peaks at gain / ((1 - r) |1 - r e^(-2jw)|): with the gain scaled by (1 - r),
+        // at about 1 / (2 sin w), which grows with the rate. Its height at the voicing rate is kept.
+        auto peakDivisor = [&] (double rate) {
+            const double r = std::pow (10.0, -3.0 / (T * rate)), w = 2.0 * pi * std::min (0.45 * rate, f) / rate;
+            return std::hypot (1.0 - r * std::cos (2.0 * w), r * std::sin (2.0 * w));
+        };
+        const auto toVoicing = (float) (peakDivisor (fs) / peakDivisor (fx::voicingRate));
         p.r = (float) std::pow (10.0, -3.0 / (T * fs));
-        p.a1 = (float) (2.0 * (double) p.r * std::cos (2.0 * 3.14159265358979323846 * f / fs));
-        p.gain = (1.0f - p.r) * row.level * (row.bronzed ? b : 1.0f) * 30.0f;
+        p.a1 = (float) (2.0 * (double) p.r * std::cos (2.0 * pi * std::min (0.45 * fs, f) / fs));
+        p.gain = (1.0f - p.r) * row.level * (row.bronzed ? b : 1.0f) * 30.0f * toVoicing;
         p.pan = row.pan;
     }
 }
@@ -110,7 +118,7 @@ void BellTower::process (const float* values, const BlockControl& control, float
         activeSlot = 1 - activeSlot;
         strike (activeSlot, note, fx::clamp (values[pid::campanarioToll], 1.0f, 20.0f), bronze, fs);
         burstCount = (int) (fs * 0.006);
-        burstAmp = control.lastVelocity * 0.65f + 0.35f;
+        burstAmp = (control.lastVelocity * 0.65f + 0.35f) * fx::bandNoiseGain (fs);
     }
 
     const float cb = (float) std::exp (-((double) bronze * 6000.0 + 1500.0) * 2.0 * 3.14159265358979323846 / fs);

@@ -66,6 +66,14 @@ inline float safeWrite (float v) noexcept { return isFiniteBits (v) ? tanhOf (v)
 // Non-finite becomes 0, nothing else changes.
 inline float finiteOrZero (float v) noexcept { return isFiniteBits (v) ? v : 0.0f; }
 
+// The rate the factory sounds were voiced at. Where a module's level would follow the rate, it is
+// scaled to sound at any rate as it sounds at this one.
+constexpr double voicingRate = 48000.0;
+
+// White noise drawn once a sample spreads the same power over a band that widens with the rate; this
+// gain keeps its power per hertz, and so what a filter in hertz takes from it, as at the voicing rate.
+inline float bandNoiseGain (double rate) noexcept { return (float) std::sqrt (rate / voicingRate); }
+
 inline float clamp (float v, float a, float b) noexcept { return v < a ? a : (v > b ? b : v); }
 
 // Fractional part that wraps negative phases up to just below 1.

@@ -63,7 +63,12 @@ void StringBank::process (const float* values, const BlockControl& control, floa
 
     float feedback[numStrings], excite[numStrings], delay[numStrings], gate[numStrings], pl[numStrings], pr[numStrings];
     const float bright = fx::clamp (values[pid::eolicaBright], 0.0f, 1.0f);
-    const float a = 0.85f * bright * bright + 0.12f;
+    // The loop low-pass as voiced at the voicing rate, its pole moved so that it cuts at the same
+    // frequency at any rate: a coefficient fixed per sample would open the loop, and ring the strings
+    // longer and louder, as the rate rises.
+    const float voicedA = 0.85f * bright * bright + 0.12f;
+    const auto a = (float) (1.0 - std::pow (1.0 - (double) voicedA, fx::voicingRate / fs));
+    const float breath = 0.004f * fx::bandNoiseGain (fs);
     const float comp = (1.0f - a) / a; // the loop low-pass delays by this much; take it off the length
 
     for (int k = 0; k < numStrings; ++k)
@@ -79,7 +84,7 @@ void StringBank::process (const float* values, const BlockControl& control, floa
 
     if (! orlo::candel::scalarReference)
     {
-        processLanes (target, a, envCoef, feedback, excite, delay, gate, pl, pr, left, right, n, context);
+        processLanes (target, a, breath, envCoef, feedback, excite, delay, gate, pl, pr, left, right, n, context);
     }
     else
     {
@@ -99,7 +104,7 @@ void StringBank::process (const float* values, const BlockControl& control, floa
                 const float x = s.ring.readLinear (delay[k]);
                 const float u = context.noise();
                 s.loopState += (x - s.loopState) * a;
-                s.ring.write (fx::safeWrite ((mono + 0.004f * u) * s.envelope * excite[k] + feedback[k] * s.loopState));
+                s.ring.write (fx::safeWrite ((mono + breath * u) * s.envelope * excite[k] + feedback[k] * s.loopState));
                 s.peak = std::max (s.peak * 0.9995f, std::abs (x));
                 accL += x * pl[k];
                 accR += x * pr[k];
@@ -119,7 +124,7 @@ void StringBank::process (const float* values, const BlockControl& control, floa
 // The strings four at a time in SSE2 lanes. Every lane does what the one-lane loop does for its
 // string, the noise is drawn in string order before the lanes run, and the pans' products are added
 // in string order, so the samples are the same to the bit.
-void StringBank::processLanes (float target, float a, float envCoef, const float* feedback, const float* excite,
+void StringBank::processLanes (float target, float a, float breath, float envCoef, const float* feedback, const float* excite,
                                const float* delay, const float* gate, const float* pl, const float* pr, float* left,
                                float* right, int n, ClaustroContext& context) noexcept
 {
@@ -150,7 +155,7 @@ void StringBank::processLanes (float target, float a, float envCoef, const float
         vPr[g] = _mm_loadu_ps (pr + 4 * g);
     }
     const __m128 vEnvCoef = _mm_set1_ps (envCoef), vA = _mm_set1_ps (a), vDecay = _mm_set1_ps (0.9995f),
-                 vNoiseScale = _mm_set1_ps (0.004f);
+                 vNoiseScale = _mm_set1_ps (breath);
 
     const float c = context.mixCoefficient;
     fx::MixGains gains;

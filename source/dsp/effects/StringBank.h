@@ -32,7 +32,7 @@ private:
 
     void clearStrings (ClaustroContext& context) noexcept;
     // The per-sample loop with the strings side by side in vector lanes.
-    void processLanes (float target, float a, float envCoef, const float* feedback, const float* excite, const float* delay,
+    void processLanes (float target, float a, float breath, float envCoef, const float* feedback, const float* excite, const float* delay,
                        const float* gate, const float* pl, const float* pr, float* left, float* right, int n,
                        ClaustroContext& context) noexcept;
 
