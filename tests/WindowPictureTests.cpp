@@ -403,11 +403,85 @@ TEST_F (WindowPictureTest, TheFrameClockRepaintsByTheAnimationRate)
             got << (pane().frameStep ({}, c.showing, t += 1000.0 / 30.0) ? "y" : "n");
         EXPECT_EQ (got, c.repaints) << c.rate << " " << c.showing;
         EXPECT_NEAR (pane().frameClock, c.showing ? 7.0 / 30.0 : 0.0, 1e-6);
-        EXPECT_EQ (pane().glass.sunCentre, pane().sunPosition());
+        if (c.showing)
+            EXPECT_EQ (pane().glass.sunCentre, pane().sunPosition());
+        else
+            EXPECT_EQ (pane().glass.frameCounter, 0) << "a hidden window moves no scene";
     }
 
     // Still, a held petal keeps the window moving.
     pane().animaRate = 2;
     click ({ cx, cy - 0.5f * R });
     EXPECT_TRUE (pane().frameStep ({}, true, 5000.0));
+}
+
+// The standing zone pictures are kept as a layer between frames: what the kept layer paints after
+// a change must be what a window painting them anew paints, and with nothing changed it is kept.
+TEST_F (WindowPictureTest, TheKeptPicturesFollowEveryChange)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (WindowPictureTest&)> change;
+    };
+    const Case cases[] = {
+        { "nothing", [] (WindowPictureTest&) {} },
+        { "a knob the pictures show", [] (WindowPictureTest& t) { t.set (pid::tint, 3000.0f); } },
+        { "a module switched on", [] (WindowPictureTest& t) { t.set (pid::celosiaOn, 1.0f); } },
+        { "a module that moves by the clock", [] (WindowPictureTest& t) { t.set (pid::cortejoOn, 1.0f); } },
+        { "the skin", [] (WindowPictureTest&) { orlo::candel::currentSkin = (orlo::candel::currentSkin + 1) % 3; } },
+        { "a held petal", [] (WindowPictureTest& t) { t.click ({ t.cx, t.cy - 0.5f * t.R }); } },
+    };
+    for (const auto& c : cases)
+    {
+        const int skin = orlo::candel::currentSkin;
+        auto run = [&] (bool paintEveryFrame)
+        {
+            orlo::candel::currentSkin = skin;
+            view = std::make_unique<WindowView> (*processor);
+            view->setSize ((int) w, (int) h);
+            allModules (false);
+            set (pid::tint, 900.0f);
+            double t = 1000.0;
+            for (int i = 0; i < 20; ++i)
+            {
+                if (i == 10)
+                    c.change (*this);
+                pane().frameStep ({}, true, t += 1000.0 / 30.0);
+                if (paintEveryFrame || i == 19)
+                    orlo::test::snapshot (*view);
+            }
+            return orlo::test::snapshot (*view);
+        };
+        const auto kept = run (true);
+        const int builds = pane().glass.zonesBuilds;
+        const auto fresh = run (false);
+        EXPECT_EQ (probes (kept), probes (fresh)) << c.name;
+        if (std::string (c.name) == "nothing")
+            EXPECT_EQ (builds, 1) << "twenty frames of a standing window draw its pictures once";
+        orlo::candel::currentSkin = skin;
+        set (pid::celosiaOn, 0.0f);
+        set (pid::cortejoOn, 0.0f);
+    }
+}
+
+// A still window draws a frame for each change of what it shows, and none while nothing changes.
+TEST_F (WindowPictureTest, AStillWindowDrawsOneFrameForAChange)
+{
+    allModules (false);
+    pane().animaRate = 2;
+    double t = 1000.0;
+    auto step = [&] { return pane().frameStep ({}, true, t += 1000.0 / 30.0) ? "y" : "n"; };
+    step();
+    juce::String got;
+    got << step() << step();
+    set (pid::tint, 2500.0f);
+    got << step() << step() << step();
+    EXPECT_EQ (got, "nnynn");
+    EXPECT_TRUE (pane().glass.strands.empty() == false) << "the frame drawn has its geometry";
+    const int counter = pane().glass.frameCounter;
+    const auto strandsBefore = pane().glass.strandPoints;
+    step();
+    EXPECT_EQ (pane().glass.frameCounter, counter + 1) << "the scene's clock goes on";
+    EXPECT_EQ (pane().glass.strandPoints, strandsBefore) << "no geometry is made for a frame not drawn";
 }

@@ -1,8 +1,11 @@
 #include "editor/OrloCandelEditor.h"
 #include "editor/Overlays.h"
+#include "editor/PaintRules.h"
 #include "editor/StandaloneWindow.h"
 #include "editor/TickRules.h"
+#include "platform/WindowVisibility.h"
 #include "processor/OrloCandelProcessor.h"
+#include "views/KeyHash.h"
 #include "views/LfoScope.h"
 #include "views/RandomDock.h"
 #include "views/SampleView.h"
@@ -15,6 +18,17 @@ using namespace orlo::candel::ui;
 // Each step compares before it sets or repaints, so an idle window costs little.
 void OrloCandelEditor::timerCallback()
 {
+    // A window nobody can see (unmapped by its host, minimised) costs nothing: no step runs, and the
+    // timer only looks now and then whether it is seen again. Without a native window (an editor
+    // nobody put on the desktop) the steps run as ever.
+    const auto* peer = getPeer();
+    const bool seen = peer == nullptr || orlo::platform::isViewable (peer);
+    const int interval = seen ? tickMs : hiddenTickMs;
+    if (getTimerInterval() != interval)
+        startTimer (interval);
+    if (! seen)
+        return;
+
     if (standaloneWindow != nullptr)
         standaloneWindow->tick();
 
@@ -38,10 +52,9 @@ void OrloCandelEditor::timerCallback()
     stepWindow (now);
     showSamplePosition();
     showRecIn();
-    content.repaint (plates.inputMeterArea.expanded (2, 12));
+    showInputMeter();
     repaintOnModelChange (reading);
-    if (vaivenStrip != nullptr)
-        vaivenStrip->repaint();
+    showVaivenStrip();
     relayoutOnPadModeChange (reading);
     if (meters.holdState != holdBefore)
         repaintHold();
@@ -153,6 +166,47 @@ void OrloCandelEditor::showRecIn()
     const bool lit = meters.takeState == 1 || meters.takeState == 2;
     if (recInButton->getToggleState() != lit)
         recInButton->setToggleState (lit, juce::dontSendNotification);
+}
+
+// The input meter and the VAIVÉN strip repaint when what they show changed, not on every tick.
+void OrloCandelEditor::showInputMeter()
+{
+    const float peak = meters.inputLevel;
+    const int colour = peak > 0.89f ? 2 : meters.takeState == 2 ? 1 : 0;
+    const float fill = inputMeterFill (peak);
+    if (fill == shownInputFill && colour == shownInputColour)
+        return;
+    shownInputFill = fill;
+    shownInputColour = colour;
+    content.repaint (plates.inputMeterArea.expanded (2, 12));
+}
+
+void OrloCandelEditor::showVaivenStrip()
+{
+    if (vaivenStrip == nullptr)
+        return;
+    const auto s = readStripState (processor);
+    KeyHash k;
+    k.add (s.on);
+    k.add (s.pad);
+    k.add (s.tide);
+    k.add (s.tideShape);
+    k.add (s.route);
+    for (float v : { s.pos, s.heardLine, s.padX, s.padY, s.heardPadX, s.heardPadY })
+        k.add (v);
+    k.add (s.engaged);
+    for (const auto& name : s.names)
+    {
+        const auto h = (std::uint64_t) name.hashCode64();
+        k.add ((std::uint32_t) h);
+        k.add ((std::uint32_t) (h >> 32));
+    }
+    k.add (vaivenStrip->getWidth());
+    k.add (vaivenStrip->getHeight());
+    if (k.value == shownStripKey)
+        return;
+    shownStripKey = k.value;
+    vaivenStrip->repaint();
 }
 
 void OrloCandelEditor::repaintOnModelChange (const TickReading& r)

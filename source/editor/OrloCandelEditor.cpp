@@ -77,7 +77,7 @@ OrloCandelEditor::OrloCandelEditor (OrloCandelProcessor& p)
 
     if (isStandalone())
         standaloneWindow = std::make_unique<StandaloneWindow> (*this);
-    startTimer (33);
+    startTimer (tickMs);
 }
 
 OrloCandelEditor::~OrloCandelEditor()

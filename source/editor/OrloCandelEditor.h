@@ -211,10 +211,14 @@ private:
 
     // The tick's steps, in their order (EditorTimer.cpp).
     void timerCallback() override;
+    // The tick's period, and the slower look while nobody can see the window.
+    static constexpr int tickMs = 33, hiddenTickMs = 250;
     orlo::candel::ui::TickReading readPublished() const;
     void showPadLit();
     void showVoyageName();
     void showPresetName (double now);
+    void showInputMeter();
+    void showVaivenStrip();
     void repaintTitleWhileDeciphering (double now);
     void showMidiArmed (bool armed);
     void stepWindow (double now);
@@ -284,6 +288,9 @@ private:
     orlo::candel::ui::MeterSnapshot meters;
     int moduleFlags = 0;
     int lastZovModel = -1;
+    float shownInputFill = -1.0f; // what the input meter and the VAIVÉN strip showed when they last repainted
+    int shownInputColour = -1;
+    std::uint64_t shownStripKey = 0;
     std::unique_ptr<orlo::candel::ui::StandaloneWindow> standaloneWindow;
 
     orlo::candel::ui::ContentPlates plates;

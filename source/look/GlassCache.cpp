@@ -67,7 +67,8 @@ float GlassCache::deviceScale (const juce::Graphics& g) noexcept
 }
 
 void GlassCache::render (juce::Graphics& g, juce::Rectangle<float> area, const WindowColours& colours,
-                         const std::function<void (juce::Graphics&, juce::Rectangle<float>)>& drawZones)
+                         const std::function<void (juce::Graphics&, juce::Rectangle<float>)>& drawZones,
+                         const std::uint64_t* zonesKeyNow)
 {
     const float w = area.getWidth(), h = area.getHeight();
     if (! (w > 0.0f && h > 0.0f))
@@ -113,32 +114,90 @@ void GlassCache::render (juce::Graphics& g, juce::Rectangle<float> area, const W
         drawTerrain (frame, w, h, s, pw, ph, colours, fg, bg);
     }
     canvas.blendOnto (frameImage, colours.lightBackground, flash > 0.5f ? &bg : nullptr);
-    blit (g, frameImage, s);
 
-    g.setColour (fg.withAlpha ((juce::uint8) 0x59));
-    g.fillRect (0.0f, horizonY, w, 0.6f);
-
-    if (drawZones)
-        drawZones (g, { 0.0f, 0.0f, w, h });
-
-    if (glitch > 0.02f && tear > 0.6f)
+    // The rest is laid into the frame too, so the target takes the whole window in one copy.
     {
-        const float alpha = juce::jlimit (0.0f, 1.0f, 0.45f * tear);
-        for (std::uint32_t i = 0; i < 3; ++i)
+        juce::Graphics frame (frameImage);
+        frame.addTransform (juce::AffineTransform::scale (s));
+        frame.setColour (fg.withAlpha ((juce::uint8) 0x59));
+        frame.fillRect (0.0f, horizonY, w, 0.6f);
+    }
+    if (drawZones && zonesKeyNow != nullptr)
+    {
+        layZones (pw, ph, s, *zonesKeyNow, drawZones, w, h);
+    }
+    else if (drawZones)
+    {
+        juce::Graphics frame (frameImage);
+        frame.addTransform (juce::AffineTransform::scale (s));
+        drawZones (frame, { 0.0f, 0.0f, w, h });
+    }
+    {
+        juce::Graphics frame (frameImage);
+        frame.addTransform (juce::AffineTransform::scale (s));
+        if (glitch > 0.02f && tear > 0.6f)
         {
-            const float y = std::round (scene::pick (99, (std::uint32_t) (frameCounter / 3), i) * h);
-            g.setColour (colours.fringeRed.withAlpha (alpha));
-            g.fillRect (0.0f, y - 1.0f, w, 0.8f);
-            g.setColour (colours.fringeCyan.withAlpha (alpha));
-            g.fillRect (0.0f, y + 1.0f, w, 0.8f);
+            const float alpha = juce::jlimit (0.0f, 1.0f, 0.45f * tear);
+            for (std::uint32_t i = 0; i < 3; ++i)
+            {
+                const float y = std::round (scene::pick (99, (std::uint32_t) (frameCounter / 3), i) * h);
+                frame.setColour (colours.fringeRed.withAlpha (alpha));
+                frame.fillRect (0.0f, y - 1.0f, w, 0.8f);
+                frame.setColour (colours.fringeCyan.withAlpha (alpha));
+                frame.fillRect (0.0f, y + 1.0f, w, 0.8f);
+            }
         }
+        scanlines.clear();
+        for (int y = 0; (float) y < h; y += 2)
+            scanlines.addWithoutMerging ({ 0.0f, (float) y, w, 1.0f });
+        frame.setColour (juce::Colour (colours.lightBackground ? 0x1CFFFFFFu : 0x38000000u));
+        frame.fillRectList (scanlines);
+    }
+    blit (g, frameImage, s);
+}
+
+void GlassCache::layZones (int pw, int ph, float s, const std::uint64_t& key,
+                           const std::function<void (juce::Graphics&, juce::Rectangle<float>)>& drawZones, float w, float h)
+{
+    if (zonesImage.getWidth() != pw || zonesImage.getHeight() != ph || key != zonesKey)
+    {
+        if (zonesImage.getWidth() != pw || zonesImage.getHeight() != ph)
+            zonesImage = juce::Image (juce::Image::ARGB, pw, ph, true);
+        else
+            zonesImage.clear ({ pw, ph });
+        {
+            juce::Graphics layer (zonesImage);
+            layer.addTransform (juce::AffineTransform::scale (s));
+            drawZones (layer, { 0.0f, 0.0f, w, h });
+        }
+        // Each row's first and last drawn pixel, so the lay below skips what is bare.
+        const juce::Image::BitmapData data (zonesImage, juce::Image::BitmapData::readOnly);
+        zonesSpans.resize ((size_t) ph);
+        for (int y = 0; y < ph; ++y)
+        {
+            const auto* row = reinterpret_cast<const juce::uint32*> (data.getLinePointer (y));
+            int first = 0, last = pw - 1;
+            while (first < pw && row[first] == 0u)
+                ++first;
+            while (last >= first && row[last] == 0u)
+                --last;
+            zonesSpans[(size_t) y] = { first, last };
+        }
+        zonesKey = key;
+        ++zonesBuilds;
     }
 
-    juce::RectangleList<float> scanlines;
-    for (int y = 0; (float) y < h; y += 2)
-        scanlines.addWithoutMerging ({ 0.0f, (float) y, w, 1.0f });
-    g.setColour (juce::Colour (colours.lightBackground ? 0x1CFFFFFFu : 0x38000000u));
-    g.fillRectList (scanlines);
+    const juce::Image::BitmapData src (zonesImage, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData dst (frameImage, juce::Image::BitmapData::readWrite);
+    for (int y = 0; y < ph; ++y)
+    {
+        const auto [first, last] = zonesSpans[(size_t) y];
+        const auto* from = reinterpret_cast<const juce::PixelARGB*> (src.getLinePointer (y));
+        auto* to = reinterpret_cast<juce::PixelRGB*> (dst.getLinePointer (y));
+        for (int x = first; x <= last; ++x)
+            if (from[x].getNativeARGB() != 0u)
+                to[x].blend (from[x]);
+    }
 }
 
 void GlassCache::makeSky (float w, float, float s, int pw, int ph, juce::Colour fg, juce::Colour bg)

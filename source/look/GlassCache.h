@@ -62,11 +62,25 @@ struct GlassCache
     juce::Image landscapeImage;
     juce::String skyKey, ridgeKey, landscapeKey;
     int skyBuilds = 0, ridgeBuilds = 0, landscapeBuilds = 0; // how often each image was drawn anew
+    // The zone pictures while they stand still: premultiplied, transparent where they draw nothing,
+    // with each row's drawn span, so laying them over the frame touches only what they cover.
+    juce::Image zonesImage;
+    std::vector<std::pair<int, int>> zonesSpans;
+    std::uint64_t zonesKey = 0;
+    int zonesBuilds = 0;
+    juce::RectangleList<float> scanlines; // kept, so a frame does not allocate it anew
 
     // Draws the whole scene into the area; the zone drawing runs over the terrain, in area
-    // coordinates with (0, 0) at the area's top left.
+    // coordinates with (0, 0) at the area's top left. With a key the zone drawing is kept as a layer
+    // and drawn again only when the key (what the zones showed) or the device size changes.
     void render (juce::Graphics&, juce::Rectangle<float> area, const WindowColours&,
-                 const std::function<void (juce::Graphics&, juce::Rectangle<float>)>& drawZones);
+                 const std::function<void (juce::Graphics&, juce::Rectangle<float>)>& drawZones,
+                 const std::uint64_t* zonesKey = nullptr);
+
+    // The animation step asks for new geometry; it is made only when a frame is drawn, so a window
+    // that does not repaint computes none.
+    bool geometryDue = false;
+    void regenerateIfDue (float w, float h);
 
     // The step's random numbers: a 48-bit linear congruential generator.
     std::uint32_t nextRandomWord() noexcept;
@@ -83,6 +97,8 @@ private:
     void makeRidge (float w, float h, float scale, int pw, int ph, juce::Colour fg, juce::Colour bg);
     void makeLandscape (float scale, int pw, int ph);
     void layRidge (juce::Graphics&, float scale) const;
+    void layZones (int pw, int ph, float scale, const std::uint64_t& key,
+                   const std::function<void (juce::Graphics&, juce::Rectangle<float>)>& drawZones, float w, float h);
     // The sun's radius, and its upper half (empty while it has no size).
     float sunRadius() const noexcept;
     juce::Path sunHalf() const;

@@ -98,6 +98,14 @@ void GlassCache::regenerate (float w, float h)
     generateRidgelines (w, h);
 }
 
+void GlassCache::regenerateIfDue (float w, float h)
+{
+    if (! geometryDue)
+        return;
+    geometryDue = false;
+    regenerate (w, h);
+}
+
 void GlassCache::generateStrands (float W, float)
 {
     strands.clear();

@@ -1,4 +1,5 @@
 #include "platform/WindowState.h"
+#include "platform/X11Display.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -7,16 +8,9 @@ namespace orlo::platform
 {
 namespace
 {
-// One connection of our own for reading window properties; opened at first use, kept until exit.
-Display* propertyDisplay()
-{
-    static Display* display = XOpenDisplay (nullptr);
-    return display;
-}
-
 bool windowManagerSaysMaximised (::Window window)
 {
-    auto* display = propertyDisplay();
+    auto* display = queryDisplay();
     if (display == nullptr || window == 0)
         return false;
     const Atom state = XInternAtom (display, "_NET_WM_STATE", True);

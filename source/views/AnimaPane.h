@@ -60,6 +60,13 @@ public:
 
     // Paints the picture and its badges into the owner's graphics context.
     void paint (juce::Graphics&);
+    int paints = 0; // how many times it painted, for tests and benches
+    // What the pictures show (the values they read, the glows, the held notes, the size and the
+    // skin) as one number: a still window repaints when it changes, the zone layer is kept while
+    // it stays. The scene's own motion is not in it.
+    std::uint64_t pictureKey() const;
+    // True while a picture moves with the scene's clock, so that no layer of them can be kept.
+    bool picturesFollowClock() const;
     // The zone pictures over the scene, in area coordinates.
     void drawZones (juce::Graphics&, juce::Rectangle<float>);
     // The value the engine last used for a parameter while it runs, else the parameter's own.
@@ -125,6 +132,9 @@ public:
     std::array<float, 12> petalGlow {};
 
 private:
+    // The animation step without the geometry, which is made only for a frame that is drawn.
+    bool moveOn (const MeterSnapshot&, double nowMs);
+    std::uint64_t shownPictureKey = 0;
     bool windowBusy (bool glowMoved) const;
     void moveScene (float dt);
     float plainValue (int index) const;

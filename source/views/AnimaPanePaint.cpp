@@ -1,10 +1,43 @@
 #include "views/AnimaPane.h"
 #include "look/Fonts.h"
 #include "look/Skin.h"
+#include "views/KeyHash.h"
 
 // The window's picture and the badges laid over it.
 namespace orlo::candel::ui
 {
+std::uint64_t AnimaPane::pictureKey() const
+{
+    KeyHash k;
+    for (int i = 0; i < numParams; ++i)
+        k.add (liveValue (i));
+    k.add (meters.moduleLevels);
+    k.add (meters.pitchClassLevels);
+    k.add (meters.outputLevel);
+    k.add (meters.holdState);
+    k.add (meters.hasSample);
+    k.add (pitchGlow);
+    k.add (petalGlow);
+    k.add (heldNotes);
+    k.add (voiceGlow);
+    k.add (holdGlow);
+    k.add (area.getWidth());
+    k.add (area.getHeight());
+    k.add (glass.horizonFraction);
+    k.add (orlo::candel::currentSkin);
+    return k.value;
+}
+
+bool AnimaPane::picturesFollowClock() const
+{
+    // The pictures that move by the scene's clock alone, while their module plays or is on.
+    auto on = [this] (int index) { return liveValue (index) >= 0.5f; };
+    const auto& level = meters.moduleLevels;
+    const bool stringsSound = on (pid::eolicaOn) && std::any_of (level.begin(), level.begin() + 12, [] (float v) { return v != 0.0f; });
+    return stringsSound || on (pid::peregrinoOn) || on (pid::mantoOn) || (on (pid::campanarioOn) && level[16] != 0.0f)
+           || on (pid::cortejoOn) || on (pid::ascensionOn);
+}
+
 std::vector<AnimaPane::Badge> AnimaPane::badges (double nowMs) const
 {
     const float w = area.getWidth(), h = area.getHeight();
@@ -29,11 +62,15 @@ std::vector<AnimaPane::Badge> AnimaPane::badges (double nowMs) const
 
 void AnimaPane::paint (juce::Graphics& g)
 {
+    ++paints;
     const float w = area.getWidth(), h = area.getHeight();
     if (! (w > 0.0f && h > 0.0f))
         return;
     colours = WindowColours::fromPalette (orlo::candel::currentPalette());
-    glass.render (g, area, colours, [this] (juce::Graphics& gz, juce::Rectangle<float> r) { drawZones (gz, r); });
+    // Standing pictures are kept as a layer; moving ones are drawn every frame.
+    const std::uint64_t zonesKey = pictureKey();
+    glass.render (g, area, colours, [this] (juce::Graphics& gz, juce::Rectangle<float> r) { drawZones (gz, r); },
+                  picturesFollowClock() ? nullptr : &zonesKey);
 
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (area.getSmallestIntegerContainer());

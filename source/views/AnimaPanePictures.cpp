@@ -282,13 +282,15 @@ void AnimaPane::drawZones (juce::Graphics& target, juce::Rectangle<float>)
     {
         const float m = mistStrength (on (pid::mantoOn), level (14), live (pid::mantoMix));
         const float v = 0.15f + 0.5f * live (pid::mantoShimmer);
+        // Off, the mist is a faint trace that stands still, so the standing pictures can be kept.
+        const float phase = on (pid::mantoOn) ? v * clock : 0.0f;
         for (int k = 0; k < 7; ++k)
         {
             juce::Path wave;
             for (int i = 0; i <= 40; ++i)
             {
                 const float x = (float) i * w / 40.0f;
-                const float y = G - 10.0f + 6.0f * (float) k + 2.5f * std::sin (1.3f * (float) k + 0.02f * x + v * clock);
+                const float y = G - 10.0f + 6.0f * (float) k + 2.5f * std::sin (1.3f * (float) k + 0.02f * x + phase);
                 if (i == 0)
                     wave.startNewSubPath (x, y);
                 else

@@ -15,6 +15,13 @@ bool AnimaPane::advance (const MeterSnapshot& m)
 
 bool AnimaPane::advanceAt (const MeterSnapshot& m, double nowMs)
 {
+    const bool busy = moveOn (m, nowMs);
+    glass.regenerateIfDue (area.getWidth(), area.getHeight());
+    return busy;
+}
+
+bool AnimaPane::moveOn (const MeterSnapshot& m, double nowMs)
+{
     // A long pause (a hidden window, a stalled host) moves the scene by a tenth of a second at most.
     const float dt = lastStepMs == 0.0 ? 1.0f / 30.0f : (float) juce::jlimit (0.0, 0.1, (nowMs - lastStepMs) / 1000.0);
     lastStepMs = nowMs;
@@ -42,18 +49,30 @@ bool AnimaPane::advanceAt (const MeterSnapshot& m, double nowMs)
 
 bool AnimaPane::frameStep (const MeterSnapshot& m, bool showing, double nowMs)
 {
-    const bool moving = advanceAt (m, nowMs);
+    if (! showing)
+    {
+        // Nobody sees the window: nothing moves, nothing is made, until it is seen again (the first
+        // step then moves a tenth of a second at most).
+        frameDt = 0.0f;
+        lastFrameMs = nowMs;
+        return false;
+    }
+    const bool moving = moveOn (m, nowMs);
     glass.sunCentre = sunPosition();
     const bool deciphering = ! decipher.getRuns().empty() && nowMs < decipher.getEndTime();
-    const bool busy = moving || touch.active != nullptr || deciphering;
+    // A still window draws one frame for every change of what its pictures show.
+    const auto key = pictureKey();
+    const bool changed = key != shownPictureKey;
+    shownPictureKey = key;
+    const bool busy = moving || touch.active != nullptr || deciphering || changed;
 
     const auto step = frameStepFor (animaRate, frameCount, busy, lastFrameMs, nowMs, showing);
     frameDt = step.dt;
     lastFrameMs = nowMs;
-    if (! showing)
-        return false;
     ++frameCount;
     frameClock += step.clockDt;
+    if (step.repaint)
+        glass.regenerateIfDue (area.getWidth(), area.getHeight());
     return step.repaint;
 }
 
@@ -130,6 +149,6 @@ void AnimaPane::moveScene (float dt)
         skip = ! c.strands.empty();
     }
     if (! skip && w >= 4.0f && h >= 4.0f)
-        c.regenerate (w, h);
+        c.geometryDue = true;
 }
 } // namespace orlo::candel::ui

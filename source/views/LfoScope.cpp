@@ -11,9 +11,12 @@ LfoScope::LfoScope (OrloCandelProcessor& p, int lfoNumber) : processor (p), lfo 
 
 void LfoScope::push (float value)
 {
+    // A trace that has been flat for a whole ring looks the same after one more equal value.
+    flatPushes = value == ring[(size_t) ((head + ringSize - 1) % ringSize)] ? flatPushes + 1 : 0;
     ring[(size_t) head] = value;
     head = (head + 1) % ringSize;
-    repaint();
+    if (flatPushes < ringSize)
+        repaint();
 }
 
 void LfoScope::paint (juce::Graphics& g)

@@ -15,7 +15,7 @@ public:
 
     LfoScope (OrloCandelProcessor& p, int lfoNumber);
 
-    // One new output value (nominally -1 .. 1), then a repaint.
+    // One new output value (nominally -1 .. 1), then a repaint unless the trace looks the same.
     void push (float value);
 
     void paint (juce::Graphics&) override;
@@ -28,4 +28,5 @@ private:
     int lfo = 0;
     std::array<float, ringSize> ring {};
     int head = 0;
+    int flatPushes = 0; // how many values in a row equalled the one before
 };
