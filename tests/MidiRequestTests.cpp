@@ -69,6 +69,20 @@ TEST (MidiRequests, LearnedLinkIsNamedAndSaved)
     r.m.arm (pid::padW);
     r.play ({ juce::MidiMessage::controllerEvent (1, 0, 0) });
     EXPECT_EQ (r.tick(), one ("MIDI  |  WXYZ W  <  CC 0, CHANNEL 1"));
+
+    // A disk with no room for the map: the link still works, the line says it was not saved, and the
+    // file stays as it was.
+    const auto before = mapFile().loadFileAsString();
+    r.m.arm (pid::tint);
+    r.play ({ juce::MidiMessage::controllerEvent (3, 22, 10) });
+    juce::StringArray lines;
+    {
+        orlo::test::ScopedFileSizeLimit limit (64);
+        lines = r.tick();
+    }
+    EXPECT_EQ (lines, one ("MIDI  |  TINT  <  CC 22, CHANNEL 3  |  THE MIDI MAP COULD NOT BE SAVED"));
+    EXPECT_EQ (mapFile().loadFileAsString(), before);
+    EXPECT_EQ (mapFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "*.xml"), 1);
 }
 
 TEST (MidiRequests, LearnWatchGivesEachAdviceOnce)

@@ -299,6 +299,7 @@ TEST (PresetFile, AFailedSaveKeepsTheNameAndSaysSo)
     const auto name = r.p.held.presetName;
 
     // A file where the presets folder should be: the folder cannot be made.
+    ASSERT_TRUE (presetsFolder().getParentDirectory().createDirectory());
     ASSERT_TRUE (presetsFolder().replaceWithText ("x"));
     EXPECT_EQ (savePresetTo (r.p, presetsFolder().getChildFile ("Lost")), "PRESET  |  COULD NOT SAVE  |  LOST");
     EXPECT_EQ (r.p.held.presetName, name);
@@ -310,8 +311,7 @@ TEST (PresetFile, AFailedSaveKeepsTheNameAndSaysSo)
     EXPECT_EQ (savePresetTo (r.p, presetsFolder().getChildFile ("Taken")), "PRESET  |  COULD NOT SAVE  |  TAKEN");
     EXPECT_EQ (r.p.held.presetName, name);
     EXPECT_TRUE (r.file ("Taken").isDirectory());
-    EXPECT_EQ (presetsFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles), 1);
-    EXPECT_EQ (presetsFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+    EXPECT_EQ (presetsFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1); // hidden copies too
 
     // Cancelled: nothing at all.
     EXPECT_EQ (savePresetTo (r.p, juce::File()), "");

@@ -88,7 +88,8 @@ public:
     void readLink (const juce::ValueTree& element, LinkSet& set, int defaultSource);
     juce::ValueTree toValueTree() const;
     juce::ValueTree writeLink (const MidiLink& link) const;
-    void save() const;
+    // Writes "MIDI Map.xml" whole or not at all; false when the file does not hold the map now.
+    bool save() const;
 
     // Files larger than this are not read: no map comes near it, and reading it whole could
     // exhaust memory.

@@ -255,12 +255,12 @@ juce::ValueTree MidiMap::toValueTree() const
     return root;
 }
 
-void MidiMap::save() const
+bool MidiMap::save() const
 {
     const juce::ScopedLock sl (storedFormLock);
     const auto f = file();
     if (! f.getParentDirectory().createDirectory())
-        return;
-    if (auto xml = toValueTree().createXml())
-        orlo::platform::replaceFileWithXml (f, *xml); // whole or not at all
+        return false;
+    const auto xml = toValueTree().createXml();
+    return xml != nullptr && orlo::platform::replaceFileWithXml (f, *xml); // whole or not at all
 }

@@ -105,9 +105,10 @@ void OrloCandelProcessor::reportLearnedLink (int learned)
         return;
     const auto& table = kind == 1 ? map.userLinks.noteTargets : map.userLinks.controllerTargets;
     const int target = table[slot].load() - 1;
-    map.save();
+    // The link works at once either way; a map that did not reach the disk is gone at the next start.
+    const bool saved = map.save();
     report ("MIDI  |  " + targetName (target) + "  <  CC " + juce::String (slot % 128) + ", CHANNEL "
-            + juce::String (slot / 128 + 1));
+            + juce::String (slot / 128 + 1) + (saved ? "" : "  |  THE MIDI MAP COULD NOT BE SAVED"));
 }
 
 void OrloCandelProcessor::carryOutMidiAction (int action)

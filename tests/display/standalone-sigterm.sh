@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The built standalone program on a virtual display (run under scripts/with-display.sh): SIGTERM, as a
 # desktop's logout or a process supervisor sends it, ends the program with exit status 0 and its
-# settings file, the instrument's state inside, written.
+# settings written: one file in the maker's folder, holding the holder's keys (the instrument's
+# state) and the editor's alike, and nothing else in the configuration folder.
 set -uo pipefail
 source "$(dirname "$0")/start-standalone.sh" "$1"
-settings="$home/.config/ORLO CANDEL.settings"
+settings="$home/.config/Hollin Ravivaz/ORLO CANDEL.settings"
 
 window=$(wait_for_window) || { echo "no window"; cat "$home/out.log"; exit 1; }
 sleep 1
@@ -23,7 +24,14 @@ wait "$pid" || status=$?
 if [ "$status" -ne 0 ]; then
   echo "exit status $status after SIGTERM"; cat "$home/out.log"; exit 1
 fi
-if ! grep -q 'filterState' "$settings" 2>/dev/null; then
-  echo "no settings file holding the state at $settings"; ls -la "$home/.config" 2>&1; exit 1
+written=$(cd "$home/.config" && find . -mindepth 1 | sort)
+expected=$(printf '%s\n' "./Hollin Ravivaz" "./Hollin Ravivaz/ORLO CANDEL.settings")
+if [ "$written" != "$expected" ]; then
+  echo "the configuration folder holds other than the maker's settings file:"; echo "$written"; exit 1
 fi
-echo "quit cleanly on SIGTERM: exit status 0, settings written"
+for key in filterState scale; do
+  if ! grep -q "name=\"$key\"" "$settings"; then
+    echo "no \"$key\" in $settings:"; cat "$settings"; exit 1
+  fi
+done
+echo "quit cleanly on SIGTERM: exit status 0, settings written in the maker's folder only"
