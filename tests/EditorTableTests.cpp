@@ -301,6 +301,34 @@ TEST (EditorControlRows, TextsAsTheWindowShowsThem)
     EXPECT_TRUE (one.startsWith ("LFO 1: on / off (OFF keeps every setting)."));
 }
 
+// Every knob and switch is captioned with its parameter's name or a word of it ("SIZE" for
+// SPACE SIZE, "LOCK" for MIX LOCK), so two controls attached to each other's parameters show.
+// Three captions say it otherwise on purpose.
+TEST (EditorControlRows, EveryCaptionNamesItsParameter)
+{
+    const std::map<juce::String, juce::String> ownWords = { { "celosiaRes", "RES" },
+                                                          { "peregrinoFeedback", "REPEAT" },
+                                                          { "vaivenPos", "FERRY" } };
+    for (const auto& r : controlRows())
+    {
+        if (r.param < 0 || r.caption.isEmpty())
+            continue;
+        if (const auto own = ownWords.find (r.name); own != ownWords.end())
+        {
+            EXPECT_EQ (r.caption, own->second) << r.name;
+            continue;
+        }
+        juce::StringArray words;
+        words.addTokens (paramSpecs()[(size_t) r.param].name.toUpperCase(), " -", {});
+        const auto name = words.joinIntoString (" ");
+        bool found = false;
+        for (int first = 0; first < words.size() && ! found; ++first)
+            for (int n = 1; first + n <= words.size() && ! found; ++n)
+                found = juce::StringArray (words.begin() + first, n).joinIntoString (" ") == r.caption;
+        EXPECT_TRUE (found) << r.name << ": \"" << r.caption << "\" is no word of \"" << name << "\"";
+    }
+}
+
 TEST (EditorControlRows, VaivenControlsStayOutOfTheHeardLists)
 {
     // Knobs 42 .. 52 (with TEMPO), buttons and boxes 42 .. 48 and 50 .. 52; everything else is heard.
@@ -475,6 +503,9 @@ TEST (EditorPlacements, RectanglesOfTheGeneratedSections)
         { "vaivenPos", false, { 654, 610, 40, 40 } },
         { "windowView", false, { 36, 96, 576, 282 } },
         { "sampleView", true, { 38, 540, 372, 58 } },
+        // CELOSÍA's two large knobs.
+        { "celosiaCutoff", false, { 1234, 90, 40, 40 } },
+        { "celosiaRes", false, { 1314, 90, 40, 40 } },
     };
     const auto line = shownByName (false, true);
     const auto pad = shownByName (true, true);
@@ -489,6 +520,41 @@ TEST (EditorPlacements, RectanglesOfTheGeneratedSections)
 
     EXPECT_EQ (padFrontOrder(), (std::vector<juce::String> { "vaivenPadX", "vaivenPadY", "vaivenCrossing", "vaivenTide",
                                                              "vaivenTideRate", "vaivenTideShape" }));
+}
+
+// The knobs of the fixed sections stand in columns: a row of three or more is evenly spaced, and
+// rows of two in one section share their columns. (CELOSÍA's two large knobs, in a row of their
+// own, are among the rectangles above.)
+TEST (EditorPlacements, KnobsOfTheFixedSectionsStandInTheirColumns)
+{
+    std::map<std::pair<int, int>, std::vector<int>> rows; // (section, top) -> the knobs' x, left to right
+    for (const auto& p : placementsShown (false, 140, false))
+    {
+        const auto& row = *findControlRow (p.name);
+        const bool generated = row.section == Section::claustro || row.section == Section::lfo;
+        if (row.kind == ControlKind::knob && ! generated)
+            rows[{ (int) row.section, p.bounds.getY() }].push_back (p.bounds.getX());
+    }
+    int checked = 0;
+    for (auto& [where, xs] : rows)
+    {
+        std::sort (xs.begin(), xs.end());
+        SCOPED_TRACE ("section " + std::to_string (where.first) + " at y " + std::to_string (where.second));
+        if (xs.size() >= 3)
+        {
+            for (size_t i = 2; i < xs.size(); ++i)
+                EXPECT_EQ (xs[i] - xs[i - 1], xs[1] - xs[0]) << "the knob at x " << xs[i - 1] << " or " << xs[i];
+            ++checked;
+        }
+        else if (xs.size() == 2)
+            for (const auto& [other, otherXs] : rows)
+                if (other.first == where.first && other.second != where.second && otherXs.size() == 2)
+                {
+                    EXPECT_EQ (xs, otherXs);
+                    ++checked;
+                }
+    }
+    EXPECT_EQ (checked, 11); // mixer, ZOV 2, VOZ 2, VIDRIO, ALIENTO 2, CELOSÍA and ESPACIO's two rows
 }
 
 TEST (EditorPlates, PlatesAndTheirTitles)

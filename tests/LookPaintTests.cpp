@@ -12,6 +12,7 @@
 using namespace orlo::candel;
 using Slot = SkinPalette::Slot;
 using orlo::test::colourDistance;
+using orlo::test::over;
 using orlo::test::pixel;
 
 namespace
@@ -404,6 +405,42 @@ TEST_F (KnobPaint, LearnableButtonsIgnoreTheRightButton)
 }
 
 //==============================================================================
+// A header key's glyph: dim at rest, bright under the mouse, the cool colour while its overlay is
+// open (whatever the mouse does), in every skin.
+TEST (IconKeyGlyphs, ColoursAtRestUnderTheMouseAndLit)
+{
+    const int savedSkin = currentSkin;
+    struct Case
+    {
+        bool lit, hover;
+        Slot slot;
+    };
+    const Case cases[] = { { false, false, Slot::dimText }, { false, true, Slot::mainText },
+                           { true, false, Slot::cool }, { true, true, Slot::cool } };
+    for (int skin = 0; skin < 3; ++skin)
+    {
+        currentSkin = skin;
+        const auto& p = currentPalette();
+        for (const auto& c : cases)
+        {
+            orlo::candel::ui::IconKey key ("RANDOM", 0);
+            key.setBounds (0, 0, 26, 26);
+            key.setToggleState (c.lit, juce::dontSendNotification);
+            juce::Image image (juce::Image::ARGB, 26 * 4, 26 * 4, true); // four times finer: no edge in the probe
+            {
+                juce::Graphics g (image);
+                g.addTransform (juce::AffineTransform::scale (4.0f));
+                key.paintButton (g, c.hover, false);
+            }
+            const auto behind = c.lit ? p.at (Slot::cool, p.useTitleFont ? 0x24 : 0x33) : juce::Colours::transparentBlack;
+            // The die's middle dot.
+            EXPECT_LT (colourDistance (pixel (image, 52.0f, 52.0f), over (p[c.slot], behind)), 3)
+                << "skin " << skin << (c.lit ? " lit" : " unlit") << (c.hover ? " under the mouse" : "");
+        }
+    }
+    currentSkin = savedSkin;
+}
+
 // The MIDI key is a DIN socket: five pins on a circle of radius 4 round the middle, the key notch
 // at the top, and nothing in the middle itself.
 TEST (IconKeyGlyphs, TheMidiSocketHasFivePins)

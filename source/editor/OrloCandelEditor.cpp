@@ -1,7 +1,7 @@
 #include "editor/OrloCandelEditor.h"
-#include "editor/PickSteps.h"
 #include "editor/DisplayArea.h"
 #include "editor/EditorSettings.h"
+#include "editor/PickSteps.h"
 #include "editor/StandaloneWindow.h"
 #include "look/Skin.h"
 #include "look/StrokeLettering.h"
