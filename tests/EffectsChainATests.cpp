@@ -124,8 +124,6 @@ RateCase alone (const char* name, int on, int mix = -1)
         c.settings.push_back ({ mix, 1.0f });
     return c;
 }
-
-RateCase space (const char* name, int type) { return { name, { { pid::spaceType, (float) type }, { pid::spaceMix, 1.0f } } }; }
 } // namespace
 
 class EffectAtEveryRate : public ::testing::TestWithParam<RateCase> {};
@@ -140,6 +138,8 @@ TEST_P (EffectAtEveryRate, KeepsItsLevelAtTheFactoryRate)
         EXPECT_NEAR (20.0f * std::log10 (chordLevelAt (rate, c.settings) / reference), 0.0f, 0.5f) << rate << " Hz";
 }
 
+// The spaces are measured alone with a broad noise (EffectsEspacioTests). MANTO is left out: its
+// 2048-point frames span a quarter of the time at 192 kHz and hold this chord about 0.9 dB lower.
 INSTANTIATE_TEST_SUITE_P (
     Modules, EffectAtEveryRate,
     ::testing::Values (RateCase { "Voice", { { pid::spaceOn, 0.0f } } }, alone ("Boca", pid::bocaOn, pid::bocaMix),
@@ -149,6 +149,5 @@ INSTANTIATE_TEST_SUITE_P (
                        alone ("Ascension", pid::ascensionOn, pid::ascensionMix),
                        alone ("Peregrino", pid::peregrinoOn, pid::peregrinoMix),
                        alone ("Susurro", pid::susurroOn, pid::susurroMix), alone ("Respiro", pid::respiroOn),
-                       alone ("Veladora", pid::veladoraOn), alone ("Celosia", pid::celosiaOn), space ("Room", 1),
-                       space ("Shimmer", 4)),
+                       alone ("Veladora", pid::veladoraOn), alone ("Celosia", pid::celosiaOn)),
     [] (const ::testing::TestParamInfo<RateCase>& param) { return std::string (param.param.name); });

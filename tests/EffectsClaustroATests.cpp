@@ -307,25 +307,6 @@ TEST (Campanario, VelocityScalesTheStrike)
 
 namespace
 {
-// Mean power of a render below 12 kHz (two cascaded low-passes): what the strings' breath puts
-// above the band of the voicing rate is no part of what is heard.
-double audiblePower (juce::AudioBuffer<float> b, double rate)
-{
-    double sum = 0.0;
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        juce::IIRFilter first, second;
-        first.setCoefficients (juce::IIRCoefficients::makeLowPass (rate, 12000.0, 0.5412));
-        second.setCoefficients (juce::IIRCoefficients::makeLowPass (rate, 12000.0, 1.3066));
-        auto* x = b.getWritePointer (ch);
-        first.processSamples (x, b.getNumSamples());
-        second.processSamples (x, b.getNumSamples());
-        for (int i = 0; i < b.getNumSamples(); ++i)
-            sum += (double) x[i] * x[i];
-    }
-    return sum / (2.0 * b.getNumSamples());
-}
-
 // What a module makes of its own excitation alone, over a silent bus: the strings' breath of noise
 // with C, E and G held for two seconds, or a short bell struck softly 50 times, ten times a second.
 // Its noise makes any one render's level a matter of chance within a few decibels, so the power is
@@ -342,7 +323,7 @@ float ownLevelDbAt (bool bells, double rate)
             rig.values[pid::eolicaOn] = 1.0f;
             rig.values[pid::eolicaMix] = 1.0f;
             rig.control.pitchClassLevel[0] = rig.control.pitchClassLevel[4] = rig.control.pitchClassLevel[7] = 1.0f;
-            power += audiblePower (rig.silence ((int) (2.0 * rate)), rate);
+            power += powerBelow (rig.silence ((int) (2.0 * rate)), rate, 12000.0);
             continue;
         }
         ClaustroRig<BellTower> rig (rate);
@@ -354,7 +335,7 @@ float ownLevelDbAt (bool bells, double rate)
         for (int k = 0; k < 50; ++k)
         {
             strikeNote (rig, 60, 0.0f);
-            power += audiblePower (rig.silence ((int) (0.1 * rate)), rate) / 50.0;
+            power += powerBelow (rig.silence ((int) (0.1 * rate)), rate, 12000.0) / 50.0;
         }
     }
     return 10.0f * (float) std::log10 (power / 8.0);

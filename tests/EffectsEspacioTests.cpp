@@ -377,3 +377,25 @@ TEST (Espacio, TailsCarryNoPeriodicTick)
                                               << (first + worstFrame * frame) / fs - 1.0 << " s into the tail";
     }
 }
+
+// A session voiced at 48 kHz and opened at another host rate keeps each space's level: the energy
+// each gives back of a broad noise, below 8 kHz where every rate has the same band. (A chord's few
+// partials would land on or between the network's dense modes by chance, differently at each rate.)
+// What is left of the rate is the lines' linear reads, which damp the top a little more at 48 kHz.
+TEST (Espacio, EverySpaceKeepsItsLevelAtEveryRate)
+{
+    auto gain = [] (int type, double rate) {
+        SpaceRig rig (rate, 256, type);
+        // The same power per hertz at every rate.
+        auto in = noise ((int) (4.0 * rate), 0.1f * (float) std::sqrt (rate / 48000.0));
+        in.copyFrom (1, 0, in, 0, 0, in.getNumSamples());
+        const double input = powerBelow (in, rate, 8000.0);
+        return 10.0 * std::log10 (powerBelow (rig.run (in), rate, 8000.0, (int) rate) / input);
+    };
+    for (int type = 0; type < 6; ++type)
+    {
+        const double reference = gain (type, 48000.0);
+        for (double rate : { 44100.0, 96000.0, 192000.0 })
+            EXPECT_NEAR (gain (type, rate), reference, 0.75) << "type " << type << " at " << rate << " Hz";
+    }
+}

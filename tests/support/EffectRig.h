@@ -62,6 +62,26 @@ struct ClaustroRig
 
 inline float toDb (float x) { return 20.0f * std::log10 (std::max (x, 1.0e-20f)); }
 
+// Mean power of both channels from start on, below a corner (two cascaded low-passes, fourth-order
+// Butterworth): how a level is compared across rates, since what a higher rate adds above the
+// band of the lower one is no part of what is heard.
+inline double powerBelow (juce::AudioBuffer<float> b, double rate, double corner, int start = 0)
+{
+    double sum = 0.0;
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        juce::IIRFilter first, second;
+        first.setCoefficients (juce::IIRCoefficients::makeLowPass (rate, corner, 0.5412));
+        second.setCoefficients (juce::IIRCoefficients::makeLowPass (rate, corner, 1.3066));
+        auto* x = b.getWritePointer (ch);
+        first.processSamples (x, b.getNumSamples());
+        second.processSamples (x, b.getNumSamples());
+        for (int i = start; i < b.getNumSamples(); ++i)
+            sum += (double) x[i] * x[i];
+    }
+    return sum / (2.0 * std::max (1, b.getNumSamples() - start));
+}
+
 // Energy decay curve (backward integration) of one channel, in dB below its start.
 inline std::vector<float> energyDecay (const juce::AudioBuffer<float>& b, int channel, int start = 0)
 {

@@ -149,7 +149,9 @@ void SpaceReverb::runNetwork (const float* values, int row, int T, const float* 
     f.sizeSpan = p.sizeSpan;
     const float spaceDecay = values[pid::spaceDecay];
     const float decay = spaceDecay < 0.2f ? 0.2f : std::min (spaceDecay, p.maxDecay);
-    f.dampCoef = 1.0f - 0.85f * fx::clamp (0.38f * p.dampBase, 0.0f, 1.0f);
+    // The lines' damping cuts where it cuts at the voicing rate; opened by a higher rate, it would
+    // leave the tail brighter, longer and louder.
+    f.dampCoef = fx::voicedOnePoleStep (1.0f - 0.85f * fx::clamp (0.38f * p.dampBase, 0.0f, 1.0f), fs);
     f.g = p.diffusion;
     f.sizeCoef = fx::onePoleCoefficient (2.0f, fs);
     f.pd = preDelaySamples (values);

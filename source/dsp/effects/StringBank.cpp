@@ -63,11 +63,9 @@ void StringBank::process (const float* values, const BlockControl& control, floa
 
     float feedback[numStrings], excite[numStrings], delay[numStrings], gate[numStrings], pl[numStrings], pr[numStrings];
     const float bright = fx::clamp (values[pid::eolicaBright], 0.0f, 1.0f);
-    // The loop low-pass as voiced at the voicing rate, its pole moved so that it cuts at the same
-    // frequency at any rate: a coefficient fixed per sample would open the loop, and ring the strings
-    // longer and louder, as the rate rises.
-    const float voicedA = 0.85f * bright * bright + 0.12f;
-    const auto a = (float) (1.0 - std::pow (1.0 - (double) voicedA, fx::voicingRate / fs));
+    // The loop low-pass cuts where it cuts at the voicing rate: opened by a higher rate, it would ring
+    // the strings longer and louder.
+    const float a = fx::voicedOnePoleStep (0.85f * bright * bright + 0.12f, fs);
     const float breath = 0.004f * fx::bandNoiseGain (fs);
     const float comp = (1.0f - a) / a; // the loop low-pass delays by this much; take it off the length
 
