@@ -81,6 +81,16 @@ void blit (juce::Graphics& g, const juce::Image& image, float scale, float top =
 {
     g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale).translated (0.0f, top));
 }
+
+// The frame to the target. The frame has the target's own pixel size, but at a scale such as
+// 1.18 the window lies a fraction of a pixel off the target's grid and the renderer resamples:
+// the nearest pixel then keeps every line sharp and costs a fraction of a blend of four.
+void blitFrame (juce::Graphics& g, const juce::Image& image, float scale)
+{
+    juce::Graphics::ScopedSaveState saved (g);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    blit (g, image, scale);
+}
 } // namespace
 
 float GlassCache::deviceScale (const juce::Graphics& g) noexcept
@@ -171,7 +181,7 @@ void GlassCache::render (juce::Graphics& g, juce::Rectangle<float> area, const W
         }
     }
     layScanlines (h, s, ph, colours.lightBackground);
-    blit (g, frameImage, s);
+    blitFrame (g, frameImage, s);
 }
 
 void GlassCache::layScanlines (float h, float s, int ph, bool lightBackground)
