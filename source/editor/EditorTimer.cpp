@@ -5,7 +5,7 @@
 #include "editor/TickRules.h"
 #include "platform/WindowVisibility.h"
 #include "processor/OrloCandelProcessor.h"
-#include "views/KeyHash.h"
+#include "look/KeyHash.h"
 #include "views/LfoScope.h"
 #include "views/RandomDock.h"
 #include "views/SampleView.h"

@@ -1,4 +1,5 @@
 #include "look/GlassCache.h"
+#include "look/KeyHash.h"
 
 #include <cmath>
 #include <cstring>
@@ -7,8 +8,6 @@ namespace orlo::candel::ui
 {
 namespace
 {
-juce::String hex (juce::Colour c) { return juce::String::toHexString ((int) c.getARGB()); }
-
 // Premultiplied colour of a line on the canvas.
 LineCanvas::Pixel linePixel (juce::Colour c, float weight, float alpha)
 {
@@ -262,8 +261,14 @@ void GlassCache::makeSky (float w, float, float s, int pw, int ph, juce::Colour 
 {
     // The loudness enters in twelfths, so the sky is redrawn at most twelve times over its range.
     const float quantised = std::round (12.0f * loudness) / 12.0f;
-    const auto key = hex (fg).toLowerCase() + hex (bg) + juce::String (horizonY) + "/" + juce::String (quantised) + "|"
-                     + juce::String (pw) + "x" + juce::String (ph);
+    KeyHash k;
+    k.add ((std::uint32_t) fg.getARGB());
+    k.add ((std::uint32_t) bg.getARGB());
+    k.add (horizonY);
+    k.add (quantised);
+    k.add (pw);
+    k.add (ph);
+    const auto key = k.value;
     if (key != skyKey || ! skyImage.isValid())
     {
         skyImage = juce::Image (juce::Image::RGB, pw, ph, false);
@@ -314,8 +319,13 @@ void GlassCache::drawSun (juce::Graphics& g, const juce::Path& half, juce::Colou
 
 void GlassCache::makeRidge (float w, float h, float s, int pw, int ph, juce::Colour fg, juce::Colour bg)
 {
-    const auto key = hex (fg).toLowerCase() + hex (bg) + juce::String (horizonY) + "|" + juce::String (pw) + "x"
-                     + juce::String (ph);
+    KeyHash k;
+    k.add ((std::uint32_t) fg.getARGB());
+    k.add ((std::uint32_t) bg.getARGB());
+    k.add (horizonY);
+    k.add (pw);
+    k.add (ph);
+    const auto key = k.value;
     // The ridge and its haze lie in a band above the horizon; the image holds only that band.
     const int bandTop = juce::jlimit (0, ph - 1, (int) std::floor ((horizonY - 0.4f * h - 2.0f) * s));
     const int bandBottom = juce::jlimit (bandTop + 1, ph, (int) std::ceil ((horizonY + 2.0f) * s));
@@ -360,7 +370,13 @@ void GlassCache::layRidge (juce::Graphics& g, float s) const
 
 void GlassCache::makeLandscape (float s, int pw, int ph)
 {
-    const auto key = skyKey + "+" + ridgeKey + "@" + juce::String (ridgeTop);
+    KeyHash k;
+    k.add ((std::uint32_t) skyKey);
+    k.add ((std::uint32_t) (skyKey >> 32));
+    k.add ((std::uint32_t) ridgeKey);
+    k.add ((std::uint32_t) (ridgeKey >> 32));
+    k.add (ridgeTop);
+    const auto key = k.value;
     if (key != landscapeKey || ! landscapeImage.isValid())
     {
         landscapeImage = juce::Image (juce::Image::RGB, pw, ph, false);

@@ -61,7 +61,7 @@ struct GlassCache
     // The ridge laid over the sky: the frame starts as a copy of it, and only where the sun shows is
     // the ridge laid again, over the sun.
     juce::Image landscapeImage;
-    juce::String skyKey, ridgeKey, landscapeKey;
+    std::uint64_t skyKey = 0, ridgeKey = 0, landscapeKey = 0; // what each image was drawn from
     int skyBuilds = 0, ridgeBuilds = 0, landscapeBuilds = 0; // how often each image was drawn anew
     // The zone pictures while they stand still: premultiplied, transparent where they draw nothing,
     // with each row's drawn span, so laying them over the frame touches only what they cover.
