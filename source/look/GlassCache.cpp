@@ -8,6 +8,18 @@ namespace orlo::candel::ui
 {
 namespace
 {
+// What the sky and the ridge images both depend on.
+KeyHash layerKey (juce::Colour fg, juce::Colour bg, float horizonY, int pw, int ph) noexcept
+{
+    KeyHash k;
+    k.add ((std::uint32_t) fg.getARGB());
+    k.add ((std::uint32_t) bg.getARGB());
+    k.add (horizonY);
+    k.add (pw);
+    k.add (ph);
+    return k;
+}
+
 // Premultiplied colour of a line on the canvas.
 LineCanvas::Pixel linePixel (juce::Colour c, float weight, float alpha)
 {
@@ -261,13 +273,8 @@ void GlassCache::makeSky (float w, float, float s, int pw, int ph, juce::Colour 
 {
     // The loudness enters in twelfths, so the sky is redrawn at most twelve times over its range.
     const float quantised = std::round (12.0f * loudness) / 12.0f;
-    KeyHash k;
-    k.add ((std::uint32_t) fg.getARGB());
-    k.add ((std::uint32_t) bg.getARGB());
-    k.add (horizonY);
+    auto k = layerKey (fg, bg, horizonY, pw, ph);
     k.add (quantised);
-    k.add (pw);
-    k.add (ph);
     const auto key = k.value;
     if (key != skyKey || ! skyImage.isValid())
     {
@@ -319,13 +326,7 @@ void GlassCache::drawSun (juce::Graphics& g, const juce::Path& half, juce::Colou
 
 void GlassCache::makeRidge (float w, float h, float s, int pw, int ph, juce::Colour fg, juce::Colour bg)
 {
-    KeyHash k;
-    k.add ((std::uint32_t) fg.getARGB());
-    k.add ((std::uint32_t) bg.getARGB());
-    k.add (horizonY);
-    k.add (pw);
-    k.add (ph);
-    const auto key = k.value;
+    const auto key = layerKey (fg, bg, horizonY, pw, ph).value;
     // The ridge and its haze lie in a band above the horizon; the image holds only that band.
     const int bandTop = juce::jlimit (0, ph - 1, (int) std::floor ((horizonY - 0.4f * h - 2.0f) * s));
     const int bandBottom = juce::jlimit (bandTop + 1, ph, (int) std::ceil ((horizonY + 2.0f) * s));
