@@ -1,7 +1,9 @@
 // Cost of one frame of the rose window in the software renderer at its layout size, 576 × 282, at
 // device scale 1 and 2, with every module on and the engine's meters moving: the animation step
 // (glows, scene, strands and terrain) and the paint (scene, zone pictures, badges) timed apart.
-// Prints the best, the median and the 90th percentile in milliseconds of the thread's CPU time.
+// Prints the best, the median and the 90th percentile in milliseconds of the thread's CPU time,
+// and how many heap allocations the frames made once the window was shown (every malloc counts,
+// JUCE's own blocks and operator new included).
 #include "look/LookAndFeel.h"
 #include "processor/OrloCandelProcessor.h"
 #include "support/TestEnvironment.cpp"
@@ -15,6 +17,34 @@
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+// Every heap allocation of the program passes here; while counting, the bench's thread counts them.
+extern "C" void* __libc_malloc (size_t);
+extern "C" void* __libc_calloc (size_t, size_t);
+extern "C" void* __libc_realloc (void*, size_t);
+namespace
+{
+thread_local bool countingAllocations = false;
+thread_local long allocationsCounted = 0;
+} // namespace
+extern "C" void* malloc (size_t n)
+{
+    if (countingAllocations)
+        ++allocationsCounted;
+    return __libc_malloc (n);
+}
+extern "C" void* calloc (size_t n, size_t size)
+{
+    if (countingAllocations)
+        ++allocationsCounted;
+    return __libc_calloc (n, size);
+}
+extern "C" void* realloc (void* p, size_t n)
+{
+    if (countingAllocations)
+        ++allocationsCounted;
+    return __libc_realloc (p, n);
+}
 
 namespace
 {
@@ -71,8 +101,12 @@ void frames (OrloCandelProcessor& processor, float scale, int count)
     juce::Image image (juce::Image::ARGB, (int) ((576 + shift) * scale), (int) ((282 + shift) * scale), true);
     std::vector<double> stepMs, paintMs, sceneMs, zonesMs;
     using clock = ThreadClock;
+    long allocations = 0, worstFrame = 0;
     for (int i = 0; i < count; ++i)
     {
+        const bool counted = i >= 10; // the first frames build the caches
+        allocationsCounted = 0;
+        countingAllocations = counted;
         const auto t0 = clock::now();
         view.pane.advanceAt (moving (i), 1000.0 + i * 1000.0 / 30.0);
         view.pane.glass.sunCentre = view.pane.sunPosition();
@@ -85,6 +119,9 @@ void frames (OrloCandelProcessor& processor, float scale, int count)
             view.paintEntireComponent (g, false);
         }
         const auto t2 = clock::now();
+        countingAllocations = false;
+        allocations += allocationsCounted;
+        worstFrame = std::max (worstFrame, allocationsCounted);
         // A dump of chosen frames, for comparing the pictures of two builds pixel by pixel.
         if (const char* dump = std::getenv ("WINDOW_BENCH_DUMP"); dump != nullptr && i % 37 == 20)
         {
@@ -121,6 +158,8 @@ void frames (OrloCandelProcessor& processor, float scale, int count)
                  summarise (sceneMs).best, summarise (zonesMs).best);
     std::printf ("scale %.0f: step best %6.3f median %6.3f ms   paint best %6.3f median %6.3f p90 %6.3f ms   frame best %6.3f ms\n",
                  scale, step.best, step.median, paint.best, paint.median, paint.p90, step.best + paint.best);
+    std::printf ("scale %.0f: heap allocations in %d frames (step and paint) %ld, at most %ld in one frame\n", scale,
+                 count - 10, allocations, worstFrame);
 }
 } // namespace
 

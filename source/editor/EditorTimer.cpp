@@ -5,7 +5,7 @@
 #include "editor/TickRules.h"
 #include "platform/WindowVisibility.h"
 #include "processor/OrloCandelProcessor.h"
-#include "views/KeyHash.h"
+#include "look/KeyHash.h"
 #include "views/LfoScope.h"
 #include "views/RandomDock.h"
 #include "views/SampleView.h"
@@ -28,6 +28,7 @@ void OrloCandelEditor::timerCallback()
         startTimer (interval);
     if (! seen)
         return;
+    windowSeen = peer != nullptr;
 
     if (standaloneWindow != nullptr)
         standaloneWindow->tick();
@@ -140,7 +141,15 @@ void OrloCandelEditor::showMidiArmed (bool armed)
 // The rose window: what the engine plays moves it, at the rate the view menu chose.
 void OrloCandelEditor::stepWindow (double now)
 {
-    if (windowView != nullptr && windowView->pane.frameStep (meters, windowView->isShowing(), now))
+    if (windowView == nullptr)
+        return;
+    // The tick has just asked the X server whether the editor's window is seen, so JUCE's own
+    // showing test (one more round trip for the minimised state) is left out: the view shows when it
+    // and every parent are visible.
+    bool showing = windowSeen;
+    for (const juce::Component* c = windowView; showing && c != nullptr; c = c->getParentComponent())
+        showing = c->isVisible();
+    if (windowView->pane.frameStep (meters, showing, now))
         windowView->repaint();
 }
 

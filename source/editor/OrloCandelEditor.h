@@ -291,6 +291,7 @@ private:
     float shownInputFill = -1.0f; // what the input meter and the VAIVÉN strip showed when they last repainted
     int shownInputColour = -1;
     std::uint64_t shownStripKey = 0;
+    bool windowSeen = false; // the last tick found the editor's native window viewable
     std::unique_ptr<orlo::candel::ui::StandaloneWindow> standaloneWindow;
 
     orlo::candel::ui::ContentPlates plates;

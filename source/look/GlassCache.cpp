@@ -1,4 +1,5 @@
 #include "look/GlassCache.h"
+#include "look/KeyHash.h"
 
 #include <cmath>
 #include <cstring>
@@ -7,7 +8,17 @@ namespace orlo::candel::ui
 {
 namespace
 {
-juce::String hex (juce::Colour c) { return juce::String::toHexString ((int) c.getARGB()); }
+// What the sky and the ridge images both depend on.
+KeyHash layerKey (juce::Colour fg, juce::Colour bg, float horizonY, int pw, int ph) noexcept
+{
+    KeyHash k;
+    k.add ((std::uint32_t) fg.getARGB());
+    k.add ((std::uint32_t) bg.getARGB());
+    k.add (horizonY);
+    k.add (pw);
+    k.add (ph);
+    return k;
+}
 
 // Premultiplied colour of a line on the canvas.
 LineCanvas::Pixel linePixel (juce::Colour c, float weight, float alpha)
@@ -53,11 +64,43 @@ void copyPixels (const juce::Image& from, juce::Image& to, juce::Rectangle<int> 
         std::memcpy (dst.getLinePointer (y), src.getLinePointer (y), (size_t) area.getWidth() * (size_t) src.pixelStride);
 }
 
+// Lays a premultiplied ARGB row over an RGB row as the renderer blends one pixel over another:
+// each channel becomes the source's plus the destination's times (256 - alpha) / 256. A channel of
+// a premultiplied pixel is at most its alpha, so no sum passes 255 and the channels are summed
+// packed, two at a time. Bare pixels are skipped.
+void layRow (const juce::uint8* src, juce::uint8* dst, int count) noexcept
+{
+    for (int x = 0; x < count; ++x, src += 4, dst += 3)
+    {
+        std::uint32_t s;
+        std::memcpy (&s, src, sizeof s);
+        if (s == 0u)
+            continue;
+        const std::uint32_t keep = 256u - (s >> 24);
+        const std::uint32_t d = (std::uint32_t) dst[0] | (std::uint32_t) dst[1] << 8 | (std::uint32_t) dst[2] << 16;
+        const std::uint32_t out = (s & 0xffffffu) + ((((d & 0xff00ffu) * keep) >> 8) & 0xff00ffu)
+                                  + ((((d & 0x00ff00u) * keep) >> 8) & 0x00ff00u);
+        dst[0] = (juce::uint8) out;
+        dst[1] = (juce::uint8) (out >> 8);
+        dst[2] = (juce::uint8) (out >> 16);
+    }
+}
+
 // Draws device-pixel rows of an image whose top row lies at `top` (area pixels). At the context's
 // own scale this is a plain copy of device pixels.
 void blit (juce::Graphics& g, const juce::Image& image, float scale, float top = 0.0f)
 {
     g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale).translated (0.0f, top));
+}
+
+// The frame to the target. The frame has the target's own pixel size, but at a scale such as
+// 1.18 the window lies a fraction of a pixel off the target's grid and the renderer resamples:
+// the nearest pixel then keeps every line sharp and costs a fraction of a blend of four.
+void blitFrame (juce::Graphics& g, const juce::Image& image, float scale)
+{
+    juce::Graphics::ScopedSaveState saved (g);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    blit (g, image, scale);
 }
 } // namespace
 
@@ -147,13 +190,42 @@ void GlassCache::render (juce::Graphics& g, juce::Rectangle<float> area, const W
                 frame.fillRect (0.0f, y + 1.0f, w, 0.8f);
             }
         }
-        scanlines.clear();
-        for (int y = 0; (float) y < h; y += 2)
-            scanlines.addWithoutMerging ({ 0.0f, (float) y, w, 1.0f });
-        frame.setColour (juce::Colour (colours.lightBackground ? 0x1CFFFFFFu : 0x38000000u));
-        frame.fillRectList (scanlines);
     }
-    blit (g, frameImage, s);
+    layScanlines (h, s, ph, colours.lightBackground);
+    blitFrame (g, frameImage, s);
+}
+
+void GlassCache::layScanlines (float h, float s, int ph, bool lightBackground)
+{
+    // A line one area pixel high on every other row, black on a dark skin and white on a light one,
+    // each device row taking the share of it that it covers.
+    if ((int) scanlineAlpha.size() != ph || scanlineScale != s || scanlineHeight != h)
+    {
+        scanlineAlpha.assign ((size_t) ph, 0);
+        for (int r = 0; r < ph; ++r)
+        {
+            float cover = 0.0f;
+            const float top = (float) r / s, bottom = (float) (r + 1) / s;
+            for (int y = (int) std::floor (top / 2.0f) * 2; (float) y < bottom && (float) y < h; y += 2)
+                cover += std::max (0.0f, std::min (bottom, (float) y + 1.0f) - std::max (top, (float) y));
+            scanlineAlpha[(size_t) r] = (juce::uint8) juce::jlimit (0, 255, (int) std::lround (cover * s * 255.0f));
+        }
+        scanlineScale = s;
+        scanlineHeight = h;
+    }
+    const int alpha = lightBackground ? 0x1C : 0x38;
+    juce::Image::BitmapData data (frameImage, juce::Image::BitmapData::readWrite);
+    const int bytes = frameImage.getWidth() * data.pixelStride;
+    for (int r = 0; r < ph; ++r)
+    {
+        const int a = (alpha * (scanlineAlpha[(size_t) r] + 1)) >> 8;
+        if (a == 0)
+            continue;
+        const int keep = 256 - a, add = lightBackground ? a : 0;
+        auto* row = data.getLinePointer (r);
+        for (int i = 0; i < bytes; ++i)
+            row[i] = (juce::uint8) std::min (255, add + ((row[i] * keep) >> 8));
+    }
 }
 
 void GlassCache::layZones (int pw, int ph, float s, const std::uint64_t& key,
@@ -192,11 +264,8 @@ void GlassCache::layZones (int pw, int ph, float s, const std::uint64_t& key,
     for (int y = 0; y < ph; ++y)
     {
         const auto [first, last] = zonesSpans[(size_t) y];
-        const auto* from = reinterpret_cast<const juce::PixelARGB*> (src.getLinePointer (y));
-        auto* to = reinterpret_cast<juce::PixelRGB*> (dst.getLinePointer (y));
-        for (int x = first; x <= last; ++x)
-            if (from[x].getNativeARGB() != 0u)
-                to[x].blend (from[x]);
+        if (last >= first)
+            layRow (src.getPixelPointer (first, y), dst.getPixelPointer (first, y), last - first + 1);
     }
 }
 
@@ -204,8 +273,9 @@ void GlassCache::makeSky (float w, float, float s, int pw, int ph, juce::Colour 
 {
     // The loudness enters in twelfths, so the sky is redrawn at most twelve times over its range.
     const float quantised = std::round (12.0f * loudness) / 12.0f;
-    const auto key = hex (fg).toLowerCase() + hex (bg) + juce::String (horizonY) + "/" + juce::String (quantised) + "|"
-                     + juce::String (pw) + "x" + juce::String (ph);
+    auto k = layerKey (fg, bg, horizonY, pw, ph);
+    k.add (quantised);
+    const auto key = k.value;
     if (key != skyKey || ! skyImage.isValid())
     {
         skyImage = juce::Image (juce::Image::RGB, pw, ph, false);
@@ -256,8 +326,7 @@ void GlassCache::drawSun (juce::Graphics& g, const juce::Path& half, juce::Colou
 
 void GlassCache::makeRidge (float w, float h, float s, int pw, int ph, juce::Colour fg, juce::Colour bg)
 {
-    const auto key = hex (fg).toLowerCase() + hex (bg) + juce::String (horizonY) + "|" + juce::String (pw) + "x"
-                     + juce::String (ph);
+    const auto key = layerKey (fg, bg, horizonY, pw, ph).value;
     // The ridge and its haze lie in a band above the horizon; the image holds only that band.
     const int bandTop = juce::jlimit (0, ph - 1, (int) std::floor ((horizonY - 0.4f * h - 2.0f) * s));
     const int bandBottom = juce::jlimit (bandTop + 1, ph, (int) std::ceil ((horizonY + 2.0f) * s));
@@ -302,7 +371,13 @@ void GlassCache::layRidge (juce::Graphics& g, float s) const
 
 void GlassCache::makeLandscape (float s, int pw, int ph)
 {
-    const auto key = skyKey + "+" + ridgeKey + "@" + juce::String (ridgeTop);
+    KeyHash k;
+    k.add ((std::uint32_t) skyKey);
+    k.add ((std::uint32_t) (skyKey >> 32));
+    k.add ((std::uint32_t) ridgeKey);
+    k.add ((std::uint32_t) (ridgeKey >> 32));
+    k.add (ridgeTop);
+    const auto key = k.value;
     if (key != landscapeKey || ! landscapeImage.isValid())
     {
         landscapeImage = juce::Image (juce::Image::RGB, pw, ph, false);

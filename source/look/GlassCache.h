@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace orlo::candel::ui
@@ -60,7 +61,7 @@ struct GlassCache
     // The ridge laid over the sky: the frame starts as a copy of it, and only where the sun shows is
     // the ridge laid again, over the sun.
     juce::Image landscapeImage;
-    juce::String skyKey, ridgeKey, landscapeKey;
+    std::uint64_t skyKey = 0, ridgeKey = 0, landscapeKey = 0; // what each image was drawn from
     int skyBuilds = 0, ridgeBuilds = 0, landscapeBuilds = 0; // how often each image was drawn anew
     // The zone pictures while they stand still: premultiplied, transparent where they draw nothing,
     // with each row's drawn span, so laying them over the frame touches only what they cover.
@@ -68,7 +69,9 @@ struct GlassCache
     std::vector<std::pair<int, int>> zonesSpans;
     std::uint64_t zonesKey = 0;
     int zonesBuilds = 0;
-    juce::RectangleList<float> scanlines; // kept, so a frame does not allocate it anew
+    // Per device row, how much of a scanline it covers (0 .. 255), for the last height and scale.
+    std::vector<juce::uint8> scanlineAlpha;
+    float scanlineScale = 0.0f, scanlineHeight = 0.0f;
 
     // Draws the whole scene into the area; the zone drawing runs over the terrain, in area
     // coordinates with (0, 0) at the area's top left. With a key the zone drawing is kept as a layer
@@ -96,6 +99,7 @@ private:
     void makeSky (float w, float h, float scale, int pw, int ph, juce::Colour fg, juce::Colour bg);
     void makeRidge (float w, float h, float scale, int pw, int ph, juce::Colour fg, juce::Colour bg);
     void makeLandscape (float scale, int pw, int ph);
+    void layScanlines (float h, float scale, int ph, bool lightBackground);
     void layRidge (juce::Graphics&, float scale) const;
     void layZones (int pw, int ph, float scale, const std::uint64_t& key,
                    const std::function<void (juce::Graphics&, juce::Rectangle<float>)>& drawZones, float w, float h);
@@ -110,6 +114,15 @@ private:
     void generateRidgelines (float w, float h);
 
     int ridgeTop = 0; // the device row of the ridge image's top
+    // The noise along each ridgeline, by the line's number modulo 32 (the 24 lines in view fit).
+    std::array<std::array<float, 64>, 32> ridgeNoise {};
+    std::array<int, 32> ridgeNoiseId = makeNoiseIds();
+    static std::array<int, 32> makeNoiseIds() noexcept
+    {
+        std::array<int, 32> ids {};
+        ids.fill (std::numeric_limits<int>::min());
+        return ids;
+    }
 };
 
 // The scene's hash and noise, shared by all its generation. Pure functions.

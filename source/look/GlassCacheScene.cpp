@@ -186,10 +186,18 @@ void GlassCache::generateRidgelines (float W, float H)
             offset = (50.0f * A + 6.0f) * (2.0f * scene::pick (lineTearOffset, row, frame) - 1.0f);
         // The lines walk toward the viewer; a line's own noise stays with it as it comes.
         const int lineId = k - (int) P;
+        // A line's noise depends on nothing but the line, so it is made once while the line walks.
+        auto& noise = ridgeNoise[(size_t) (lineId & 31)];
+        if (ridgeNoiseId[(size_t) (lineId & 31)] != lineId)
+        {
+            for (int l = 0; l < 64; ++l)
+                noise[(size_t) l] = scene::fractal (4.0f * ((float) l / 63.0f), 0.3f * (float) lineId, 3.1f, 3);
+            ridgeNoiseId[(size_t) (lineId & 31)] = lineId;
+        }
         for (int l = 0; l < 64; ++l)
         {
             const float u = (float) l / 63.0f;
-            const float n = scene::fractal (4.0f * u, 0.3f * (float) lineId, 3.1f, 3);
+            const float n = noise[(size_t) l];
             const float x = 0.5f * W + (u - 0.5f) * W * widthFactor;
             const float c = std::min (1.0f, std::abs (2.0f * x / W - 1.0f));
             const float valley = (1.5f * std::pow (c, 1.8f) + 0.06f) * std::pow (n, 1.6f);

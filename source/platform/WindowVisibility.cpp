@@ -5,9 +5,8 @@ namespace orlo::platform
 {
 bool isViewable (const juce::ComponentPeer* peer)
 {
+    // A minimised window is unmapped too, so the map state alone tells.
     if (peer == nullptr)
-        return false;
-    if (peer->isMinimised())
         return false;
     auto* display = queryDisplay();
     const auto window = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();

@@ -7,8 +7,8 @@
 // not change then, the X server's map state does. Message thread.
 namespace orlo::platform
 {
-// True while the peer's native window and all its ancestors are mapped (X11's viewable state) and
-// the window is not minimised. A component without a peer is shown by nobody; one whose display
+// True while the peer's native window and all its ancestors are mapped (X11's viewable state; a
+// minimised window is unmapped). A component without a peer is shown by nobody; one whose display
 // cannot be asked is taken as viewable, as JUCE takes it. One round trip to the X server.
 bool isViewable (const juce::ComponentPeer* peer);
 } // namespace orlo::platform

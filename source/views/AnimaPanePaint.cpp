@@ -1,7 +1,7 @@
 #include "views/AnimaPane.h"
 #include "look/Fonts.h"
 #include "look/Skin.h"
-#include "views/KeyHash.h"
+#include "look/KeyHash.h"
 
 // The window's picture and the badges laid over it.
 namespace orlo::candel::ui
