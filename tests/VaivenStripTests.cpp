@@ -391,6 +391,8 @@ TEST_F (StripTest, PicturesOfBothFacesInEverySkin)
         h.render (48000 * 3 / 4, { orlo::test::Harness::noteOn (0, 60) });
         strip.reset();
         attach (h.processor());
+        const auto state = readStripState (h.processor());
+        ASSERT_TRUE (state.on);
         for (int skin = 0; skin < 3; ++skin)
         {
             currentSkin = skin;
@@ -398,6 +400,28 @@ TEST_F (StripTest, PicturesOfBothFacesInEverySkin)
             auto img = orlo::test::snapshot (plate, 2.0f);
             ASSERT_TRUE (img.isValid());
             orlo::test::savePng (img, juce::String ("vaiven-strip-") + (v == padVoyage ? "pad" : "line") + "-skin" + juce::String (skin));
+
+            // What the pictures show: the ferry or the puck where the tide has carried the sound,
+            // away from the knobs; on the line, the stored shores of the route lit, the rest not.
+            const auto& p = currentPalette();
+            img = image();
+            if (v == lineVoyage)
+            {
+                const float heardX = strip::lineX (lineW, state.route, state.heardLine);
+                EXPECT_GT (std::abs (heardX - strip::lineX (lineW, state.route, state.pos)), 6.0f) << "the tide moved the ferry";
+                EXPECT_LE (colourDistance (colourAt (img, heardX, 43.0f), p[Slot::cool]), 12) << skin;
+                ASSERT_EQ (state.route, 5);
+                const float sw = strip::slotWidth (lineW);
+                EXPECT_GT (colourDistance (colourAt (img, sw + 6.0f, 6.0f), p[Slot::deep]), 6) << skin << ": shore B lit";
+                EXPECT_LE (colourDistance (colourAt (img, 7.0f * sw + 6.0f, 6.0f), p[Slot::deep]), 3) << skin << ": H beyond the route";
+            }
+            else
+            {
+                const float side = strip::padSide (padH);
+                const auto puck = strip::padPixel (side, state.heardPadX, state.heardPadY);
+                EXPECT_GT (puck.getDistanceFrom (strip::padPixel (side, state.padX, state.padY)), 6.0f) << "the tide moved the puck";
+                EXPECT_LE (colourDistance (colourAt (img, puck.x, puck.y), p[Slot::cool]), 12) << skin;
+            }
         }
         strip.reset();
         processor = owned.get();
