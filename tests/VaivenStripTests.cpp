@@ -9,6 +9,7 @@
 #include "views/VaivenStrip.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace orlo::candel;
 using namespace orlo::candel::ui;
@@ -372,6 +373,17 @@ TEST_F (StripTest, TheFerryAndPuckShowTheEngineOnlyWhileVaivenIsOn)
     img = image();
     const auto knob = strip::padPixel (s, 0.25f, 0.25f);
     EXPECT_LE (colourDistance (colourAt (img, knob.x, knob.y), p[Slot::dimText].withAlpha ((juce::uint8) 255)), 3);
+
+    // A spoilt position from the engine (NaN, infinite) is not drawn: the knobs' own stands in.
+    set (pid::vaivenOn, 1.0f);
+    processor->vaiven.heardPadX.store (std::numeric_limits<float>::quiet_NaN());
+    processor->vaiven.heardPadY.store (std::numeric_limits<float>::infinity());
+    processor->vaiven.heardLinePosition.store (-std::numeric_limits<float>::infinity());
+    const auto spoilt = readStripState (*processor);
+    EXPECT_EQ (juce::Point<float> (spoilt.heardPadX, spoilt.heardPadY), juce::Point<float> (0.25f, 0.25f));
+    EXPECT_EQ (spoilt.heardLine, spoilt.pos);
+    img = image();
+    EXPECT_LE (colourDistance (colourAt (img, knob.x, knob.y), p[Slot::cool]), 3);
 }
 
 // Pictures for a person: each face in each skin, shores filled, the tide running for a while.
