@@ -3,6 +3,7 @@
 #include "params/Voyages.h"
 #include "processor/OrloCandelProcessor.h"
 #include "processor/Transactions.h"
+#include "support/GestureCount.h"
 #include "support/Harness.h"
 #include "support/LookSupport.h"
 #include "support/MenuProbe.h"
@@ -236,15 +237,18 @@ TEST_F (StripTest, APuckDragIsOneNamedStepAndAnsweredWhenVaivenIsOff)
     set (pid::vaivenPadX, 0.2f);
     processor->flushParametersIntoUndo();
     const int before = steps();
+    orlo::test::GestureCount padX (*processor->params[pid::vaivenPadX]), padY (*processor->params[pid::vaivenPadY]);
 
     press (0.5f, 131.5f);
     EXPECT_TRUE (strip->isDraggingPuck());
+    EXPECT_EQ (std::make_pair (padX.open(), padY.open()), std::make_pair (1, 1)) << "both axes in a gesture";
     EXPECT_FLOAT_EQ (get (pid::vaivenPadX), 0.0f);
     EXPECT_FLOAT_EQ (get (pid::vaivenPadY), 0.0f);
     drag (300.0f, -40.0f); // past the square: held at its far corner
     EXPECT_FLOAT_EQ (get (pid::vaivenPadX), 1.0f);
     EXPECT_FLOAT_EQ (get (pid::vaivenPadY), 1.0f);
     release (300.0f, -40.0f);
+    EXPECT_EQ (std::make_pair (padX.ends, padY.ends), std::make_pair (1, 1)) << "letting go ends both gestures";
 
     EXPECT_EQ (statuses, juce::StringArray (juce::String::fromUTF8 ("VAIVÉN IS OFF  |  TURN IT ON TO HEAR THE PAD")));
     EXPECT_EQ (steps(), before + 1);
