@@ -1,4 +1,5 @@
 #include "support/EditorSupport.h"
+#include "support/TestEnvironment.h"
 
 using namespace orlo::test;
 
@@ -9,7 +10,7 @@ class OnScreenEditor : public EditorTest
 protected:
     void SetUp() override
     {
-        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        if (! orlo::test::hasTestDisplay())
             GTEST_SKIP() << "no X display";
         EditorTest::SetUp();
     }

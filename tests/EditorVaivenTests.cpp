@@ -8,6 +8,7 @@
 #include "support/Harness.h"
 #include "support/LookSupport.h"
 #include "views/VaivenStrip.h"
+#include "support/TestEnvironment.h"
 
 using namespace orlo::test;
 using namespace orlo::candel::ui;
@@ -53,7 +54,7 @@ class OnScreenVaiven : public EditorVaiven
 protected:
     void SetUp() override
     {
-        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        if (! orlo::test::hasTestDisplay())
             GTEST_SKIP() << "no X display";
         EditorVaiven::SetUp();
     }
@@ -116,7 +117,7 @@ TEST_F (EditorVaiven, AVoyageChosenFromTheMenuReachesTheButtonTheStripAndTheStat
 // and view menus and a shore's menu open nothing, and neither crash nor write a file.
 TEST_F (EditorVaiven, MenusAndTheVoyageChooserWithoutADisplayOpenNothing)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty())
+    if (orlo::test::hasTestDisplay())
         GTEST_SKIP() << "a display is there";
     editor->carryOutVoyageChoice (voyageMenuIds::save, {});
     editor->showVoyageMenu();
