@@ -1,5 +1,6 @@
 #include "support/EditorSupport.h"
 #include "support/MessageLoop.h"
+#include "support/TestEnvironment.h"
 #include "platform/WindowVisibility.h"
 #include "views/LfoScope.h"
 #include "views/WindowView.h"
@@ -15,7 +16,7 @@ class OnScreenEditor : public EditorTest
 protected:
     void SetUp() override
     {
-        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        if (! orlo::test::hasTestDisplay())
             GTEST_SKIP() << "no X display";
         EditorTest::SetUp();
     }

@@ -4,6 +4,7 @@
 #include "support/EditorSupport.h"
 #include "support/Harness.h"
 #include "support/LookSupport.h"
+#include "support/TestEnvironment.h"
 
 using namespace orlo::test;
 using orlo::candel::ui::Overlay;
@@ -293,7 +294,7 @@ class OnScreenModuleMenu : public EditorTest
 protected:
     void SetUp() override
     {
-        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        if (! orlo::test::hasTestDisplay())
             GTEST_SKIP() << "no X display";
         EditorTest::SetUp();
     }

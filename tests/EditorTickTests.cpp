@@ -623,3 +623,4 @@ TEST_F (EditorTest, TicksPaintsAndHistoryLiveBesideRestoresOnTheHostsThread)
     EXPECT_EQ (history->getNumRows(), 1);
     EXPECT_FALSE (processor->getShores()[1].has_value());
 }
+

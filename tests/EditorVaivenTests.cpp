@@ -8,6 +8,7 @@
 #include "support/Harness.h"
 #include "support/LookSupport.h"
 #include "views/VaivenStrip.h"
+#include "support/TestEnvironment.h"
 
 using namespace orlo::test;
 using namespace orlo::candel::ui;
@@ -53,7 +54,7 @@ class OnScreenVaiven : public EditorVaiven
 protected:
     void SetUp() override
     {
-        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        if (! orlo::test::hasTestDisplay())
             GTEST_SKIP() << "no X display";
         EditorVaiven::SetUp();
     }
@@ -116,7 +117,7 @@ TEST_F (EditorVaiven, AVoyageChosenFromTheMenuReachesTheButtonTheStripAndTheStat
 // and view menus and a shore's menu open nothing, and neither crash nor write a file.
 TEST_F (EditorVaiven, MenusAndTheVoyageChooserWithoutADisplayOpenNothing)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty())
+    if (orlo::test::hasTestDisplay())
         GTEST_SKIP() << "a display is there";
     editor->carryOutVoyageChoice (voyageMenuIds::save, {});
     editor->showVoyageMenu();
@@ -187,7 +188,18 @@ TEST_F (EditorVaiven, PicturesOfTheSectionWithAVoyageUnderWay)
         processor->vaiven.heardLinePosition.store (0.4f);
         processor->vaiven.heardPadX.store (0.7f);
         processor->vaiven.heardPadY.store (0.35f);
-        const auto image = editor->createComponentSnapshot ({ 630, 470, 352, 256 }, true, 2.0f);
+        const juce::Rectangle<int> section { 630, 470, 352, 256 };
+        const auto image = editor->createComponentSnapshot (section, true, 2.0f);
         savePng (image, juce::String ("editor-vaiven-") + (list[(size_t) v].pad ? "pad" : "line"));
+
+        // The strip shows the voyage's face and the sound where the engine has carried it.
+        const bool pad = list[(size_t) v].pad;
+        ASSERT_EQ (strip().getHeight(), pad ? 132 : 52);
+        const auto state = readStripState (*processor);
+        const auto at = pad ? strip::padPixel (strip::padSide (132.0f), 0.7f, 0.35f)
+                            : juce::Point<float> (strip::lineX (312.0f, state.route, 0.4f), 43.0f);
+        const auto inImage = (at + strip().getPosition().toFloat() - section.getPosition().toFloat()) * 2.0f;
+        EXPECT_LE (colourDistance (pixel (image, inImage.x, inImage.y), orlo::candel::currentPalette()[orlo::candel::SkinPalette::Slot::cool]), 12)
+            << (pad ? "the puck" : "the ferry");
     }
 }

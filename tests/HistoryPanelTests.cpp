@@ -91,6 +91,34 @@ TEST_F (HistoryPanelTest, ClicksUndoAndRedoToTheRowAndReportTheSteps)
     EXPECT_EQ (rows()[0], "NOW   THREE");
 }
 
+// Every row, from either end: the click lands on exactly that row's state, never a step beyond.
+TEST_F (HistoryPanelTest, EveryRowTakesTheHistoryToItsOwnState)
+{
+    for (const char* name : { "ONE", "TWO", "THREE", "FOUR" })
+        step (stampTransaction (name));
+    panel->refresh();
+    struct Case { int from, row; int value; const char* report; };
+    const Case cases[] = {
+        { 0, 1, 3, "UNDO  |  BACK 1 STEP" },   // rows: FOUR, THREE, TWO, ONE, OPENED
+        { 0, 2, 2, "UNDO  |  BACK 2 STEPS" },
+        { 0, 3, 1, "UNDO  |  BACK 3 STEPS" },
+        { 4, 3, 1, "REDO  |  FORWARD 1 STEP" }, // from OPENED the rows stay, only NOW moves
+        { 4, 2, 2, "REDO  |  FORWARD 2 STEPS" },
+        { 4, 1, 3, "REDO  |  FORWARD 3 STEPS" },
+        { 1, 2, 2, "UNDO  |  BACK 1 STEP" },
+        { 2, 1, 3, "REDO  |  FORWARD 1 STEP" },
+    };
+    for (const auto& c : cases)
+    {
+        clickRow (c.from);
+        reports.clear();
+        clickRow (c.row);
+        EXPECT_EQ (value, c.value) << c.from << " > " << c.row;
+        EXPECT_EQ (reports.joinIntoString ("/"), c.report) << c.from << " > " << c.row;
+        EXPECT_TRUE (panel->rowAt (c.row).current) << c.from << " > " << c.row;
+    }
+}
+
 TEST_F (HistoryPanelTest, ReportsOnlyTheStepsThatReallyMoved)
 {
     step (stampTransaction ("ONE"));

@@ -17,7 +17,7 @@ class OnScreenMenus : public EditorTest
 protected:
     void SetUp() override
     {
-        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        if (! orlo::test::hasTestDisplay())
             GTEST_SKIP() << "no X display";
         EditorTest::SetUp();
         open();

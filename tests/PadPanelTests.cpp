@@ -347,7 +347,7 @@ TEST_F (PadPanelTest, ATemplateSavedUnderAFactoryNameKeepsItsModeAndSlotsAndIsTi
 // do not crash.
 TEST_F (PadPanelTest, MenuButtonsWithoutADisplayOpenNothing)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty())
+    if (orlo::test::hasTestDisplay())
         GTEST_SKIP() << "a display is there";
     auto& p = open();
     click (p.templatesButton);
@@ -1086,7 +1086,7 @@ class OnScreenPadPanel : public PadPanelTest
 protected:
     void SetUp() override
     {
-        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        if (! orlo::test::hasTestDisplay())
             GTEST_SKIP() << "no X display";
         PadPanelTest::SetUp();
     }

@@ -3,12 +3,14 @@
 #include "params/Voyages.h"
 #include "processor/OrloCandelProcessor.h"
 #include "processor/Transactions.h"
+#include "support/GestureCount.h"
 #include "support/Harness.h"
 #include "support/LookSupport.h"
 #include "support/MenuProbe.h"
 #include "views/VaivenStrip.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace orlo::candel;
 using namespace orlo::candel::ui;
@@ -235,15 +237,18 @@ TEST_F (StripTest, APuckDragIsOneNamedStepAndAnsweredWhenVaivenIsOff)
     set (pid::vaivenPadX, 0.2f);
     processor->flushParametersIntoUndo();
     const int before = steps();
+    orlo::test::GestureCount padX (*processor->params[pid::vaivenPadX]), padY (*processor->params[pid::vaivenPadY]);
 
     press (0.5f, 131.5f);
     EXPECT_TRUE (strip->isDraggingPuck());
+    EXPECT_EQ (std::make_pair (padX.open(), padY.open()), std::make_pair (1, 1)) << "both axes in a gesture";
     EXPECT_FLOAT_EQ (get (pid::vaivenPadX), 0.0f);
     EXPECT_FLOAT_EQ (get (pid::vaivenPadY), 0.0f);
     drag (300.0f, -40.0f); // past the square: held at its far corner
     EXPECT_FLOAT_EQ (get (pid::vaivenPadX), 1.0f);
     EXPECT_FLOAT_EQ (get (pid::vaivenPadY), 1.0f);
     release (300.0f, -40.0f);
+    EXPECT_EQ (std::make_pair (padX.ends, padY.ends), std::make_pair (1, 1)) << "letting go ends both gestures";
 
     EXPECT_EQ (statuses, juce::StringArray (juce::String::fromUTF8 ("VAIVÉN IS OFF  |  TURN IT ON TO HEAR THE PAD")));
     EXPECT_EQ (steps(), before + 1);
@@ -372,6 +377,17 @@ TEST_F (StripTest, TheFerryAndPuckShowTheEngineOnlyWhileVaivenIsOn)
     img = image();
     const auto knob = strip::padPixel (s, 0.25f, 0.25f);
     EXPECT_LE (colourDistance (colourAt (img, knob.x, knob.y), p[Slot::dimText].withAlpha ((juce::uint8) 255)), 3);
+
+    // A spoilt position from the engine (NaN, infinite) is not drawn: the knobs' own stands in.
+    set (pid::vaivenOn, 1.0f);
+    processor->vaiven.heardPadX.store (std::numeric_limits<float>::quiet_NaN());
+    processor->vaiven.heardPadY.store (std::numeric_limits<float>::infinity());
+    processor->vaiven.heardLinePosition.store (-std::numeric_limits<float>::infinity());
+    const auto spoilt = readStripState (*processor);
+    EXPECT_EQ (juce::Point<float> (spoilt.heardPadX, spoilt.heardPadY), juce::Point<float> (0.25f, 0.25f));
+    EXPECT_EQ (spoilt.heardLine, spoilt.pos);
+    img = image();
+    EXPECT_LE (colourDistance (colourAt (img, knob.x, knob.y), p[Slot::cool]), 3);
 }
 
 // Pictures for a person: each face in each skin, shores filled, the tide running for a while.
@@ -391,6 +407,8 @@ TEST_F (StripTest, PicturesOfBothFacesInEverySkin)
         h.render (48000 * 3 / 4, { orlo::test::Harness::noteOn (0, 60) });
         strip.reset();
         attach (h.processor());
+        const auto state = readStripState (h.processor());
+        ASSERT_TRUE (state.on);
         for (int skin = 0; skin < 3; ++skin)
         {
             currentSkin = skin;
@@ -398,6 +416,28 @@ TEST_F (StripTest, PicturesOfBothFacesInEverySkin)
             auto img = orlo::test::snapshot (plate, 2.0f);
             ASSERT_TRUE (img.isValid());
             orlo::test::savePng (img, juce::String ("vaiven-strip-") + (v == padVoyage ? "pad" : "line") + "-skin" + juce::String (skin));
+
+            // What the pictures show: the ferry or the puck where the tide has carried the sound,
+            // away from the knobs; on the line, the stored shores of the route lit, the rest not.
+            const auto& p = currentPalette();
+            img = image();
+            if (v == lineVoyage)
+            {
+                const float heardX = strip::lineX (lineW, state.route, state.heardLine);
+                EXPECT_GT (std::abs (heardX - strip::lineX (lineW, state.route, state.pos)), 6.0f) << "the tide moved the ferry";
+                EXPECT_LE (colourDistance (colourAt (img, heardX, 43.0f), p[Slot::cool]), 12) << skin;
+                ASSERT_EQ (state.route, 5);
+                const float sw = strip::slotWidth (lineW);
+                EXPECT_GT (colourDistance (colourAt (img, sw + 6.0f, 6.0f), p[Slot::deep]), 6) << skin << ": shore B lit";
+                EXPECT_LE (colourDistance (colourAt (img, 7.0f * sw + 6.0f, 6.0f), p[Slot::deep]), 3) << skin << ": H beyond the route";
+            }
+            else
+            {
+                const float side = strip::padSide (padH);
+                const auto puck = strip::padPixel (side, state.heardPadX, state.heardPadY);
+                EXPECT_GT (puck.getDistanceFrom (strip::padPixel (side, state.padX, state.padY)), 6.0f) << "the tide moved the puck";
+                EXPECT_LE (colourDistance (colourAt (img, puck.x, puck.y), p[Slot::cool]), 12) << skin;
+            }
         }
         strip.reset();
         processor = owned.get();

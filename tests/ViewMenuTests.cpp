@@ -172,7 +172,7 @@ TEST (FontLicences, TheTextHoldsTheThreeLicencesInOrder)
 // Needs a display: the window is a desktop window from the moment it is made.
 TEST (OnScreenFontLicences, OpenedOnceThenBroughtToFront)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+    if (! orlo::test::hasTestDisplay())
         GTEST_SKIP() << "no display (the display run of the test script has one)";
 
     orlo::candel::LookAndFeel look;

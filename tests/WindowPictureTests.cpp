@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 #include <limits>
+#include <map>
+#include <tuple>
 #include <set>
 
 using namespace orlo::candel::ui;
@@ -98,9 +100,14 @@ struct WindowPictureTest : orlo::test::WindowFixture
 };
 } // namespace
 
+// Pictures for a person, each skin with every module off and on at three moments. Each shows
+// the held petal's mark in the skin's cool colour, the modules' pictures where they are on, and
+// a scene that moves with the clock.
 TEST_F (WindowPictureTest, PicturesForPeople)
 {
     const char* skins[] = { "orlo", "noche", "azabache" };
+    std::map<std::tuple<int, bool, int>, std::vector<juce::uint32>> seen;
+    auto shown = [&seen] (int skin, bool modules, int t) { return seen[std::make_tuple (skin, modules, t)]; };
     for (int skin = 0; skin < 3; ++skin)
     {
         orlo::candel::currentSkin = skin;
@@ -116,11 +123,27 @@ TEST_F (WindowPictureTest, PicturesForPeople)
                 // One picture of each set with the longest hint, over the petals.
                 if (t > 3.0f && t < 5.0f)
                     view->mouseMove (at ({ cx, cy - 0.7f * R }, { cx, cy - 0.7f * R }, 0));
-                orlo::test::savePng (orlo::test::snapshot (*view),
-                                     juce::String ("window-") + skins[skin] + (modules ? "-on-" : "-off-") + juce::String ((int) t) + "s");
+                const auto image = orlo::test::snapshot (*view);
+                orlo::test::savePng (image, juce::String ("window-") + skins[skin] + (modules ? "-on-" : "-off-") + juce::String ((int) t) + "s");
+
+                const int note = pane().heldNotes[0];
+                ASSERT_GE (note, 0) << "the click holds the top petal's note";
+                const float markRadius = 0.36f * R + pictures::heldMarkFraction (note) * 0.57f * R;
+                EXPECT_LE (orlo::test::colourDistance (pixel (image, cx, cy - markRadius), pane().colours.cool), 40)
+                    << skins[skin] << " " << t << ": the held note's mark";
+                seen[std::make_tuple (skin, modules, (int) t)] = probes (image);
             }
         }
     }
+    for (int skin = 0; skin < 3; ++skin)
+        for (int t : { 1, 4, 9 })
+        {
+            EXPECT_NE (shown (skin, true, t), shown (skin, false, t)) << skins[skin] << " " << t << ": the modules show";
+            if (t > 1)
+                EXPECT_NE (shown (skin, true, t), shown (skin, true, 1)) << skins[skin] << ": the scene moves";
+        }
+    EXPECT_NE (shown (0, true, 4), shown (1, true, 4));
+    EXPECT_NE (shown (1, true, 4), shown (2, true, 4));
 }
 
 // What the engine publishes may be spoilt (a NaN or an infinity from a blown-up filter): the
@@ -179,6 +202,77 @@ TEST_F (WindowPictureTest, NonFiniteEngineValuesDrawWhatSilenceAtTheKnobsDraws)
     processor->heartbeat.store (now - 5000u);
     stepThrough (MeterSnapshot {});
     EXPECT_EQ (probes (orlo::test::snapshot (*view)), picture);
+}
+
+// Each zone picture shows its module where its zone lies: switched on, or with the value it
+// pictures raised, it draws more strongly there than before, every other value standing still.
+TEST_F (WindowPictureTest, EachPictureShowsItsModulesSwitchAndValuesWhereItsZoneLies)
+{
+    using Settings = std::vector<std::pair<int, float>>;
+    struct Case
+    {
+        const char* what;
+        Settings less, more;                  // plain values, over every module off
+        juce::Rectangle<float> region;        // in fractions of the window's width and height
+    };
+    const float G = 0.86f;                    // the horizon, as a fraction of the height
+    auto box = [] (float x0, float y0, float x1, float y1) { return juce::Rectangle<float>::leftTopRightBottom (x0, y0, x1, y1); };
+    const float l = (cx - R) / w, r = (cx + R) / w, top = (cy - R) / h;
+    const Case cases[] = {
+        { "ESPACIO's shafts", { { pid::spaceMix, 1.0f } }, { { pid::spaceOn, 1.0f }, { pid::spaceMix, 1.0f } },
+          box (cx / w, (cy + 1.1f * R) / h, (cx + 2.0f * R) / w, G - 0.05f) },
+        { "ESPACIO's mix", { { pid::spaceOn, 1.0f }, { pid::spaceMix, 0.0f } }, { { pid::spaceOn, 1.0f }, { pid::spaceMix, 1.0f } },
+          box (cx / w, (cy + 1.1f * R) / h, (cx + 2.0f * R) / w, G - 0.05f) },
+        { "EOLICA's harp", {}, { { pid::eolicaOn, 1.0f } }, box (0.03f, top, (cx - 1.32f * R - 12.0f) / w, G - 0.04f) },
+        { "PEREGRINO's echoes", { { pid::peregrinoMix, 1.0f }, { pid::peregrinoFeedback, 0.8f } },
+          { { pid::peregrinoOn, 1.0f }, { pid::peregrinoMix, 1.0f }, { pid::peregrinoFeedback, 0.8f } },
+          box (r + 0.02f, top, 0.86f, (cy + R) / h) },
+        { "CELOSIA's lattice", {}, { { pid::celosiaOn, 1.0f } }, box ((cx - 0.3f * R) / w, G, 0.8f, 0.98f) },
+        { "CELOSIA's cutoff, a finer lattice", { { pid::celosiaOn, 1.0f }, { pid::celosiaCutoff, 20000.0f } },
+          { { pid::celosiaOn, 1.0f }, { pid::celosiaCutoff, 20.0f } }, box ((cx - 0.3f * R) / w, G, 0.8f, 0.98f) },
+        { "SUSURRO's dome", {}, { { pid::susurroOn, 1.0f } }, box (0.3f, 0.0f, 0.7f, 0.06f) },
+        { "MANTO's mist", {}, { { pid::mantoOn, 1.0f }, { pid::mantoMix, 1.0f } }, box (0.0f, G - 0.06f, l - 0.05f, G + 0.1f) },
+        { "CAMPANARIO's tower", {}, { { pid::campanarioOn, 1.0f } }, box (0.94f, G - 0.45f, 1.0f, G) },
+        { "VELADORA's candle", {}, { { pid::veladoraOn, 1.0f } }, box (0.8f, G - 0.2f, 0.87f, G) },
+        { "VELADORA's flame", { { pid::veladoraOn, 1.0f }, { pid::veladoraFlame, 0.0f } },
+          { { pid::veladoraOn, 1.0f }, { pid::veladoraFlame, 1.0f } }, box (0.82f, G - 0.2f, 0.85f, G - 16.0f / h - 0.035f) },
+        { "BOCA's lips", {}, { { pid::bocaOn, 1.0f } }, box (0.78f, 0.05f, 0.88f, 0.21f) },
+        { "RESPIRO's arch", {}, { { pid::respiroOn, 1.0f } }, box ((cx - 1.45f * R) / w, cy / h, (cx - 1.25f * R) / w, (cy + R) / h) },
+        { "ASCENSION's motes", {}, { { pid::ascensionOn, 1.0f }, { pid::ascensionMix, 1.0f } }, box (l, 0.0f, r, top) },
+        { "CORTEJO's rings", {}, { { pid::cortejoOn, 1.0f }, { pid::cortejoMix, 1.0f } },
+          box ((cx - 1.25f * R) / w, (cy - 0.3f * R) / h, (cx - 0.98f * R) / w, (cy + 0.3f * R) / h) },
+        { "VIDRIO's petals", {}, { { pid::glassOn, 1.0f } }, box ((cx - 0.1f * R) / w, (cy - 0.9f * R) / h, (cx + 0.1f * R) / w, (cy - 0.4f * R) / h) },
+    };
+
+    MeterSnapshot sounding;
+    sounding.moduleLevels.fill (0.5f);
+    pane().meters = sounding;
+    pane().sceneClock = 1.3f;
+    pane().glass.horizonFraction = G;
+    pane().colours = WindowColours::fromPalette (orlo::candel::currentPalette());
+    // The ink the zone pictures alone lay into a region.
+    auto inkIn = [this] (const Settings& settings, juce::Rectangle<float> region)
+    {
+        allModules (false);
+        for (const auto& [index, value] : settings)
+            set (index, value);
+        juce::Image image (juce::Image::ARGB, (int) w, (int) h, true);
+        {
+            juce::Graphics g (image);
+            pane().drawZones (g, pane().area);
+        }
+        const auto px = region.transformedBy (juce::AffineTransform::scale (w, h)).getSmallestIntegerContainer();
+        double ink = 0.0;
+        for (int y = px.getY(); y < px.getBottom(); ++y)
+            for (int x = px.getX(); x < px.getRight(); ++x)
+                ink += image.getPixelAt (x, y).getAlpha();
+        return ink / 255.0;
+    };
+    for (const auto& c : cases)
+    {
+        const double less = inkIn (c.less, c.region), more = inkIn (c.more, c.region);
+        EXPECT_GT (more - less, 3.0) << c.what << ": from " << less << " to " << more; // three pixels' worth at least
+    }
 }
 
 TEST_F (WindowPictureTest, AnEmptyWindowPaintsNothing)

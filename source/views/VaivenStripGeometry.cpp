@@ -18,10 +18,16 @@ StripState readStripState (const OrloCandelProcessor& p)
     s.pos = raw (pid::vaivenPos);
     s.padX = raw (pid::vaivenPadX);
     s.padY = raw (pid::vaivenPadY);
-    // With VAIVÉN on the strip shows what the engine plays; off, the knobs themselves.
-    s.heardLine = s.on ? p.vaiven.heardLinePosition.load (std::memory_order_relaxed) : s.pos;
-    s.heardPadX = s.on ? p.vaiven.heardPadX.load (std::memory_order_relaxed) : s.padX;
-    s.heardPadY = s.on ? p.vaiven.heardPadY.load (std::memory_order_relaxed) : s.padY;
+    // With VAIVÉN on the strip shows what the engine plays (a spoilt value gives way to the knob);
+    // off, the knobs themselves.
+    auto heard = [&s] (const std::atomic<float>& published, float knob)
+    {
+        const float v = published.load (std::memory_order_relaxed);
+        return s.on && std::isfinite (v) ? v : knob;
+    };
+    s.heardLine = heard (p.vaiven.heardLinePosition, s.pos);
+    s.heardPadX = heard (p.vaiven.heardPadX, s.padX);
+    s.heardPadY = heard (p.vaiven.heardPadY, s.padY);
 
     const auto& shores = p.getShores();
     s.engaged[0] = true;

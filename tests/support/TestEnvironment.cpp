@@ -33,10 +33,15 @@ void isolateHome()
 
 void keepToTestDisplay()
 {
+    if (! hasTestDisplay())
+        setenv ("DISPLAY", noDisplay, 1);
+}
+
+bool hasTestDisplay()
+{
     const char* display = std::getenv ("DISPLAY");
     const char* own = std::getenv ("ORLO_TEST_DISPLAY");
-    if (display != nullptr && (own == nullptr || std::string (own) != display))
-        unsetenv ("DISPLAY");
+    return display != nullptr && own != nullptr && *own != 0 && std::string (own) == display;
 }
 
 juce::File testHome() { return juce::File (juce::String (homePath())); }

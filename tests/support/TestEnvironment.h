@@ -13,8 +13,17 @@ void isolateHome();
 // Tests see only the display that scripts/with-display.sh made for them (it names it in
 // ORLO_TEST_DISPLAY): a display the caller happens to have, of whatever size, is hidden, so the
 // headless tests stay headless and the on-screen ones skip instead of opening at another scale.
-// Called first thing in main, before JUCE looks for a display.
+// Hidden means DISPLAY names no display at all: left unset, JUCE would open ":0", where a
+// desktop's own X server runs. Called first thing in main, before JUCE looks for a display.
 void keepToTestDisplay();
+
+// DISPLAY for a run without a test display: no colon, so Xlib refuses it at once, with no socket
+// or network look-up.
+inline constexpr const char* noDisplay = "orlo-no-display";
+
+// Whether this run has the test script's display (the on-screen tests need it, the headless
+// ones that check "nothing opens" need it absent).
+bool hasTestDisplay();
 
 // The temporary home of this run.
 juce::File testHome();
