@@ -114,7 +114,7 @@ public:
     // The scale the content is drawn at, and the scale the settings file remembers.
     float getContentScale() const noexcept { return contentScale; }
     orlo::candel::ui::SettingsFile* getSettings() const noexcept { return editorSettings.get(); }
-    // Writes one editor setting (the file is saved 3 s later, or at once by saveIfNeeded).
+    // Writes one editor setting; the settings file takes it at once.
     void storeSetting (const juce::String& key, const juce::var& value);
 
     // Lookup by the control table's names and by parameter, for the layout, the painter and tests.
