@@ -142,7 +142,9 @@ TEST_P (EffectAtEveryRate, KeepsItsLevelAtTheFactoryRate)
 // 2048-point frames span a quarter of the time at 192 kHz and hold this chord about 0.9 dB lower.
 INSTANTIATE_TEST_SUITE_P (
     Modules, EffectAtEveryRate,
-    ::testing::Values (RateCase { "Voice", { { pid::spaceOn, 0.0f } } }, alone ("Boca", pid::bocaOn, pid::bocaMix),
+    ::testing::Values (RateCase { "Voice", { { pid::spaceOn, 0.0f } } },
+                       RateCase { "Aliento", { { pid::spaceOn, 0.0f }, { pid::model, 3.0f } } },
+                       alone ("Boca", pid::bocaOn, pid::bocaMix),
                        alone ("Eolica", pid::eolicaOn, pid::eolicaMix),
                        alone ("Campanario", pid::campanarioOn, pid::campanarioMix),
                        alone ("Cortejo", pid::cortejoOn, pid::cortejoMix),
@@ -151,3 +153,46 @@ INSTANTIATE_TEST_SUITE_P (
                        alone ("Susurro", pid::susurroOn, pid::susurroMix), alone ("Respiro", pid::respiroOn),
                        alone ("Veladora", pid::veladoraOn), alone ("Celosia", pid::celosiaOn)),
     [] (const ::testing::TestParamInfo<RateCase>& param) { return std::string (param.param.name); });
+
+namespace
+{
+// The breath of one steady note (C3, 130.8 Hz) between its partials, 2 to 4 kHz: the mean power of
+// the spectrum's bins that keep 20 Hz from every multiple of half the fundamental, over 1.37 s at
+// every rate, in dB. A bin's power grows as the rate squared for the same power per hertz; that is
+// taken off.
+float breathBetweenPartialsDb (double rate, int model)
+{
+    Harness h (rate, 512);
+    h.set ({ { pid::spaceOn, 0.0f }, { pid::model, (float) model }, { pid::voices, 1.0f }, { pid::drift, 0.0f },
+             { pid::motion, 0.0f }, { pid::breath, 1.0f }, { pid::attack, 0.005f } });
+    const int size = (int) std::lround (65536.0 * rate / 48000.0), fft = 1 << (int) std::ceil (std::log2 ((double) size));
+    const int start = (int) (0.5 * rate);
+    const auto out = h.render (start + fft, { Harness::noteOn (0, 48) });
+    const auto mag = spectrum (out, 0, start, fft);
+    const double half = 440.0 * std::pow (2.0, (48 - 69) / 12.0) / 2.0, binHz = rate / fft;
+    double sum = 0.0;
+    int bins = 0;
+    for (int k = (int) (2000.0 / binHz); k < (int) (4000.0 / binHz); ++k)
+    {
+        const double f = k * binHz, away = std::abs (f - half * std::round (f / half));
+        if (away < 20.0)
+            continue;
+        sum += (double) mag[(size_t) k] * mag[(size_t) k];
+        ++bins;
+    }
+    return (float) (10.0 * std::log10 (sum / bins / (rate * (double) fft)));
+}
+} // namespace
+
+// The breath noise of every tone model keeps its power per hertz at every rate. (Drawn once a
+// sample at a fixed level, it fell 3 dB with each doubling of the rate.) What is left is within a
+// decibel: the choir's jitter smears a little of its partials into the gaps, differently at each rate.
+TEST (EffectChainA, BreathKeepsItsLevelAtEveryRate)
+{
+    for (int model : { 0, 1, 2 })
+    {
+        const float reference = breathBetweenPartialsDb (48000.0, model);
+        for (double rate : { 44100.0, 96000.0, 192000.0 })
+            EXPECT_NEAR (breathBetweenPartialsDb (rate, model), reference, 1.25f) << "model " << model << " at " << rate << " Hz";
+    }
+}

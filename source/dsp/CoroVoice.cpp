@@ -155,7 +155,7 @@ void sourcesPlain (VoiceEngine& engine, Voice& v, const Frame& f, float* toneL, 
                    float* airR, int count) noexcept
 {
     const int n = std::min (f.voices, 8);
-    const float breath6 = f.breath * 6.0f;
+    const float breath6 = f.breath * 6.0f * f.noiseGain;
     auto noiseState = v.noiseState;
     for (int t = 0; t < count; ++t)
     {
@@ -251,7 +251,7 @@ void sourcesLanes (VoiceEngine& engine, Voice& v, const Frame& f, float* toneL, 
     else
         narrow::pulseRows<FloatLanes, 1> (engine, v, n, count, padded, rows);
     narrow::noiseRows<FloatLanes> (v, n, count, rows);
-    narrow::pulseSums<FloatLanes> (rows, v, n, padded, f.breath, toneL, toneR, airL, airR);
+    narrow::pulseSums<FloatLanes> (rows, v, n, padded, f.breath * 6.0f * f.noiseGain, toneL, toneR, airL, airR);
 }
 
 __attribute__ ((target ("avx2"))) void sourcesWide (VoiceEngine& engine, Voice& v, const Frame& f, float* toneL,
@@ -261,7 +261,7 @@ __attribute__ ((target ("avx2"))) void sourcesWide (VoiceEngine& engine, Voice& 
     PulseRows rows;
     wide::pulseRows<FloatLanesWide, 1> (engine, v, n, count, padded, rows);
     wide::noiseRows<FloatLanesWide> (v, n, count, rows);
-    wide::pulseSums<FloatLanesWide> (rows, v, n, padded, f.breath, toneL, toneR, airL, airR);
+    wide::pulseSums<FloatLanesWide> (rows, v, n, padded, f.breath * 6.0f * f.noiseGain, toneL, toneR, airL, airR);
 }
 
 // The five formants in series on each side. All ten stages advance together sample by sample:

@@ -1,5 +1,6 @@
 #include "dsp/ZovGenerator.h"
 #include "dsp/SineTable.h"
+#include "dsp/VoicingRate.h"
 #include "params/ParamSpec.h"
 
 #include <cmath>
@@ -71,6 +72,7 @@ void makeFrame (const VoiceEngine& engine, const float* values, Frame& f) noexce
     }
     f.clickDecay = std::exp (-f.ts / 0.05f);
     f.alientoQ = 160.0f * f.form * f.form + 2.5f;
+    f.noiseGain = fx::bandNoiseGain (engine.sampleRate);
 }
 
 double pitchHz (Voice& v, double semis) noexcept
@@ -238,13 +240,13 @@ void setModelFilters (const VoiceEngine& engine, Voice& v, const float* values, 
 namespace
 {
 // Two noise values per sample through the model's filter pair, taken as unity-gain band-passes.
-void bandNoise (Voice& v, float* bl, float* br, int count) noexcept
+void bandNoise (Voice& v, float gain, float* bl, float* br, int count) noexcept
 {
     float u1[32], u2[32];
     for (int t = 0; t < count; ++t)
     {
-        u1[t] = noise (v.noiseState);
-        u2[t] = noise (v.noiseState);
+        u1[t] = noise (v.noiseState) * gain;
+        u2[t] = noise (v.noiseState) * gain;
     }
     const float kl = v.modelFilter[0].k, kr = v.modelFilter[1].k;
     runPair (v.modelFilter[0], v.modelFilter[1], u1, u2, count,
@@ -300,7 +302,7 @@ void organoRender (Voice& v, const Frame& f, float* outL, float* outR, int count
     }
 
     float bl[32], br[32];
-    bandNoise (v, bl, br, count);
+    bandNoise (v, f.noiseGain, bl, br, count);
     float click = v.clickEnv;
     for (int t = 0; t < count; ++t)
     {
@@ -346,7 +348,7 @@ void cristalRender (Voice& v, const Frame& f, float* outL, float* outR, int coun
         }
     }
     float bl[32], br[32];
-    bandNoise (v, bl, br, count);
+    bandNoise (v, f.noiseGain, bl, br, count);
     const float air = f.breath * 0.6f;
     for (int t = 0; t < count; ++t)
     {
@@ -362,10 +364,10 @@ void alientoRender (Voice& v, const Frame& f, float* outL, float* outR, int coun
     float u1[32], u2[32], u3[32], u4[32];
     for (int t = 0; t < count; ++t)
     {
-        u1[t] = noise (v.noiseState);
-        u2[t] = noise (v.noiseState);
-        u3[t] = noise (v.noiseState);
-        u4[t] = noise (v.noiseState);
+        u1[t] = noise (v.noiseState) * f.noiseGain;
+        u2[t] = noise (v.noiseState) * f.noiseGain;
+        u3[t] = noise (v.noiseState) * f.noiseGain;
+        u4[t] = noise (v.noiseState) * f.noiseGain;
     }
     // The bands are independent, so all of them advance together sample by sample, their states
     // held in local arrays.

@@ -26,6 +26,7 @@ struct Frame
     float gain = 0.0f;         // the model's output scale over the sounding sub-voices
     float clickDecay = 1.0f;   // ORGANO key click, per sample
     float alientoQ = 2.5f;
+    float noiseGain = 1.0f;    // the voice's white noise, scaled to keep its power per hertz at any rate
     const float* table = nullptr;
 };
 

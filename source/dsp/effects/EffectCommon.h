@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/ScalarReference.h"
+#include "dsp/VoicingRate.h"
 
 #include <cmath>
 #include <cstdint>
@@ -65,22 +66,6 @@ inline float safeWrite (float v) noexcept { return isFiniteBits (v) ? tanhOf (v)
 
 // Non-finite becomes 0, nothing else changes.
 inline float finiteOrZero (float v) noexcept { return isFiniteBits (v) ? v : 0.0f; }
-
-// The rate the factory sounds were voiced at. Where a module's level would follow the rate, it is
-// scaled to sound at any rate as it sounds at this one.
-constexpr double voicingRate = 48000.0;
-
-// White noise drawn once a sample spreads the same power over a band that widens with the rate; this
-// gain keeps its power per hertz, and so what a filter in hertz takes from it, as at the voicing rate.
-inline float bandNoiseGain (double rate) noexcept { return (float) std::sqrt (rate / voicingRate); }
-
-// The step of a one-pole low-pass (y += (x - y) * a) voiced at the voicing rate, its pole moved so
-// that it cuts at the same frequency at this rate: a step fixed per sample opens the filter as the
-// rate rises. At the voicing rate it is the voiced step to the bit.
-inline float voicedOnePoleStep (float voiced, double rate) noexcept
-{
-    return (float) (1.0 - std::pow (1.0 - (double) voiced, voicingRate / rate));
-}
 
 inline float clamp (float v, float a, float b) noexcept { return v < a ? a : (v > b ? b : v); }
 
