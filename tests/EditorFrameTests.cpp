@@ -254,6 +254,32 @@ TEST_F (EditorFrame, NamesAGestureThatMovedTwoParametersAfterTheLowerOne)
     EXPECT_EQ (lastStepName(), "ZOV LEVEL + 1 MORE");
 }
 
+// A drag that ends where it began changed nothing: it leaves no unnamed step behind, and the
+// step before it stays the one UNDO takes back.
+TEST_F (EditorFrame, ADragAwayAndBackLeavesNoStep)
+{
+    open();
+    auto& out = controlFor<OrloCandelEditor::Knob> (pid::output);
+    out.setValueAsGesture (-6.0);
+    const auto before = lastStepName();
+    ASSERT_TRUE (before.startsWith ("OUT  ")) << before;
+
+    auto& voz = controlFor<OrloCandelEditor::Knob> (pid::vozLevel);
+    const float start = value (pid::vozLevel);
+    press (voz);
+    drag (voz, { 0.0f, -40.0f });
+    EXPECT_NE (value (pid::vozLevel), start);
+    processor->flushParametersIntoUndo(); // the tree records the move now, as its timer does during a real drag
+    drag (voz, { 0.0f, 0.0f });
+    release (voz);
+    pumpMessages (400);
+    EXPECT_FLOAT_EQ (value (pid::vozLevel), start);
+    EXPECT_EQ (lastStepName(), before);
+    EXPECT_FALSE (processor->undoManager.canRedo());
+    processor->undoManager.undo();
+    EXPECT_FLOAT_EQ (value (pid::output), paramSpecs()[pid::output].defaultValue);
+}
+
 TEST_F (EditorFrame, AClickWithoutAMoveNamesNothing)
 {
     open();

@@ -113,16 +113,28 @@ void OrloCandelEditor::reportChange()
         return;
     if (undo.getCurrentTransactionName().isNotEmpty())
         return;
+    // A knob dragged away and back, or a box picked and picked back, changed nothing: such a step
+    // would only stand in the history as an unnamed one, so it is taken out again.
+    if (changedSinceSnapshot().isEmpty())
+    {
+        undo.undoCurrentTransactionOnly();
+        return;
+    }
     undo.setCurrentTransactionName (stampTransaction (changeLabel()));
 }
 
-juce::String OrloCandelEditor::changeLabel() const
+juce::Array<int> OrloCandelEditor::changedSinceSnapshot() const
 {
     juce::Array<int> changed;
     for (int i = 0; i < numParams; ++i)
         if (std::abs (plainValueOf (*processor.params[(size_t) i]) - gestureSnapshot[(size_t) i]) > 1.0e-6f)
             changed.add (i);
+    return changed;
+}
 
+juce::String OrloCandelEditor::changeLabel() const
+{
+    const auto changed = changedSinceSnapshot();
     if (changed.isEmpty())
         return "CHANGE";
     const int first = changed.getFirst();

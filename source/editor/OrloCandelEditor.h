@@ -188,6 +188,7 @@ private:
     void attachChoice (juce::ComboBox&, int index, const juce::String& tooltip);
     void feel (Knob&, const juce::String& label);
     juce::String changeLabel() const;
+    juce::Array<int> changedSinceSnapshot() const;
 
     // Input helpers (EditorInput.cpp).
     bool isOwnGestureView (const juce::Component*) const;
