@@ -8,6 +8,7 @@
 #include "processor/TargetName.h"
 #include "processor/Transactions.h"
 #include "support/EditorSupport.h"
+#include "support/TestEnvironment.h"
 #include "support/GestureCount.h"
 #include "support/LookSupport.h"
 #include "support/MessageLoop.h"
@@ -274,7 +275,7 @@ class OnScreenPadMenus : public EditorPadTest
 protected:
     void SetUp() override
     {
-        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        if (! orlo::test::hasTestDisplay())
             GTEST_SKIP() << "no X display";
         EditorPadTest::SetUp();
     }
