@@ -238,9 +238,8 @@ TEST_F (EditorPadTest, TheWheelAndResetAreHostGesturesAndNamedSteps)
         EXPECT_EQ (gestures[(size_t) a]->begins, 1) << a;
         EXPECT_EQ (gestures[(size_t) a]->open(), 0) << a;
         EXPECT_EQ (steps(), stepsBefore + 1) << a;
-        auto& param = *engine.axes[(size_t) a];
-        EXPECT_EQ (lastStepName(), targetName (numParams + a) + "  " + param.getText (before, 24).trim() + " > "
-                                       + param.getText (before + 0.05f, 24).trim());
+        EXPECT_EQ (before, 0.0f) << a;
+        EXPECT_EQ (lastStepName(), targetName (numParams + a) + "  0% > 5%");
     }
     editor->undo();
     EXPECT_NEAR (axis (3), 0.0f, 1e-6) << "W's step undone";

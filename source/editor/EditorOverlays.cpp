@@ -49,8 +49,10 @@ juce::String padAxesLabel (const OrloCandelProcessor& p, const PadAxes& before)
     const auto name = targetName (numParams + first);
     if (moved.size() > 1)
         return name + " + " + juce::String (moved.size() - 1) + " MORE";
-    const auto& axis = *p.padEngine->axes[(size_t) first];
-    return name + "  " + axis.getText (before[(size_t) first], 24).trim() + " > " + axis.getText (now[(size_t) first], 24).trim();
+    // The axes carry no value text of their own (a host shows their raw number); the history
+    // gives them in percent, as the panel does.
+    const auto percent = [] (float v) { return juce::String (juce::roundToInt (v * 100.0f)) + "%"; };
+    return name + "  " + percent (before[(size_t) first]) + " > " + percent (now[(size_t) first]);
 }
 } // namespace
 
