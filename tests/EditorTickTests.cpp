@@ -433,7 +433,7 @@ TEST_F (EditorAtWork, TakesAMidiRandomRequestAtItsNextTick)
     EXPECT_FALSE (processor->randomRequest);
 }
 
-//==============================================================================
+//=======================================================================
 // The host closes the window, or removes the plug-in, while the mouse is still down.
 namespace
 {
@@ -624,3 +624,38 @@ TEST_F (EditorTest, TicksPaintsAndHistoryLiveBesideRestoresOnTheHostsThread)
     EXPECT_FALSE (processor->getShores()[1].has_value());
 }
 
+=======
+// Counts the repaints that reach a component (JUCE tells a component's cached image of every one).
+struct RepaintCounter : juce::CachedComponentImage
+{
+    int repaints = 0;
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { ++repaints; return true; }
+    bool invalidate (const juce::Rectangle<int>&) override { ++repaints; return true; }
+    void releaseResources() override {}
+};
+
+// A still window with nothing playing, nothing touched and nothing changing asks for no repaint at
+// its ticks; a change repaints what shows it.
+TEST_F (EditorAtWork, AnIdleStillEditorRepaintsNothing)
+{
+    juce::StringPairArray still;
+    still.set ("animaRate", "2");
+    writeEditorSettings (still);
+    openAt (100000);
+    editor->setVisible (true); // repaints reach a visible editor only
+    auto* counter = new RepaintCounter(); // the editor owns it
+    editor->setCachedComponentImage (counter);
+    // Two rings' worth of ticks: the scopes' traces go flat, the first repaints are done.
+    for (int i = 0; i < 2 * LfoScope::ringSize; ++i)
+        editor->runTimerTick();
+    const int settled = counter->repaints;
+    for (int i = 0; i < 10; ++i)
+        editor->runTimerTick();
+    EXPECT_EQ (counter->repaints, settled) << "no input meter, VAIVEN strip, scope or window repaint";
+
+    processor->lfoValues[0].store (0.5f);
+    editor->runTimerTick();
+    EXPECT_GT (counter->repaints, settled) << "a scope that moves repaints";
+    editor->setCachedComponentImage (nullptr);
+}
