@@ -433,7 +433,7 @@ TEST_F (EditorAtWork, TakesAMidiRandomRequestAtItsNextTick)
     EXPECT_FALSE (processor->randomRequest);
 }
 
-//=======================================================================
+//==============================================================================
 // The host closes the window, or removes the plug-in, while the mouse is still down.
 namespace
 {
@@ -624,7 +624,6 @@ TEST_F (EditorTest, TicksPaintsAndHistoryLiveBesideRestoresOnTheHostsThread)
     EXPECT_FALSE (processor->getShores()[1].has_value());
 }
 
-=======
 // Counts the repaints that reach a component (JUCE tells a component's cached image of every one).
 struct RepaintCounter : juce::CachedComponentImage
 {
