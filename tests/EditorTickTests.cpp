@@ -5,6 +5,7 @@
 #include "support/EditorSupport.h"
 #include "support/LookSupport.h"
 #include "support/MessageLoop.h"
+#include "support/TestEnvironment.h"
 #include "views/LfoScope.h"
 #include "views/HistoryPanel.h"
 #include "views/WindowView.h"
@@ -577,7 +578,22 @@ TEST_F (EditorTest, TicksPaintsAndHistoryLiveBesideRestoresOnTheHostsThread)
     std::array<juce::MemoryBlock, 2> states;
     processor->held.presetName = "DAWN OVER THE RIDGE";
     processor->loadVoyage (orlo::candel::voyages::builtInVoyages()[14]);
+    {
+        // A short recording, so that a restore swaps the sample the waveform shows.
+        const auto wavFile = orlo::test::testHome().getChildFile ("Dawn.wav");
+        juce::AudioBuffer<float> b (1, 480);
+        for (int i = 0; i < b.getNumSamples(); ++i)
+            b.setSample (0, i, 0.5f * std::sin (0.05f * (float) i));
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (wavFile.createOutputStream().release(), 48000.0, 1, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        writer->writeFromAudioSampleBuffer (b, 0, b.getNumSamples());
+        writer.reset();
+        processor->loadSample (wavFile);
+        ASSERT_NE (processor->sample, nullptr);
+    }
     processor->getStateInformation (states[0]);
+    processor->swapSample (nullptr, "LA VOZ  EMPTY");
     processor->changeShores ({}, "SHORES  EMPTY");
     processor->nameVoyage ({});
     processor->held.presetName = "NIGHT";
@@ -588,7 +604,8 @@ TEST_F (EditorTest, TicksPaintsAndHistoryLiveBesideRestoresOnTheHostsThread)
     auto* history = editor->getOverlays().historyPanel();
     ASSERT_NE (history, nullptr);
     auto& strip = control (control::vaivenStrip);
-    juce::Image canvas (juce::Image::ARGB, strip.getWidth(), 140, true);
+    auto& waveform = control (control::sampleView);
+    juce::Image canvas (juce::Image::ARGB, juce::jmax (strip.getWidth(), waveform.getWidth()), 140, true);
 
     constexpr int restores = 2000;
     std::atomic<int> done { 0 };
@@ -608,6 +625,7 @@ TEST_F (EditorTest, TicksPaintsAndHistoryLiveBesideRestoresOnTheHostsThread)
         {
             juce::Graphics g (canvas);
             strip.paintEntireComponent (g, false);
+            waveform.paintEntireComponent (g, false);
         }
         history->refresh();
         if (++frames % 50 == 0)
@@ -622,6 +640,7 @@ TEST_F (EditorTest, TicksPaintsAndHistoryLiveBesideRestoresOnTheHostsThread)
     EXPECT_EQ (control<juce::Button> (control::bitacora).getButtonText(), bitacoraButtonText ({}));
     EXPECT_EQ (history->getNumRows(), 1);
     EXPECT_FALSE (processor->getShores()[1].has_value());
+    EXPECT_EQ (processor->sample, nullptr);
 }
 
 // Counts the repaints that reach a component (JUCE tells a component's cached image of every one).

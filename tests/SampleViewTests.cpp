@@ -8,6 +8,8 @@
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
 
 using namespace orlo::candel;
 using Slot = SkinPalette::Slot;
@@ -216,6 +218,31 @@ TEST_F (SampleViewTest, CaptionNamesTheRecordingAndItsLength)
         for (int x = 7; x < 60; ++x)
             inked += colourDistance (image.getPixelAt (x, y), p[Slot::deep]) > 40 ? 1 : 0;
     EXPECT_GT (inked, 10);
+}
+
+// A host restores on its own thread under the processor's host-call lock and may replace the
+// recording there: while it holds the lock the view keeps showing what it last read.
+TEST_F (SampleViewTest, ARestoreUnderWayLeavesTheLastRecordingShown)
+{
+    loadSample (12.5f, "CHOIR");
+    EXPECT_EQ (view->captionText(), "CHOIR   12.5 S");
+
+    std::atomic<int> stage { 0 };
+    std::thread host ([&]
+    {
+        const juce::ScopedLock restoring (processor->hostCalls());
+        loadSample (3.0f, "BELLS");
+        stage.store (1);
+        while (stage.load() != 2)
+            std::this_thread::yield();
+    });
+    while (stage.load() != 1)
+        std::this_thread::yield();
+    EXPECT_EQ (view->captionText(), "CHOIR   12.5 S");
+    (void) orlo::test::snapshot (*view); // a paint meanwhile reads nothing either
+    stage.store (2);
+    host.join();
+    EXPECT_EQ (view->captionText(), "BELLS   3.0 S");
 }
 
 //==============================================================================

@@ -11,6 +11,14 @@ SampleView::SampleView (OrloCandelProcessor& p) : processor (p), engine (p)
     setRepaintsOnMouseActivity (true);
 }
 
+std::shared_ptr<orlo::candel::Sample> SampleView::currentSample() const
+{
+    const juce::ScopedTryLock hostIdle (processor.hostCalls());
+    if (hostIdle.isLocked())
+        lastSample = processor.sample;
+    return lastSample;
+}
+
 std::pair<float, float> SampleView::shownLoop() const
 {
     return { engine.shown (pid::start), engine.shown (pid::length) };
@@ -27,7 +35,7 @@ void SampleView::paint (juce::Graphics& g)
 
     drawInsetBox (g, { 1.0f, 1.0f, W, H }, isMouseOver());
 
-    const auto sample = processor.sample;
+    const auto sample = currentSample();
     if (sample == nullptr || sample->buffer.getNumSamples() == 0)
     {
         g.setColour (inactiveTextColour (p));
@@ -84,7 +92,7 @@ void SampleView::paint (juce::Graphics& g)
 
 juce::String SampleView::captionText() const
 {
-    const auto sample = processor.sample;
+    const auto sample = currentSample();
     if (sample == nullptr)
         return {};
     const double seconds = sample->sampleRate > 0.0 ? sample->buffer.getNumSamples() / sample->sampleRate : 0.0;
@@ -93,7 +101,7 @@ juce::String SampleView::captionText() const
 
 void SampleView::mouseDown (const juce::MouseEvent& e)
 {
-    if (processor.sample == nullptr || e.mods.isRightButtonDown())
+    if (currentSample() == nullptr || e.mods.isRightButtonDown())
         return;
 
     dragging = true;

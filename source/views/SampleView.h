@@ -4,8 +4,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
+#include <memory>
 
 class OrloCandelProcessor;
+namespace orlo::candel { struct Sample; }
 
 // The waveform panel of LA VOZ: the recording's peak overview, the lit loop (START and LENGTH), the
 // play position, and drags that set START (LENGTH with Shift), each one named undo step. Message
@@ -39,8 +41,13 @@ public:
         "DROP A RECORDING HERE (A VOICE, A CHURCH, A DRONE)  |  DOUBLE-CLICK TO LOAD  |  OR REC IN";
 
 private:
+    // The recording as last read while no host restore was replacing it: a host may swap the
+    // sample on its own thread, under the processor's host-call lock.
+    std::shared_ptr<orlo::candel::Sample> currentSample() const;
+
     OrloCandelProcessor& processor;
     orlo::candel::ui::EngineReader engine;
+    mutable std::shared_ptr<orlo::candel::Sample> lastSample;
     float lengthAtDown = 0.0f;
     float xAtDown = 0.0f;
     bool dragging = false;
