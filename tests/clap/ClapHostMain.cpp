@@ -17,11 +17,12 @@ int main (int argc, char** argv)
         setenv (name, (home + below).c_str(), 1);
     unsetenv ("XDG_CONFIG_DIRS");
     // Only the display scripts/with-display.sh made (and named) for this run: a caller's own
-    // display, of whatever size, is hidden and the window tests skip.
+    // display, of whatever size, is hidden and the window tests skip. Hidden means a name with no
+    // colon, which Xlib refuses at once: with DISPLAY unset it would open a desktop's ":0".
     const char* display = std::getenv ("DISPLAY");
     const char* own = std::getenv ("ORLO_TEST_DISPLAY");
-    if (display != nullptr && (own == nullptr || std::string (own) != display))
-        unsetenv ("DISPLAY");
+    if (display == nullptr || own == nullptr || std::string (own) != display)
+        setenv ("DISPLAY", "orlo-no-display", 1);
 
     ::testing::InitGoogleTest (&argc, argv);
     const int result = RUN_ALL_TESTS();
