@@ -3,6 +3,7 @@
 #include "look/Skin.h"
 #include "processor/Transactions.h"
 #include "support/EditorSupport.h"
+#include "support/HangGuard.h"
 #include "support/Harness.h"
 #include "support/LookSupport.h"
 #include "support/TestEnvironment.h"
@@ -145,6 +146,23 @@ TEST (EditorSettingsFile, AWriteThatCannotCompleteLeavesTheOldFileAndADamagedOne
     // A damaged file (one JUCE's own parser never returns from) gives no settings, at once.
     ASSERT_TRUE (juce::File (ORLO_TEST_FIXTURES).getChildFile ("preset-stray-processing-instruction.candel").copyFileTo (file));
     EXPECT_EQ (SettingsFile (file, editorSettingsOptions()).getAllProperties().size(), 0);
+
+    // The same damage inside one value that is XML (the standalone holder's audio setup, which JUCE
+    // parses again when it opens the devices) loses that value alone, at once.
+    {
+        juce::XmlElement doc ("PROPERTIES");
+        auto* setup = doc.createNewChildElement ("VALUE");
+        setup->setAttribute ("name", "audioSetup");
+        setup->setAttribute ("val", juce::File (ORLO_TEST_FIXTURES).getChildFile ("preset-stray-processing-instruction.candel").loadFileAsString());
+        auto* skin = doc.createNewChildElement ("VALUE");
+        skin->setAttribute ("name", "skin");
+        skin->setAttribute ("val", "1");
+        ASSERT_TRUE (doc.writeTo (file));
+        const orlo::test::HangGuard guard ("reading a damaged audio setup", std::chrono::seconds (20));
+        SettingsFile damaged (file, editorSettingsOptions());
+        EXPECT_EQ (damaged.getXmlValue ("audioSetup"), nullptr);
+        EXPECT_EQ (damaged.getIntValue ("skin"), 1);
+    }
     file.deleteFile();
 }
 

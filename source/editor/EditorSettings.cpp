@@ -72,8 +72,19 @@ juce::StringPairArray SettingsFile::read() const
             continue;
         // JUCE keeps a value that is XML itself (the holder's audio setup) as a child element.
         const auto* inner = e->getFirstChildElement();
-        values.set (name, inner != nullptr ? inner->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
-                                           : e->getStringAttribute ("val"));
+        auto value = inner != nullptr ? inner->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                      : e->getStringAttribute ("val");
+        // Such a value is parsed again by JUCE's own reader when it is asked for, and that reader
+        // does not return on some damaged text: keep only what the bounded reader takes, as it
+        // writes it back.
+        if (value.trimStart().startsWithChar ('<'))
+        {
+            const auto xml = orlo::parseBoundedXml (value);
+            if (xml == nullptr)
+                continue;
+            value = xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+        }
+        values.set (name, value);
     }
     return values;
 }
