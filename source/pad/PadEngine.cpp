@@ -40,7 +40,7 @@ Engine::Engine (juce::AudioProcessorValueTreeState& state,
     }
 
     if (auto* mm = juce::MessageManager::getInstanceWithoutCreating())
-        messageThread = mm->getCurrentMessageThread();
+        messageThread.store (mm->getCurrentMessageThread());
 
     seedTemplate();
     apvts.state.addListener (this);
@@ -262,7 +262,7 @@ void Engine::resyncNow()
 //==============================================================================
 void Engine::timerCallback()
 {
-    messageThread = juce::Thread::getCurrentThreadId();
+    messageThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
     // While a host's restore holds the lock the tree is not ours to read: try again soon.
     int ms = busyTickMs;
     if (tickLock == nullptr)
@@ -293,7 +293,8 @@ void Engine::wake()
 {
     // Starting a timer takes the timer thread's lock: never from the audio thread, whose changes the
     // slow tick finds.
-    if (messageThread == nullptr || juce::Thread::getCurrentThreadId() != messageThread)
+    const auto mine = messageThread.load (std::memory_order_relaxed);
+    if (mine == nullptr || juce::Thread::getCurrentThreadId() != mine)
         return;
     if (isTimerRunning() && getTimerInterval() != busyTickMs)
         startTimer (busyTickMs);

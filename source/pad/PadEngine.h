@@ -137,7 +137,7 @@ public:
 
     // The message thread as it was at construction: the listeners compare with it without the message
     // manager's lock, which the audio thread must not take.
-    juce::Thread::ThreadID messageThread = nullptr;
+    std::atomic<juce::Thread::ThreadID> messageThread { nullptr };
 
 private:
     void timerCallback() override;
