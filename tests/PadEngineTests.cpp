@@ -5,6 +5,7 @@
 #include "support/GestureCount.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 using orlo::pad::Engine;
 using orlo::pad::PadTemplate;
@@ -325,6 +326,76 @@ TEST_F (PadEngineTest, GrabTimeoutSurvivesTheMillisecondCounterWrapping)
     EXPECT_TRUE (engine.grabbing);
     tickAt (4294967296.0 + 301.0);
     EXPECT_FALSE (engine.grabbing);
+}
+
+// With nothing to follow the engine ticks slowly and changes nothing; a move on the message thread
+// brings the 16 ms tick back before any tick runs, and one from another thread (a host's automation
+// in its audio block) is taken in by the next slow tick.
+TEST_F (PadEngineTest, TicksSlowlyWhileIdleAndFollowsAChangeAtOnce)
+{
+    engine.startTimer (Engine::busyTickMs);
+    auto& timer = static_cast<juce::Timer&> (engine);
+    auto tickBy = [&] (double ms) { nowMs += ms; timer.timerCallback(); };
+
+    tickBy (16);
+    EXPECT_EQ (engine.getTimerInterval(), Engine::idleTickMs);
+    const int revision = engine.revision;
+    const float tint = value (pid::tint);
+    for (int i = 0; i < 5; ++i)
+        tickBy (Engine::idleTickMs);
+    EXPECT_EQ (engine.revision, revision);
+    EXPECT_EQ (value (pid::tint), tint);
+    EXPECT_EQ (engine.getTimerInterval(), Engine::idleTickMs);
+
+    moveAxis (0, 0.3f);
+    EXPECT_EQ (engine.getTimerInterval(), Engine::busyTickMs);
+    tickBy (Engine::busyTickMs);
+    EXPECT_FLOAT_EQ (value (pid::tint), 0.3f);
+
+    // The open grab keeps the fast tick until it ends, 401 ms after the change.
+    tickBy (384);
+    EXPECT_TRUE (engine.grabbing);
+    EXPECT_EQ (engine.getTimerInterval(), Engine::busyTickMs);
+    tickBy (17);
+    EXPECT_FALSE (engine.grabbing);
+    EXPECT_EQ (engine.getTimerInterval(), Engine::idleTickMs);
+
+    std::thread ([this] { moveAxis (0, 0.6f); }).join();
+    EXPECT_EQ (engine.getTimerInterval(), Engine::idleTickMs) << "no timer is started from another thread";
+    tickBy (Engine::idleTickMs);
+    EXPECT_FLOAT_EQ (value (pid::tint), 0.6f);
+    EXPECT_EQ (engine.getTimerInterval(), Engine::busyTickMs);
+}
+
+TEST (PadEngineRate, WhatKeepsTheFastTickAndWhatBringsItBack)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (OrloCandelProcessor&)> act;
+        bool busy, wakes;
+    };
+    const Case cases[] {
+        { "an axis moved on the message thread", [] (auto& p) { p.padEngine->axes[2]->setValueNotifyingHost (0.4f); }, true, true },
+        { "an axis moved on another thread", [] (auto& p) { std::thread ([&p] { p.padEngine->axes[3]->setValueNotifyingHost (0.4f); }).join(); }, true, false },
+        { "DRIVE switched on", [] (auto& p) { p.padEngine->setDrive (true); }, true, true },
+        { "DRIVE on with the pad off", [] (auto& p) { p.padEngine->setPadProperty ("on", false); p.padEngine->setDrive (true); }, false, true },
+        { "a state restored", [] (auto& p) { p.apvts.replaceState (p.apvts.copyState()); }, true, true },
+        { "the pointer taking the dot", [] (auto& p) { p.padEngine->dragging = true; p.padEngine->grab(); }, true, true },
+    };
+    for (const auto& c : cases)
+    {
+        OrloCandelProcessor p;
+        auto& engine = *p.padEngine;
+        engine.clock = [] { return 1000.0; };
+        engine.foreground = [] { return orlo::platform::Foreground::none; };
+        static_cast<juce::Timer&> (engine).timerCallback();
+        ASSERT_EQ (engine.getTimerInterval(), Engine::idleTickMs) << c.what;
+
+        c.act (p);
+        EXPECT_EQ (engine.wantedTickMs(), c.busy ? Engine::busyTickMs : Engine::idleTickMs) << c.what;
+        EXPECT_EQ (engine.getTimerInterval(), c.wakes ? Engine::busyTickMs : Engine::idleTickMs) << c.what;
+    }
 }
 
 TEST_F (PadEngineTest, ReplacingTheStateDuringAGrabClosesItsGestures)

@@ -39,9 +39,12 @@ Engine::Engine (juce::AudioProcessorValueTreeState& state,
         axisValue[a] = axisNow (a);
     }
 
+    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating())
+        messageThread.store (mm->getCurrentMessageThread());
+
     seedTemplate();
     apvts.state.addListener (this);
-    startTimer (16);
+    startTimer (busyTickMs);
 }
 
 Engine::~Engine()
@@ -152,6 +155,7 @@ void Engine::grab()
         return;
 
     grabbing = true;
+    wake();
     grabX = axisNow (0);
     grabY = axisNow (1);
     grabbed.clear();
@@ -200,19 +204,28 @@ void Engine::parameterChanged (const juce::String& parameterID, float)
     const auto letter = parameterID.getLastCharacter();
     for (int a = 0; a < 4; ++a)
         if (letter == (juce::juce_wchar) axisLetters[a][0])
+        {
             axisChanged[a].store (true);
+            wake();
+        }
 }
 
 void Engine::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
 {
     if (tree.hasType (padType))
+    {
         ++revision;
+        wake(); // DRIVE may have been switched on
+    }
 }
 
 void Engine::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree& child)
 {
     if (child.hasType (padType))
+    {
         ++revision;
+        wake();
+    }
 }
 
 void Engine::valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int)
@@ -224,6 +237,7 @@ void Engine::valueTreeRedirected (juce::ValueTree&)
 {
     resync.store (true);
     ++revision;
+    wake();
     // The grabbed targets belong to the state just replaced: close their gestures now rather than a
     // tick later (when the restore comes from another thread, the next tick does it).
     if (juce::MessageManager::existsAndIsCurrentThread())
@@ -248,14 +262,42 @@ void Engine::resyncNow()
 //==============================================================================
 void Engine::timerCallback()
 {
+    messageThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+    // While a host's restore holds the lock the tree is not ours to read: try again soon.
+    int ms = busyTickMs;
     if (tickLock == nullptr)
     {
         tick();
-        return;
+        ms = wantedTickMs();
     }
-    const juce::ScopedTryLock held (*tickLock);
-    if (held.isLocked())
+    else if (const juce::ScopedTryLock held (*tickLock); held.isLocked())
+    {
         tick();
+        ms = wantedTickMs();
+    }
+    if (getTimerInterval() != ms)
+        startTimer (ms);
+}
+
+bool Engine::hasWork() const
+{
+    if (resync.load() || grabbing || dragging)
+        return true;
+    for (const auto& flag : axisChanged)
+        if (flag.load())
+            return true;
+    return driveOn() && padOn();
+}
+
+void Engine::wake()
+{
+    // Starting a timer takes the timer thread's lock: never from the audio thread, whose changes the
+    // slow tick finds.
+    const auto mine = messageThread.load (std::memory_order_relaxed);
+    if (mine == nullptr || juce::Thread::getCurrentThreadId() != mine)
+        return;
+    if (isTimerRunning() && getTimerInterval() != busyTickMs)
+        startTimer (busyTickMs);
 }
 
 void Engine::tick()

@@ -11,7 +11,7 @@
 namespace orlo::pad
 {
 // The part of the XY pad that works without a window. It watches the four axis parameters and, from
-// its own 16 ms message-thread timer, turns their movements into writes of up to four target
+// its own message-thread timer, turns their movements into writes of up to four target
 // parameters: in AXES mode each axis drives one target, in CORNERS mode each corner of the X/Y square
 // pulls one target up or down and the position blends the four pulls. Its settings live in the "PAD"
 // child of the parameter tree's state, so they travel with the plug-in state and through undo.
@@ -65,9 +65,19 @@ public:
     void grab();
     void endGrab();
 
-    // One step of the 16 ms timer: resync, seeding, change detection and target writes, DRIVE or the
+    // One step of the timer: resync, seeding, change detection and target writes, DRIVE or the
     // grab's timeout, window demotion.
     void tick();
+
+    // The timer ticks every 16 ms only while there is something to follow (DRIVE, a grab, a change or
+    // a restore not yet taken in); otherwise every idleTickMs, so that an instance nobody plays does
+    // not wake sixty times a second. A change made on the message thread brings the 16 ms tick back
+    // at once; one the audio thread makes (host automation, a learned controller) is only a flag and
+    // waits for the next slow tick, at most idleTickMs.
+    static constexpr int busyTickMs = 16;
+    static constexpr int idleTickMs = 50;
+    bool hasWork() const;
+    int wantedTickMs() const { return hasWork() ? busyTickMs : idleTickMs; }
 
     //==============================================================================
     juce::AudioProcessorValueTreeState& apvts;
@@ -125,6 +135,10 @@ public:
     std::function<double()> clock;
     std::function<orlo::platform::Foreground()> foreground;
 
+    // The message thread as it was at construction: the listeners compare with it without the message
+    // manager's lock, which the audio thread must not take.
+    std::atomic<juce::Thread::ThreadID> messageThread { nullptr };
+
 private:
     void timerCallback() override;
     void parameterChanged (const juce::String& parameterID, float newValue) override;
@@ -139,6 +153,8 @@ private:
     void blendCorners();
     void driveStep (double dt);
     void demoteWindows();
+    // From a listener: back to the 16 ms tick, when on the message thread and the timer runs.
+    void wake();
 
     // Moves a parameter; unless the player makes the move, the tree copy is brought along at once so
     // that the tree's next flush finds nothing to record into the undo history.
