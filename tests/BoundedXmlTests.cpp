@@ -1,4 +1,4 @@
-#include "processor/BoundedXml.h"
+#include "platform/BoundedXml.h"
 #include "processor/OrloCandelProcessor.h"
 
 #include <gtest/gtest.h>

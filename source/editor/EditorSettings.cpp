@@ -1,6 +1,6 @@
 #include "editor/EditorSettings.h"
 #include "platform/WholeFile.h"
-#include "processor/BoundedXml.h"
+#include "platform/BoundedXml.h"
 
 namespace orlo::candel::ui
 {

@@ -1,7 +1,7 @@
 #include "menus/VoyageFile.h"
 #include "menus/UserFiles.h"
 #include "platform/WholeFile.h"
-#include "processor/BoundedXml.h"
+#include "platform/BoundedXml.h"
 #include "processor/OrloCandelProcessor.h"
 #include "params/UpperCase.h"
 #include "processor/UserFolder.h"

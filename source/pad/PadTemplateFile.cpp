@@ -1,7 +1,7 @@
 #include "pad/PadTemplateFile.h"
 #include "pad/PadEngine.h"
 #include "platform/WholeFile.h"
-#include "processor/BoundedXml.h"
+#include "platform/BoundedXml.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 #include "processor/MidiMap.h"
-#include "processor/BoundedXml.h"
+#include "platform/BoundedXml.h"
 
 #include <cmath>
 #include <limits>

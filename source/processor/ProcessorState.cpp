@@ -1,7 +1,7 @@
 #include "processor/OrloCandelProcessor.h"
 #include "processor/SampleReader.h"
 #include "params/FactoryPresets.h"
-#include "processor/BoundedXml.h"
+#include "platform/BoundedXml.h"
 #include "params/UpperCase.h"
 
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "processor/BoundedXml.h"
+#include "platform/BoundedXml.h"
 
 #include <cstring>
 #include <filesystem>
