@@ -157,8 +157,7 @@ public:
     const orlo::candel::ui::MeterSnapshot& getMeters() const noexcept { return meters; }
     const juce::String& getHintText() const noexcept { return hintText; }
 
-    // The sample files the editor accepts, as the file chooser's pattern.
-    static constexpr const char* sampleFilePattern = "*.wav;*.aif;*.aiff;*.flac;*.mp3;*.ogg;*.caf";
+    // Whether a dropped file is one the editor takes as a recording.
     static bool isSampleFile (const juce::String& path);
 
 private:
