@@ -571,7 +571,7 @@ TEST (PadEngineLifetime, DestroyingTheProcessorDuringAGrabClosesTheGestures)
 }
 
 // The processor runs the pad engine with or without a window: nothing on its side of the tree may
-// reach the pad's panel or any other window code.
+// reach the pad's panel (a view) or any other window code.
 TEST (PadEngineLayout, TheProcessorsSideReachesNoWindowCode)
 {
     const auto source = juce::File (ORLO_TEST_FIXTURES).getParentDirectory().getParentDirectory().getChildFile ("source");
@@ -582,7 +582,7 @@ TEST (PadEngineLayout, TheProcessorsSideReachesNoWindowCode)
         bool withSubfolders;
     };
     int read = 0;
-    for (const auto side : { Side { "pad", false }, Side { "processor", true }, Side { "dsp", true }, Side { "params", true } })
+    for (const auto side : { Side { "pad", true }, Side { "processor", true }, Side { "dsp", true }, Side { "params", true } })
         for (const auto& f : source.getChildFile (side.folder).findChildFiles (juce::File::findFiles, side.withSubfolders))
         {
             ++read;
@@ -590,7 +590,7 @@ TEST (PadEngineLayout, TheProcessorsSideReachesNoWindowCode)
             {
                 if (! line.trimStart().startsWith ("#include"))
                     continue;
-                for (const auto* windowSide : { "pad/panel/", "editor/", "views/", "menus/", "look/", "juce_gui_basics", "juce_gui_extra" })
+                for (const auto* windowSide : { "editor/", "views/", "menus/", "look/", "juce_gui_basics", "juce_gui_extra" })
                 {
                     EXPECT_FALSE (line.contains (windowSide)) << f.getFullPathName() << ": " << line;
                 }

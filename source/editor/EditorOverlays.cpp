@@ -9,7 +9,7 @@
 #include "menus/ModuleMenu.h"
 #include "menus/ViewMenu.h"
 #include "pad/PadEngine.h"
-#include "pad/panel/PadPanel.h"
+#include "views/pad/PadPanel.h"
 #include "processor/OrloCandelProcessor.h"
 #include "processor/TargetName.h"
 #include "processor/Transactions.h"

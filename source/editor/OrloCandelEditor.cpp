@@ -6,7 +6,7 @@
 #include "look/Skin.h"
 #include "look/StrokeLettering.h"
 #include "editor/Overlays.h"
-#include "pad/panel/PadPanel.h"
+#include "views/pad/PadPanel.h"
 #include "views/FontLicenceWindow.h"
 #include "processor/OrloCandelProcessor.h"
 #include "views/HistoryPanel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pad/panel/PadPanel.h"
+#include "views/pad/PadPanel.h"
 
 // The ORLO PAD panel's colours, font and header in the editor's current skin. The editor builds one
 // each time it opens the panel (a skin change reopens it). Message thread only.

@@ -2,7 +2,7 @@
 // on a virtual display, and X pointer events from xdotool. Runs in the OnScreen test entry; without
 // a display it skips.
 #include "vst3/HostedPlugin.h"
-#include "pad/panel/PadPanelLayout.h"
+#include "views/pad/PadPanelLayout.h"
 #include "params/ParamSpec.h"
 
 #include <gtest/gtest.h>

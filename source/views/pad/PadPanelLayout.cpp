@@ -1,4 +1,4 @@
-#include "pad/panel/PadPanelLayout.h"
+#include "views/pad/PadPanelLayout.h"
 
 namespace orlo::pad
 {

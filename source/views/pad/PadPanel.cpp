@@ -1,9 +1,9 @@
-#include "pad/panel/PadPanel.h"
+#include "views/pad/PadPanel.h"
 #include "menus/MenuShow.h"
 #include "pad/PadDrive.h"
 #include "pad/PadEngine.h"
-#include "pad/panel/PadPanelLayout.h"
-#include "pad/panel/PadPanelMenus.h"
+#include "views/pad/PadPanelLayout.h"
+#include "views/pad/PadPanelMenus.h"
 #include "pad/PadTemplateFile.h"
 
 namespace orlo::pad

@@ -1,4 +1,4 @@
-#include "pad/panel/PadPanelMenus.h"
+#include "views/pad/PadPanelMenus.h"
 #include "pad/PadDrive.h"
 #include "pad/PadEngine.h"
 #include "pad/PadTemplateFile.h"

@@ -1,8 +1,8 @@
 #include "pad/PadDrive.h"
 #include "pad/PadEngine.h"
-#include "pad/panel/PadPanel.h"
-#include "pad/panel/PadPanelLayout.h"
-#include "pad/panel/PadPanelMenus.h"
+#include "views/pad/PadPanel.h"
+#include "views/pad/PadPanelLayout.h"
+#include "views/pad/PadPanelMenus.h"
 
 // The pad panel's picture and its 33 ms tick: the pad with its grid, trail, DRIVE path, labels and
 // dot, the Z and W bars, the header and hint line. Every colour comes from the style.

@@ -1,7 +1,7 @@
 #include "pad/PadEngine.h"
-#include "pad/panel/PadPanel.h"
-#include "pad/panel/PadPanelLayout.h"
-#include "pad/panel/PadPanelMenus.h"
+#include "views/pad/PadPanel.h"
+#include "views/pad/PadPanelLayout.h"
+#include "views/pad/PadPanelMenus.h"
 
 // The pad panel's pointer, wheel and keys: the dot moves X and Y, the bars and modifier drags Z and
 // W, a right click asks for MIDI learn, Escape closes.
