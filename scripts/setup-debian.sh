@@ -13,5 +13,3 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libcurl4-openssl-dev libgtk-3-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
   xvfb xauth openbox x11-utils x11-apps xdotool imagemagick lame python3 python3-fonttools python3-brotli >/dev/null
-# The peer the speed benchmark (bench/peer) measures against; run as a black box, never read.
-$SUDO apt-get install -y -qq --no-install-recommends zynaddsubfx-lv2 >/dev/null || echo "zynaddsubfx-lv2 not installed: the peer benchmark skips its rows"
