@@ -30,6 +30,6 @@ std::unique_ptr<juce::FileChooser> makePresetSaveChooser (const juce::String& pr
 juce::String savePresetTo (OrloCandelProcessor&, const juce::File& chosen);
 
 // Loads a user preset as one undo step (values, name and program index 0), keeping what a preset
-// change keeps. An unreadable file changes nothing and returns no status line.
+// change keeps. An unreadable file changes nothing, and the line says it cannot be read.
 juce::String loadUserPreset (OrloCandelProcessor&, const juce::File& file);
 } // namespace orlo::candel::ui

@@ -1,4 +1,5 @@
 #include "menus/UserFiles.h"
+#include "params/UpperCase.h"
 
 #include <algorithm>
 
@@ -27,7 +28,7 @@ SaveTarget saveTargetFor (const juce::File& chosen, const juce::String& extensio
         return refused ("TYPE A NAME FOR THE FILE");
 
     const auto typed = chosen.getFileName();
-    const auto name = typed.endsWith (extension) ? typed.dropLastCharacters (extension.length()) : typed;
+    const auto name = typed.endsWithIgnoreCase (extension) ? typed.dropLastCharacters (extension.length()) : typed;
     if (name.removeCharacters (".").trim().isEmpty())
         return refused ("A NAME NEEDS A LETTER OR A DIGIT");
 
@@ -40,5 +41,14 @@ SaveTarget saveTargetFor (const juce::File& chosen, const juce::String& extensio
         return refused ("A NAME CANNOT HOLD \"/\"");
 
     return { folder.getChildFile (fileName), name, {} };
+}
+
+juce::String savedPlace (const juce::File& written, const juce::File& home, const juce::String& listName)
+{
+    const auto folder = written.getParentDirectory();
+    if (folder == home)
+        return listName;
+    const auto where = folder.getFileName().isNotEmpty() ? orlo::toUpper (folder.getFileName()) : folder.getFullPathName();
+    return "IN " + where + "  |  NOT LISTED IN " + listName;
 }
 } // namespace orlo::candel::ui
