@@ -430,7 +430,7 @@ TEST_F (PadPanelTest, TwoAndAHalfThousandTemplatesEachPickAndDeleteThemselves)
     EXPECT_EQ (orlo::pad::loadUserTemplates (engine).size(), 2500u) << "no pick deleted anything";
 
     for (const auto* name : { "T2499", "T1000", "T0" })
-        panel->templatesMenuHandler (atMenuTime) (remove[name]);
+        EXPECT_EQ (orlo::pad::applyTemplatesChoice (engine, remove[name], atMenuTime).status, "PAD  |  TEMPLATE DELETED") << name;
     const auto now = orlo::pad::loadUserTemplates (engine);
     ASSERT_EQ (now.size(), 2497u);
     for (const auto& t : now)
