@@ -132,12 +132,17 @@ TEST (TakeWriter, TwoTakesGivenOneNameEndAsTwoFiles)
     first.setSample (0, 100, 0.5f);
     second.setSample (0, 100, -0.25f);
 
+    // A copy another instance is still writing for a take of that name is none of these two's.
+    const auto othersCopy = wanted.getSiblingFile (wanted.getFileName() + ".partial");
+    ASSERT_TRUE (othersCopy.replaceWithText ("another take, half written"));
+
     const auto a = orlo::candel::writeTakeFile (wanted, first, 48000.0);
     const auto b = orlo::candel::writeTakeFile (wanted, second, 48000.0);
     EXPECT_EQ (a, wanted);
     EXPECT_NE (b, a);
     EXPECT_TRUE (b.getFileName().startsWith ("TAKE 2026-12-27 10.00.00")) << b.getFileName();
-    EXPECT_EQ (takes().size(), 2);
+    EXPECT_EQ (othersCopy.loadFileAsString(), "another take, half written");
+    EXPECT_EQ (takes().size(), 3);
 
     juce::WavAudioFormat wav;
     for (const auto& [file, value] : { std::pair { a, 0.5f }, std::pair { b, -0.25f } })
