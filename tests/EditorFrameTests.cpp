@@ -6,10 +6,12 @@
 #include "support/HangGuard.h"
 #include "support/Harness.h"
 #include "support/LookSupport.h"
+#include "support/MessageLoop.h"
 #include "support/TestEnvironment.h"
 #include "views/WindowView.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
 using namespace orlo::test;
@@ -165,6 +167,49 @@ TEST (EditorSettingsFile, TwoKeepersWritingAtOnceLoseNoChange)
                 lost.add (prefix + juce::String (i));
     EXPECT_TRUE (lost.isEmpty()) << lost.joinIntoString (" ");
     EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+    file.deleteFile();
+}
+
+// The same with the other keeper in another process: this test binary started again as the writer.
+TEST (EditorSettingsFile, TwoProcessesWritingAtOnceLoseNoChange)
+{
+    constexpr const char* writerFile = "ORLO_TEST_SETTINGS_WRITER";
+    constexpr int changes = 60;
+    if (const auto* path = std::getenv (writerFile))
+    {
+        SettingsFile keeper (juce::File (juce::CharPointer_UTF8 (path)), editorSettingsOptions());
+        for (int i = 0; i < changes * 3; ++i)
+            keeper.setValue ("b" + juce::String (i), i);
+        return;
+    }
+
+    const auto file = editorSettingsFile();
+    file.deleteFile();
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    setenv (writerFile, file.getFullPathName().toRawUTF8(), 1);
+    juce::ChildProcess writer;
+    const bool started = writer.start (juce::StringArray { juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
+                                                           "--gtest_filter=EditorSettingsFile.TwoProcessesWritingAtOnceLoseNoChange" },
+                                       0);
+    unsetenv (writerFile);
+    ASSERT_TRUE (started);
+    const auto written = [&file] (const char* key) { return SettingsFile (file, editorSettingsOptions()).containsKey (key); };
+    ASSERT_TRUE (waitFor ([&] { return written ("b0"); }, 20000)) << "the writer never wrote";
+    {
+        SettingsFile keeper (file, editorSettingsOptions());
+        for (int i = 0; i < changes; ++i)
+            keeper.setValue ("a" + juce::String (i), i);
+    }
+    ASSERT_TRUE (writer.waitForProcessToFinish (20000));
+    EXPECT_EQ (writer.getExitCode(), 0u);
+
+    SettingsFile reread (file, editorSettingsOptions());
+    juce::StringArray lost;
+    for (int i = 0; i < changes * 3; ++i)
+        for (const auto& key : { "a" + juce::String (i), "b" + juce::String (i) })
+            if ((i < changes || key.startsWith ("b")) && ! reread.containsKey (key))
+                lost.add (key);
+    EXPECT_TRUE (lost.isEmpty()) << lost.joinIntoString (" ");
     file.deleteFile();
 }
 
