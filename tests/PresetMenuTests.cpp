@@ -405,11 +405,14 @@ TEST (PresetFile, ASaveElsewhereGoesThereAndSaysWhere)
     {
         const juce::String ext (k.extension);
         ASSERT_TRUE (k.folder.getChildFile ("Sub").createDirectory());
+        const auto link = away.getChildFile ("Link");
+        ASSERT_TRUE (k.folder.createSymbolicLink (link, true));
         struct Case { juce::File chosen; juce::File written; juce::String status; };
         const Case cases[] {
             { k.folder.getChildFile ("Sub/Low"), k.folder.getChildFile ("Sub/Low" + ext), "LOW  |  IN SUB  |  NOT LISTED IN " + k.list },
             { k.folder.getChildFile ("../Up"), k.folder.getSiblingFile ("Up" + ext), "UP  |  IN ORLO CANDEL  |  NOT LISTED IN " + k.list },
             { away.getChildFile ("Far" + ext.toUpperCase()), away.getChildFile ("Far" + ext), "FAR  |  IN AWAY  |  NOT LISTED IN " + k.list },
+            { link.getChildFile ("Linked"), k.folder.getChildFile ("Linked" + ext), "LINKED  |  " + k.list },
             { k.folder.getChildFile ("Choir" + ext.toUpperCase()), k.folder.getChildFile ("Choir" + ext), "CHOIR  |  " + k.list },
         };
         for (const auto& c : cases)
@@ -417,10 +420,12 @@ TEST (PresetFile, ASaveElsewhereGoesThereAndSaysWhere)
             EXPECT_EQ (k.save (c.chosen), k.saved + c.status) << c.chosen.getFullPathName();
             EXPECT_TRUE (c.written.existsAsFile()) << c.written.getFullPathName();
         }
-        const auto listed = k.listed();
-        ASSERT_EQ (listed.size(), 1) << k.list;
-        EXPECT_EQ (listed[0].getFileName(), "Choir" + ext);
+        juce::StringArray listed;
+        for (const auto& f : k.listed())
+            listed.add (f.getFileName());
+        EXPECT_EQ (listed.joinIntoString (" "), "Choir" + ext + " Linked" + ext);
         k.folder.getSiblingFile ("Up" + ext).deleteFile();
+        link.deleteFile();
         k.folder.deleteRecursively();
     }
     EXPECT_EQ (r.p.held.presetName, "Choir");
