@@ -399,7 +399,11 @@ TEST_F (PadPanelTest, TwoAndAHalfThousandTemplatesEachPickAndDeleteThemselves)
     open();
     std::vector<PadTemplate> list;
     for (int j = 0; j < 2500; ++j)
-        list.push_back ({ "T" + juce::String (j) });
+    {
+        PadTemplate t;
+        t.name = "T" + juce::String (j);
+        list.push_back (t);
+    }
     ASSERT_TRUE (orlo::pad::writePadTemplates (templatesFile(), list));
     const auto atMenuTime = orlo::pad::loadUserTemplates (engine);
     ASSERT_EQ (atMenuTime.size(), 2500u);
