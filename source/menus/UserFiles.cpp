@@ -2,6 +2,7 @@
 #include "params/UpperCase.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace orlo::candel::ui
 {
@@ -46,7 +47,10 @@ SaveTarget saveTargetFor (const juce::File& chosen, const juce::String& extensio
 juce::String savedPlace (const juce::File& written, const juce::File& home, const juce::String& listName)
 {
     const auto folder = written.getParentDirectory();
-    if (folder == home)
+    // The chooser may name the listed folder by another path (through a link).
+    std::error_code error;
+    const auto path = [] (const juce::File& f) { return std::filesystem::u8path (f.getFullPathName().toRawUTF8()); };
+    if (folder == home || std::filesystem::equivalent (path (folder), path (home), error))
         return listName;
     const auto where = folder.getFileName().isNotEmpty() ? orlo::toUpper (folder.getFileName()) : folder.getFullPathName();
     return "IN " + where + "  |  NOT LISTED IN " + listName;
