@@ -6,8 +6,13 @@
 #include "support/HangGuard.h"
 #include "support/Harness.h"
 #include "support/LookSupport.h"
+#include "support/MessageLoop.h"
 #include "support/TestEnvironment.h"
 #include "views/WindowView.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
 
 using namespace orlo::test;
 using namespace orlo::candel::ui;
@@ -103,9 +108,19 @@ TEST (EditorSettingsFile, TwoKeepersOfOneFileEachWriteOnlyTheirOwnChanges)
         editor.removeValue ("skin");
         holder.setValue ("filterState", "BBBB");
     }
+    // A keeper that read the file before another changed a key writes only its own change, not its
+    // stale copy of that key.
+    {
+        SettingsFile early (file, editorSettingsOptions());
+        SettingsFile later (file, editorSettingsOptions());
+        later.setValue ("windowX", 80);
+        early.setValue ("skin", 2);
+        early.setValue ("skin", 0);
+        early.removeValue ("skin");
+    }
     juce::PropertiesFile juces (file, editorSettingsOptions()); // JUCE's own reader takes it too
+    EXPECT_EQ (juces.getIntValue ("windowX"), 80);
     EXPECT_EQ (juces.getValue ("filterState"), "BBBB");
-    EXPECT_EQ (juces.getIntValue ("windowX"), 40);
     EXPECT_DOUBLE_EQ (juces.getDoubleValue ("scale"), 1.25);
     EXPECT_FALSE (juces.containsKey ("skin"));
 
@@ -119,6 +134,82 @@ TEST (EditorSettingsFile, TwoKeepersOfOneFileEachWriteOnlyTheirOwnChanges)
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getStringAttribute ("deviceType"), "ALSA");
     EXPECT_EQ (reread.getValue ("filterState"), "BBBB");
+    file.deleteFile();
+}
+
+// Two keepers writing at the same moment (two instances, or the standalone program beside a
+// plug-in) each merge and write in turn: no change of one is lost under the other's write.
+TEST (EditorSettingsFile, TwoKeepersWritingAtOnceLoseNoChange)
+{
+    const auto file = editorSettingsFile();
+    file.deleteFile();
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    constexpr int changes = 60;
+    {
+        SettingsFile first (file, editorSettingsOptions()), second (file, editorSettingsOptions());
+        std::atomic<int> ready { 0 };
+        auto writer = [&ready] (SettingsFile& keeper, const char* prefix)
+        {
+            ++ready;
+            while (ready.load() < 2) {}
+            for (int i = 0; i < changes; ++i)
+                keeper.setValue (prefix + juce::String (i), i);
+        };
+        std::thread a (writer, std::ref (first), "a"), b (writer, std::ref (second), "b");
+        a.join();
+        b.join();
+    }
+    SettingsFile reread (file, editorSettingsOptions());
+    juce::StringArray lost;
+    for (const auto* prefix : { "a", "b" })
+        for (int i = 0; i < changes; ++i)
+            if (! reread.containsKey (prefix + juce::String (i)))
+                lost.add (prefix + juce::String (i));
+    EXPECT_TRUE (lost.isEmpty()) << lost.joinIntoString (" ");
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+    file.deleteFile();
+}
+
+// The same with the other keeper in another process: this test binary started again as the writer.
+TEST (EditorSettingsFile, TwoProcessesWritingAtOnceLoseNoChange)
+{
+    constexpr const char* writerFile = "ORLO_TEST_SETTINGS_WRITER";
+    constexpr int changes = 60;
+    if (const auto* path = std::getenv (writerFile))
+    {
+        SettingsFile keeper (juce::File (juce::CharPointer_UTF8 (path)), editorSettingsOptions());
+        for (int i = 0; i < changes * 3; ++i)
+            keeper.setValue ("b" + juce::String (i), i);
+        return;
+    }
+
+    const auto file = editorSettingsFile();
+    file.deleteFile();
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    setenv (writerFile, file.getFullPathName().toRawUTF8(), 1);
+    juce::ChildProcess writer;
+    const bool started = writer.start (juce::StringArray { juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
+                                                           "--gtest_filter=EditorSettingsFile.TwoProcessesWritingAtOnceLoseNoChange" },
+                                       0);
+    unsetenv (writerFile);
+    ASSERT_TRUE (started);
+    const auto written = [&file] (const char* key) { return SettingsFile (file, editorSettingsOptions()).containsKey (key); };
+    ASSERT_TRUE (waitFor ([&] { return written ("b0"); }, 20000)) << "the writer never wrote";
+    {
+        SettingsFile keeper (file, editorSettingsOptions());
+        for (int i = 0; i < changes; ++i)
+            keeper.setValue ("a" + juce::String (i), i);
+    }
+    ASSERT_TRUE (writer.waitForProcessToFinish (20000));
+    EXPECT_EQ (writer.getExitCode(), 0u);
+
+    SettingsFile reread (file, editorSettingsOptions());
+    juce::StringArray lost;
+    for (int i = 0; i < changes * 3; ++i)
+        for (const auto& key : { "a" + juce::String (i), "b" + juce::String (i) })
+            if ((i < changes || key.startsWith ("b")) && ! reread.containsKey (key))
+                lost.add (key);
+    EXPECT_TRUE (lost.isEmpty()) << lost.joinIntoString (" ");
     file.deleteFile();
 }
 

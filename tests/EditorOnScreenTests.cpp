@@ -1,3 +1,4 @@
+#include "editor/EditorSettings.h"
 #include "support/EditorSupport.h"
 #include "support/MessageLoop.h"
 #include "support/TestEnvironment.h"
@@ -24,7 +25,8 @@ protected:
 } // namespace
 
 // A size the user or the host gives a shown editor is the scale it opens at next time; the
-// editor's own first size stores nothing.
+// editor's own first size stores nothing. A drag of the window's edge, a size per step, is stored
+// once, when it rests: no step reads and writes the settings file.
 TEST_F (OnScreenEditor, RemembersTheScaleOfASizeItWasGiven)
 {
     open (juce::AudioProcessor::wrapperType_Standalone);
@@ -32,18 +34,31 @@ TEST_F (OnScreenEditor, RemembersTheScaleOfASizeItWasGiven)
     editor->setVisible (true);
     ASSERT_TRUE (editor->isShowing());
     EXPECT_FALSE (editor->getSettings()->containsKey ("scale"));
+    const auto stored = []
+    {
+        using namespace orlo::candel::ui;
+        return SettingsFile (editorSettingsFile(), editorSettingsOptions()).getDoubleValue ("scale", -1.0);
+    };
 
     editor->setSize (3000, 2000);
     EXPECT_FLOAT_EQ (editor->getContentScale(), 3000.0f / 1400.0f);
-    EXPECT_DOUBLE_EQ (editor->getSettings()->getDoubleValue ("scale"), 1.75);
+    EXPECT_TRUE (waitFor ([&] { return stored() == 1.75; }, 3000));
 
+    for (int step = 0; step < 20; ++step)
+        editor->setSize (1400 - 35 * step, 864 - 21 * step);
+    EXPECT_EQ (stored(), 1.75) << "written at a step of the drag";
     editor->setSize (1050, 648);
+    EXPECT_TRUE (waitFor ([&] { return stored() == 0.75; }, 3000));
     EXPECT_DOUBLE_EQ (editor->getSettings()->getDoubleValue ("scale"), 0.75);
 
+    // A window closed right after its drag keeps the size it was given.
+    editor->setSize (1225, 756);
+
     close();
+    EXPECT_EQ (stored(), 0.875);
     open (juce::AudioProcessor::wrapperType_Standalone);
-    EXPECT_EQ (editor->getWidth(), 1050);
-    EXPECT_EQ (editor->getHeight(), 648);
+    EXPECT_EQ (editor->getWidth(), 1225);
+    EXPECT_EQ (editor->getHeight(), 756);
 }
 
 // A host that closes a plug-in's window may only unmap its own window and keep the editor: JUCE

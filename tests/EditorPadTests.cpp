@@ -361,6 +361,33 @@ TEST_F (OnScreenPadMenus, EachMenuClosesWhenItsPanelOrTheEditorGoes)
     pumpMessages (200);
 }
 
+// A templates file damaged so that JUCE's own parser never returns: TEMPLATES still opens its menu,
+// with the ready-made templates and SAVE and none of yours, and the line says why yours are missing.
+TEST_F (OnScreenPadMenus, ADamagedTemplatesFileStillOpensTheMenuWithTheReadyMadeOnes)
+{
+    showEditorWithThePad();
+    ASSERT_NE (panel(), nullptr);
+    const auto file = processor->padEngine->padTemplateFile;
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (juce::File (juce::String (ORLO_TEST_FIXTURES) + "/preset-stray-processing-instruction.candel").copyFileTo (file));
+    ASSERT_TRUE (menuOpensFrom (templatesOf));
+    EXPECT_EQ (editor->getStatusText(), "PAD  |  THE PAD TEMPLATES FILE CANNOT BE READ  |  READY-MADE TEMPLATES ONLY");
+
+    juce::StringArray shown;
+    for (auto* item : shownMenu()->getChildren())
+        if (auto* h = item->getAccessibilityHandler())
+            shown.add (h->getTitle());
+    juce::StringArray expected { "PAD TEMPLATES" };
+    for (const auto& t : processor->padEngine->factoryTemplates)
+        expected.add (t.name + (t.corners ? "   (CORNERS)" : ""));
+    expected.add ("");
+    expected.add ("SAVE THIS PAD AS A TEMPLATE...");
+    shown.removeEmptyStrings();
+    expected.removeEmptyStrings();
+    EXPECT_EQ (shown.joinIntoString ("\n"), expected.joinIntoString ("\n"));
+    file.deleteFile();
+}
+
 // Every way into MIDI learn that the panel offers (a right click on the pad or a bar, a slot's learn
 // item) reaches the editor's learn menu, and its pick arms the pad axis the way names.
 TEST_F (OnScreenPadMenus, MidiLearnFromThePanelArmsTheAxisItNames)

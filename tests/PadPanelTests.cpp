@@ -13,6 +13,7 @@
 #include "support/GestureCount.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 
 using orlo::pad::Engine;
@@ -261,7 +262,7 @@ TEST_F (PadPanelTest, TemplatesMenuOfAnEmptyFileAndOfYours)
         EXPECT_EQ (items[(size_t) i + 1].ticked, i == 0) << "the seeded template is the first";
     }
     EXPECT_TRUE (items[11].separator);
-    EXPECT_EQ (items[12].id, 3000);
+    EXPECT_EQ (items[12].id, orlo::pad::saveTemplate);
     EXPECT_EQ (items[12].text, "SAVE THIS PAD AS A TEMPLATE...");
 
     // " my pad " is saved trimmed and in capitals, once, at the end; the pad now counts as it.
@@ -285,7 +286,7 @@ TEST_F (PadPanelTest, TemplatesMenuOfAnEmptyFileAndOfYours)
     const auto* remove = findItem (items, "DELETE ONE OF YOURS");
     ASSERT_NE (remove, nullptr);
     EXPECT_TRUE (remove->submenu);
-    EXPECT_EQ (items.back().id, 3000);
+    EXPECT_EQ (items.back().id, orlo::pad::saveTemplate);
 
     // Blanks, CANCEL: nothing saved, nothing said.
     statuses.clear();
@@ -384,11 +385,60 @@ TEST_F (PadPanelTest, DeletingRemovesEveryTemplateOfThatName)
     open();
     const std::vector<PadTemplate> list { { "TWICE" }, { "KEEP" }, { "TWICE" } };
     ASSERT_TRUE (orlo::pad::writePadTemplates (templatesFile(), list));
-    panel->templatesMenuHandler (list) (2002);
+    panel->templatesMenuHandler (list) (orlo::pad::firstDeleteTemplate + 2);
     EXPECT_EQ (statuses.joinIntoString ("\n"), "PAD  |  TEMPLATE DELETED");
     const auto now = orlo::pad::loadUserTemplates (engine);
     ASSERT_EQ (now.size(), 1u);
     EXPECT_EQ (now[0].name, "KEEP");
+}
+
+// However many templates of yours there are, each item of the menu does what it says: a pick picks
+// that template, a delete deletes that one, and only SAVE asks for a name.
+TEST_F (PadPanelTest, TwoAndAHalfThousandTemplatesEachPickAndDeleteThemselves)
+{
+    open();
+    std::vector<PadTemplate> list;
+    for (int j = 0; j < 2500; ++j)
+    {
+        PadTemplate t;
+        t.name = "T" + juce::String (j);
+        list.push_back (t);
+    }
+    ASSERT_TRUE (orlo::pad::writePadTemplates (templatesFile(), list));
+    const auto atMenuTime = orlo::pad::loadUserTemplates (engine);
+    ASSERT_EQ (atMenuTime.size(), 2500u);
+    const auto items = itemsOf (orlo::pad::buildTemplatesMenu (engine, atMenuTime));
+
+    std::set<int> ids;
+    std::map<juce::String, int> pick, remove;
+    int save = 0;
+    for (const auto& i : items)
+    {
+        if (i.header || i.separator || i.submenu)
+            continue;
+        EXPECT_TRUE (ids.insert (i.id).second) << "id " << i.id << " twice, at " << i.text;
+        if (i.text.startsWith ("SAVE"))
+            save = i.id;
+        else
+            (i.depth == 0 ? pick : remove)[i.text] = i.id;
+    }
+    ASSERT_EQ (remove.size(), 2500u);
+
+    for (const auto* name : { "T0", "T999", "T1000", "T1999", "T2000", "T2499" })
+    {
+        const auto choice = orlo::pad::applyTemplatesChoice (engine, pick[name], atMenuTime);
+        EXPECT_EQ (choice.status, juce::String ("PAD  |  ") + name);
+        EXPECT_FALSE (choice.askName) << name;
+    }
+    EXPECT_TRUE (orlo::pad::applyTemplatesChoice (engine, save, atMenuTime).askName);
+    EXPECT_EQ (orlo::pad::loadUserTemplates (engine).size(), 2500u) << "no pick deleted anything";
+
+    for (const auto* name : { "T2499", "T1000", "T0" })
+        EXPECT_EQ (orlo::pad::applyTemplatesChoice (engine, remove[name], atMenuTime).status, "PAD  |  TEMPLATE DELETED") << name;
+    const auto now = orlo::pad::loadUserTemplates (engine);
+    ASSERT_EQ (now.size(), 2497u);
+    for (const auto& t : now)
+        EXPECT_TRUE (t.name != "T2499" && t.name != "T1000" && t.name != "T0") << t.name;
 }
 
 TEST_F (PadPanelTest, ATemplatesFileThatCannotBeWrittenIsReportedNotClaimed)
@@ -400,7 +450,7 @@ TEST_F (PadPanelTest, ATemplatesFileThatCannotBeWrittenIsReportedNotClaimed)
     const std::vector<PadTemplate> list { { "OLD" } };
 
     panel->namePromptHandler() (1, "mine");
-    panel->templatesMenuHandler (list) (2000);
+    panel->templatesMenuHandler (list) (orlo::pad::firstDeleteTemplate);
     ASSERT_EQ (statuses.size(), 2);
     EXPECT_EQ (statuses[0], "PAD  |  NOT SAVED: THE PAD TEMPLATES FILE CANNOT BE WRITTEN");
     EXPECT_EQ (statuses[1], "PAD  |  NOT DELETED: THE PAD TEMPLATES FILE CANNOT BE WRITTEN");

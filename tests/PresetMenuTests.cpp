@@ -1,10 +1,13 @@
 #include "menus/PresetFile.h"
 #include "menus/PresetMenu.h"
+#include "menus/VoyageFile.h"
+#include "menus/VoyageMenu.h"
 #include "params/FactoryPresets.h"
 #include "processor/OrloCandelProcessor.h"
 #include "processor/Transactions.h"
 #include "params/UpperCase.h"
 #include "processor/UserFolder.h"
+#include "support/FailingSync.h"
 #include "support/MenuWalk.h"
 #include "support/TestEnvironment.h"
 
@@ -266,13 +269,14 @@ TEST (PresetFile, LoadingStartsFromTheDefaultsAndAnUnreadableFileChangesNothing)
     EXPECT_NEAR (r.plain (pid::form), 0.8f, 1e-6f);
     EXPECT_NEAR (r.plain (pid::tint), paramDefaults()[pid::tint], 1e-3f); // not listed: the default, not the knob
 
-    // Another root, no XML at all, or no file: nothing changes and nothing is reported.
+    // Another root, no XML at all, or no file: nothing changes, and the line says it cannot be read.
     ASSERT_TRUE (r.file ("Other").replaceWithText ("<VOYAGE><PARAM id=\"form\" value=\"0.1\"/></VOYAGE>"));
     ASSERT_TRUE (r.file ("Broken").replaceWithText ("not xml at all"));
     const auto lastStep = r.p.undoManager.getUndoDescription();
     const juce::Array<juce::File> files { r.file ("Other"), r.file ("Broken"), r.file ("Gone") };
     for (int j = 0; j < files.size(); ++j)
-        EXPECT_EQ (applyPresetChoice (r.p, userPresetBase + j, files), "") << j;
+        EXPECT_EQ (applyPresetChoice (r.p, userPresetBase + j, files),
+                   "PRESET  |  " + files[j].getFileName().toUpperCase() + " IS NOT A PRESET CANDEL CAN READ") << j;
     EXPECT_EQ (applyPresetChoice (r.p, userPresetBase + 3, files), "");
     EXPECT_NEAR (r.plain (pid::form), 0.8f, 1e-6f);
     EXPECT_EQ (r.p.held.presetName, "Odd");
@@ -339,6 +343,94 @@ TEST (PresetFile, ASaveThatCannotCompleteLeavesTheOldFileWhole)
     ASSERT_TRUE (r.file ("Whole").loadFileAsData (after));
     EXPECT_TRUE (after == before);
     EXPECT_EQ (presetsFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1); // no copy left behind
+
+    // A disk that takes every byte but cannot flush them: the same.
+    {
+        const orlo::test::ScopedFailingSync failing;
+        const int failedBefore = orlo::test::failedSyncs();
+        status = savePresetTo (r.p, r.file ("Whole"));
+        EXPECT_GT (orlo::test::failedSyncs(), failedBefore);
+    }
+    EXPECT_EQ (status, "PRESET  |  COULD NOT SAVE  |  WHOLE");
+    juce::MemoryBlock afterFlush;
+    ASSERT_TRUE (r.file ("Whole").loadFileAsData (afterFlush));
+    EXPECT_TRUE (afterFlush == before);
+    EXPECT_EQ (presetsFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+}
+
+// A save that died halfway (the program crashed) left its hidden copy: the next save in that folder
+// removes it, and only it: not a copy another program is writing now, nor a file of the player's.
+TEST (PresetFile, TheNextSaveRemovesACopyADeadSaveLeft)
+{
+    PresetRig r;
+    ASSERT_TRUE (presetsFolder().createDirectory());
+    const auto dead = presetsFolder().getChildFile (".orlo-1a2b3c4d.part");
+    const auto writing = presetsFolder().getChildFile (".orlo-5e6f.part");
+    const auto players = presetsFolder().getChildFile (".orlo-notes.part");
+    for (const auto& f : { dead, writing, players })
+        ASSERT_TRUE (f.replaceWithText ("<ORLO_CANDEL"));
+    const auto anHourAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+    ASSERT_TRUE (dead.setLastModificationTime (anHourAgo));
+    ASSERT_TRUE (players.setLastModificationTime (anHourAgo));
+
+    ASSERT_EQ (savePresetTo (r.p, r.file ("Next")), "SAVED  |  NEXT  |  MY PRESETS");
+    EXPECT_FALSE (dead.exists());
+    EXPECT_TRUE (writing.exists());
+    EXPECT_TRUE (players.exists());
+    EXPECT_EQ (presetsFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 3);
+}
+
+// A preset or a voyage saved outside the folder its menu lists (the chooser browsed away, or the
+// name held a folder) is written where it was asked to go, and the line says where that is; a name
+// ending in the extension in capitals keeps it once.
+TEST (PresetFile, ASaveElsewhereGoesThereAndSaysWhere)
+{
+    PresetRig r;
+    struct Kind
+    {
+        juce::File folder;
+        const char* extension;
+        juce::String saved, list;
+        std::function<juce::String (const juce::File&)> save;
+        std::function<juce::Array<juce::File>()> listed;
+    };
+    const Kind kinds[] {
+        { presetsFolder(), ".candel", "SAVED  |  ", "MY PRESETS", [&r] (const juce::File& f) { return savePresetTo (r.p, f); }, userPresetFiles },
+        { voyagesFolder(), ".voyage", juce::String::fromUTF8 ("BITÁCORA  |  SAVED  |  "), "MY VOYAGES",
+          [&r] (const juce::File& f) { return saveVoyageFile (r.p, f); }, userVoyageFiles },
+    };
+    const auto away = orlo::test::testHome().getChildFile ("Away");
+    ASSERT_TRUE (away.createDirectory());
+    for (const auto& k : kinds)
+    {
+        const juce::String ext (k.extension);
+        ASSERT_TRUE (k.folder.getChildFile ("Sub").createDirectory());
+        const auto link = away.getChildFile ("Link");
+        ASSERT_TRUE (k.folder.createSymbolicLink (link, true));
+        struct Case { juce::File chosen; juce::File written; juce::String status; };
+        const Case cases[] {
+            { k.folder.getChildFile ("Sub/Low"), k.folder.getChildFile ("Sub/Low" + ext), "LOW  |  IN SUB  |  NOT LISTED IN " + k.list },
+            { k.folder.getChildFile ("../Up"), k.folder.getSiblingFile ("Up" + ext), "UP  |  IN ORLO CANDEL  |  NOT LISTED IN " + k.list },
+            { away.getChildFile ("Far" + ext.toUpperCase()), away.getChildFile ("Far" + ext), "FAR  |  IN AWAY  |  NOT LISTED IN " + k.list },
+            { link.getChildFile ("Linked"), k.folder.getChildFile ("Linked" + ext), "LINKED  |  " + k.list },
+            { k.folder.getChildFile ("Choir" + ext.toUpperCase()), k.folder.getChildFile ("Choir" + ext), "CHOIR  |  " + k.list },
+        };
+        for (const auto& c : cases)
+        {
+            EXPECT_EQ (k.save (c.chosen), k.saved + c.status) << c.chosen.getFullPathName();
+            EXPECT_TRUE (c.written.existsAsFile()) << c.written.getFullPathName();
+        }
+        juce::StringArray listed;
+        for (const auto& f : k.listed())
+            listed.add (f.getFileName());
+        EXPECT_EQ (listed.joinIntoString (" "), "Choir" + ext + " Linked" + ext);
+        k.folder.getSiblingFile ("Up" + ext).deleteFile();
+        link.deleteFile();
+        k.folder.deleteRecursively();
+    }
+    EXPECT_EQ (r.p.held.presetName, "Choir");
+    EXPECT_EQ (r.p.currentVoyageName(), "Choir");
+    away.deleteRecursively();
 }
 
 TEST (PresetFile, ADottedNameKeepsItsWholeNameAndReplacesNoOtherPreset)

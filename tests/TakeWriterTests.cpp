@@ -1,4 +1,5 @@
 #include "processor/OrloCandelProcessor.h"
+#include "processor/TakeFile.h"
 #include "processor/UserFolder.h"
 #include "support/TestEnvironment.h"
 
@@ -116,4 +117,40 @@ TEST (TakeWriter, UnwritableTakesFolderIsReportedAsNotKept)
     EXPECT_TRUE (lines[0].contains ("NOT KEPT")) << lines[0];
     EXPECT_TRUE (takesFolder().isDirectory());
     EXPECT_TRUE (takes().isEmpty());
+}
+
+// Two instances finishing a take in the same second both choose its name before either has written:
+// each take still ends as a file of its own, neither lost nor replaced, and nothing else is left.
+TEST (TakeWriter, TwoTakesGivenOneNameEndAsTwoFiles)
+{
+    takesFolder().deleteRecursively();
+    ASSERT_TRUE (takesFolder().createDirectory());
+    const auto wanted = takesFolder().getChildFile ("TAKE 2026-12-27 10.00.00.wav");
+    juce::AudioBuffer<float> first (2, 4800), second (2, 4800);
+    first.clear();
+    second.clear();
+    first.setSample (0, 100, 0.5f);
+    second.setSample (0, 100, -0.25f);
+
+    // A copy another instance is still writing for a take of that name is none of these two's.
+    const auto othersCopy = wanted.getSiblingFile (wanted.getFileName() + ".partial");
+    ASSERT_TRUE (othersCopy.replaceWithText ("another take, half written"));
+
+    const auto a = orlo::candel::writeTakeFile (wanted, first, 48000.0);
+    const auto b = orlo::candel::writeTakeFile (wanted, second, 48000.0);
+    EXPECT_EQ (a, wanted);
+    EXPECT_NE (b, a);
+    EXPECT_TRUE (b.getFileName().startsWith ("TAKE 2026-12-27 10.00.00")) << b.getFileName();
+    EXPECT_EQ (othersCopy.loadFileAsString(), "another take, half written");
+    EXPECT_EQ (takes().size(), 3);
+
+    juce::WavAudioFormat wav;
+    for (const auto& [file, value] : { std::pair { a, 0.5f }, std::pair { b, -0.25f } })
+    {
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+        ASSERT_NE (reader, nullptr) << file.getFileName();
+        juce::AudioBuffer<float> back (2, 4800);
+        reader->read (&back, 0, 4800, 0, true, true);
+        EXPECT_NEAR (back.getSample (0, 100), value, 1e-4f) << file.getFileName();
+    }
 }

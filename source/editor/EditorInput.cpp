@@ -176,9 +176,25 @@ void OrloCandelEditor::resized()
 
     if (settingsReady && ! applyingScale && editorSettings != nullptr && isShowing())
     {
-        storeSetting ("scale", (double) juce::jlimit (0.5f, 1.75f, contentScale));
-        editorSettings->saveIfNeeded();
+        // Each step reading and writing the whole settings file would slow the drag down.
+        restingScale = juce::jlimit (0.5f, 1.75f, contentScale);
+        juce::Component::SafePointer<OrloCandelEditor> self (this);
+        const int step = ++resizeSteps;
+        juce::Timer::callAfterDelay (resizeRestMs, [self, step]
+                                     {
+                                         if (self != nullptr && self->resizeSteps == step)
+                                             self->storeRestingScale();
+                                     });
     }
+}
+
+void OrloCandelEditor::storeRestingScale()
+{
+    if (restingScale < 0.0f || editorSettings == nullptr)
+        return;
+    storeSetting ("scale", (double) restingScale);
+    editorSettings->saveIfNeeded();
+    restingScale = -1.0f;
 }
 
 void OrloCandelEditor::paint (juce::Graphics& g)

@@ -224,5 +224,6 @@ void OrloCandelEditor::applyScale (float scale)
     applyingScale = true;
     setBounds (getX(), getY(), size.x, size.y);
     applyingScale = false;
+    restingScale = -1.0f; // the scale chosen here outlasts a drag that just ended
     storeScale (editorSettings.get(), requested);
 }

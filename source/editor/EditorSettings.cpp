@@ -1,4 +1,5 @@
 #include "editor/EditorSettings.h"
+#include "platform/FolderLock.h"
 #include "platform/WholeFile.h"
 #include "platform/BoundedXml.h"
 
@@ -93,6 +94,12 @@ bool SettingsFile::save()
 {
     const juce::ScopedLock sl (getLock());
     if (file == juce::File() || ! file.getParentDirectory().createDirectory())
+        return false;
+
+    // Another keeper (another instance, the standalone program) may be merging at the same time:
+    // one at a time, or the later write drops the earlier one's change.
+    const orlo::platform::FolderLock locked (file.getParentDirectory());
+    if (! locked.isLocked())
         return false;
 
     // What the file holds now, with this one's changes since its last read or write laid over it.

@@ -17,7 +17,8 @@ int skinFromSetting (int stored) noexcept;
 
 // JUCE's properties, kept in one file that several of these may share at once (the holder's and
 // the editor's in the standalone program, a plug-in's beside them): a save writes only the keys
-// this one changed over what the file holds then, so none undoes another's. The file is read with
+// this one changed over what the file holds then, so none undoes another's; the read, merge and
+// write hold a lock on the folder, so two keepers in any processes never interleave them. The file is read with
 // the bounded reader, so a damaged one gives no settings instead of a hang, and written whole or not
 // at all, so a full disk leaves the previous file as it was.
 //

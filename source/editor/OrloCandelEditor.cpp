@@ -82,6 +82,7 @@ OrloCandelEditor::OrloCandelEditor (OrloCandelProcessor& p)
 
 OrloCandelEditor::~OrloCandelEditor()
 {
+    storeRestingScale();
     stopTimer();
     fontLicences.reset();
     overlays.reset();

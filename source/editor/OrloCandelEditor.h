@@ -274,6 +274,12 @@ private:
     bool settingsReady = false;
     bool applyingScale = false;
     float contentScale = 1.0f;
+    // A drag of the window's edge sends a size per step: the scale it ends at is stored once the
+    // steps have rested this long (or when the editor closes first). -1 when nothing waits.
+    static constexpr int resizeRestMs = 300;
+    float restingScale = -1.0f;
+    int resizeSteps = 0;
+    void storeRestingScale();
 
     orlo::candel::DecipherText titleDecipher, presetDecipher;
     bool titleWasDeciphering = true;

@@ -69,14 +69,14 @@ juce::String savePresetTo (OrloCandelProcessor& p, const juce::File& chosen)
         p.held.presetName = previous;
         return "PRESET  |  COULD NOT SAVE  |  " + orlo::toUpper (name);
     }
-    return "SAVED  |  " + orlo::toUpper (name) + "  |  MY PRESETS";
+    return "SAVED  |  " + orlo::toUpper (name) + "  |  " + savedPlace (file, presetsFolder(), "MY PRESETS");
 }
 
 juce::String loadUserPreset (OrloCandelProcessor& p, const juce::File& file)
 {
     auto values = p.readPresetFile (file);
-    if (! values.has_value())
-        return {};
+    if (! values.has_value()) // damaged, not a preset, or gone since the menu listed it
+        return "PRESET  |  " + orlo::toUpper (file.getFileName()) + " IS NOT A PRESET CANDEL CAN READ";
     const auto name = file.getFileNameWithoutExtension();
 
     const juce::ScopedLock sl (p.hostCalls());

@@ -24,12 +24,13 @@ juce::File suggestedPresetFile (const juce::String& presetName);
 std::unique_ptr<juce::FileChooser> makePresetSaveChooser (const juce::String& presetName);
 
 // Writes the current settings under the chosen name with ".candel" added (kept once when the name
-// already ends in it), and returns the status line. Nothing is changed when the choice is empty or
+// already ends in it, in any case), and returns the status line, which names the folder when it is
+// not the presets folder. Nothing is changed when the choice is empty or
 // its name is refused; a file that cannot be written leaves the preset name as it was and the old
 // file untouched.
 juce::String savePresetTo (OrloCandelProcessor&, const juce::File& chosen);
 
 // Loads a user preset as one undo step (values, name and program index 0), keeping what a preset
-// change keeps. An unreadable file changes nothing and returns no status line.
+// change keeps. An unreadable file changes nothing, and the line says it cannot be read.
 juce::String loadUserPreset (OrloCandelProcessor&, const juce::File& file);
 } // namespace orlo::candel::ui

@@ -1,6 +1,8 @@
 #include "menus/UserFiles.h"
+#include "params/UpperCase.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace orlo::candel::ui
 {
@@ -27,7 +29,7 @@ SaveTarget saveTargetFor (const juce::File& chosen, const juce::String& extensio
         return refused ("TYPE A NAME FOR THE FILE");
 
     const auto typed = chosen.getFileName();
-    const auto name = typed.endsWith (extension) ? typed.dropLastCharacters (extension.length()) : typed;
+    const auto name = typed.endsWithIgnoreCase (extension) ? typed.dropLastCharacters (extension.length()) : typed;
     if (name.removeCharacters (".").trim().isEmpty())
         return refused ("A NAME NEEDS A LETTER OR A DIGIT");
 
@@ -40,5 +42,17 @@ SaveTarget saveTargetFor (const juce::File& chosen, const juce::String& extensio
         return refused ("A NAME CANNOT HOLD \"/\"");
 
     return { folder.getChildFile (fileName), name, {} };
+}
+
+juce::String savedPlace (const juce::File& written, const juce::File& home, const juce::String& listName)
+{
+    const auto folder = written.getParentDirectory();
+    // The chooser may name the listed folder by another path (through a link).
+    std::error_code error;
+    const auto path = [] (const juce::File& f) { return std::filesystem::u8path (f.getFullPathName().toRawUTF8()); };
+    if (folder == home || std::filesystem::equivalent (path (folder), path (home), error))
+        return listName;
+    const auto where = folder.getFileName().isNotEmpty() ? orlo::toUpper (folder.getFileName()) : folder.getFullPathName();
+    return "IN " + where + "  |  NOT LISTED IN " + listName;
 }
 } // namespace orlo::candel::ui

@@ -12,7 +12,7 @@ juce::Array<juce::File> userFilesIn (const juce::File& folder, const juce::Strin
 
 // Where a chosen name is written. The whole name is kept and the extension added, so "Choir 1.5"
 // never becomes "Choir 1" (and never replaces that file); a name that already ends in the extension
-// keeps it once. A name the file system would refuse, or one that leaves the folder the chooser was
+// keeps it once, whatever its case ("Choir.CANDEL" is "Choir"). A name the file system would refuse, or one that leaves the folder the chooser was
 // in, is refused before anything is written.
 struct SaveTarget
 {
@@ -24,4 +24,8 @@ struct SaveTarget
 // home is the folder the instrument keeps these files in; the writer may make it, while any other
 // folder must be there already (a typed "a/b" names a folder that is not).
 SaveTarget saveTargetFor (const juce::File& chosen, const juce::String& extension, const juce::File& home);
+
+// Where a saved file went, for the status line: the list's name ("MY PRESETS") when it is in home,
+// the folder the menu lists; else the folder it is in, and that the menu will not show it.
+juce::String savedPlace (const juce::File& written, const juce::File& home, const juce::String& listName);
 } // namespace orlo::candel::ui

@@ -76,7 +76,7 @@ juce::String saveVoyageFile (OrloCandelProcessor& processor, const juce::File& c
         return bitacora() + "  |  COULD NOT SAVE  |  " + orlo::toUpper (name);
 
     processor.nameVoyage (name);
-    return bitacora() + "  |  SAVED  |  " + orlo::toUpper (name) + "  |  MY VOYAGES";
+    return bitacora() + "  |  SAVED  |  " + orlo::toUpper (name) + "  |  " + savedPlace (file, voyagesFolder(), "MY VOYAGES");
 }
 
 juce::String loadVoyageFile (OrloCandelProcessor& processor, const juce::File& file)

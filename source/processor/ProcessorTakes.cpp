@@ -1,39 +1,6 @@
 #include "processor/OrloCandelProcessor.h"
+#include "processor/TakeFile.h"
 #include "processor/UserFolder.h"
-
-namespace
-{
-// Writes a take as 24-bit stereo PCM. Returns false when the file could not be written whole
-// (no folder, no room, no writer); a half-written file is removed rather than left in Takes.
-bool writeTakeFile (const juce::File& file, const juce::AudioBuffer<float>& frames, double rate)
-{
-    const auto partial = file.getSiblingFile (file.getFileName() + ".partial");
-    partial.deleteFile();
-    bool written = false;
-    {
-        auto stream = partial.createOutputStream();
-        if (stream == nullptr)
-            return false;
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 2, 24, {}, 0));
-        if (writer == nullptr)
-        {
-            stream.reset();
-            partial.deleteFile();
-            return false;
-        }
-        stream.release(); // the writer owns it now
-        written = writer->writeFromFloatArrays (frames.getArrayOfReadPointers(), 2, frames.getNumSamples());
-    }
-    const juce::int64 dataBytes = (juce::int64) frames.getNumSamples() * 2 * 3;
-    if (! written || partial.getSize() < dataBytes + 44 || ! partial.moveFileTo (file))
-    {
-        partial.deleteFile();
-        return false;
-    }
-    return true;
-}
-} // namespace
 
 void OrloCandelProcessor::finishTake()
 {
@@ -84,8 +51,11 @@ void OrloCandelProcessor::finishTake()
 
     auto folder = takesFolder();
     folder.createDirectory();
-    const auto file = folder.getNonexistentChildFile ("TAKE " + juce::Time::getCurrentTime().formatted ("%Y-%m-%d %H.%M.%S"), ".wav", true);
-    const bool kept = writeTakeFile (file, fresh->buffer, rate);
+    auto file = folder.getChildFile ("TAKE " + juce::Time::getCurrentTime().formatted ("%Y-%m-%d %H.%M.%S") + ".wav");
+    const auto written = orlo::candel::writeTakeFile (file, fresh->buffer, rate);
+    const bool kept = written != juce::File();
+    if (kept)
+        file = written;
 
     fresh->sampleRate = rate;
     fresh->name = file.getFileNameWithoutExtension();

@@ -123,6 +123,9 @@ TemplatesChoice applyTemplatesChoice (Engine& engine, int id, const std::vector<
     if (id <= 0)
         return {};
 
+    if (id == saveTemplate)
+        return { {}, true };
+
     if (id < firstDeleteTemplate)
     {
         const bool factory = id < firstUserTemplate;
@@ -134,7 +137,6 @@ TemplatesChoice applyTemplatesChoice (Engine& engine, int id, const std::vector<
         return { "PAD  |  " + engine.templateName() };
     }
 
-    if (id < saveTemplate)
     {
         const auto index = (size_t) (id - firstDeleteTemplate);
         if (index >= userList.size())
@@ -147,8 +149,6 @@ TemplatesChoice applyTemplatesChoice (Engine& engine, int id, const std::vector<
             return { "PAD  |  NOT DELETED: THE PAD TEMPLATES FILE CANNOT BE WRITTEN" };
         return { "PAD  |  TEMPLATE DELETED" };
     }
-
-    return { {}, true };
 }
 
 juce::String saveTemplateNamed (Engine& engine, int result, const juce::String& typed)

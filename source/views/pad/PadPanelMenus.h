@@ -24,8 +24,10 @@ float targetValue (const Engine& engine, int target); // 0 for no target
 float parameterValue (const juce::RangedAudioParameter* p) noexcept; // normalised; 0 when missing
 
 //==============================================================================
-// TEMPLATES. Ids: 1.. factory, 1000 + j yours, 2000 + j delete yours, 3000 save.
-enum TemplateMenuId { firstUserTemplate = 1000, firstDeleteTemplate = 2000, saveTemplate = 3000 };
+// TEMPLATES. Ids: 1.. factory, 990 save, 1000 + j yours, 1 << 29 plus j delete yours. The save
+// sits below yours and the deletes far above: a templates file holds a few million at most (its
+// size is bounded), so no template of yours reaches another range.
+enum TemplateMenuId { saveTemplate = 990, firstUserTemplate = 1000, firstDeleteTemplate = 1 << 29 };
 
 // Ticks one item at most: the template the pad counts as. A template of yours may carry a factory
 // template's name; then the one whose slots the pad still holds is ticked.
