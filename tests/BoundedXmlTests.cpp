@@ -273,6 +273,11 @@ TEST (BoundedXml, AFileOverTheSizeBoundIsNotRead)
         OrloCandelProcessor next;
         EXPECT_EQ (next.midiMap->listLinks().size(), read ? 1u : 0u);
         EXPECT_EQ (mapFile().getSize(), size);
+
+        // Bytes from a host's state block, with no zero byte to end the text early.
+        std::string text = "<A/>";
+        text.resize ((size_t) size, ' ');
+        EXPECT_EQ (orlo::parseBoundedXml (text.data(), text.size()) != nullptr, read);
     }
     mapFile().deleteFile();
     folder.deleteRecursively();

@@ -15,8 +15,8 @@ constexpr size_t maxXmlBytes = 64 * 1024 * 1024;
 
 // JUCE keeps every attribute name (and, once a tree is made of it, every element name) in one pool
 // for the whole process, which never shrinks and costs more to add to the larger it is: hundreds of
-// thousands of distinct names take minutes. A state with a full MIDI map holds about 80,000
-// attributes under fewer than 100 names; text beyond either bound is refused before it is parsed.
+// thousands of distinct names take minutes. A state with a full MIDI map holds about 50,000
+// attributes under fewer than 50 names; text beyond either bound is refused before it is parsed.
 constexpr int maxXmlAttributes = 1000000;
 constexpr int maxXmlNames = 4096;
 
