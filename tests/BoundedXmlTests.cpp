@@ -106,6 +106,7 @@ TEST (BoundedXml, DeclarationsAndEntityReferencesAreRefused)
         { "<A>&amp</A>", false },
         { "<A>&#;</A>", false },
         { "<A>&#x;</A>", false },
+        { "<A>&#x", false },                   // JUCE's parser reads past the end of this text
         { "<A>&#1a;</A>", false },
         { "<A>&#0;</A>", false },
         { "<A>&#xD800;</A>", false },
