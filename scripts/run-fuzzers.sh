@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for a bounded time from its seed corpus.
+# Builds the libFuzzer targets with clang and runs each for a bounded time from its seed corpus; the
+# XML targets get fuzz/xml.dict, the markup their mutations should reach.
 # FUZZ_SECONDS sets the time per target (default 60); the templates file and the sample files, which
 # have fewer paths to walk, run for at most half of it. Each input has its own time limit, so that an
 # input that hangs a reader ends the run as a failure.
@@ -19,9 +20,11 @@ cmake --build build-fuzz -j"$jobs" --target orlo_fuzz_state orlo_fuzz_preset_fil
 for target in state:state:$seconds:30 preset_file:preset:$seconds:30 midi_map_file:midimap:$seconds:30 \
               pad_template_file:padtemplates:$half:10 sample_file:sample:$half:10; do
   IFS=: read -r name seeds time limit <<< "$target"
+  dict=()
+  if [ "$name" != sample_file ]; then dict=(-dict=fuzz/xml.dict); fi
   work=$(mktemp -d)
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions="$PWD"/fuzz/ubsan.supp \
     build-fuzz/fuzz/orlo_fuzz_"$name" -max_total_time="$time" -timeout="$limit" -max_len=16384 -rss_limit_mb=4096 \
-      -artifact_prefix=build-fuzz/ "$work" fuzz/corpus/"$seeds"
+      -artifact_prefix=build-fuzz/ "${dict[@]}" "$work" fuzz/corpus/"$seeds"
   rm -rf "$work"
 done

@@ -1,5 +1,9 @@
+#include "editor/EditorSettings.h"
+#include "menus/VoyageFile.h"
+#include "pad/PadTemplateFile.h"
 #include "platform/BoundedXml.h"
 #include "processor/OrloCandelProcessor.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -68,4 +72,214 @@ TEST (BoundedXml, Utf8IsCheckedWithinItsSizeOnly)
         for (size_t cut = lead; cut < c.bytes.size(); ++cut)
             EXPECT_FALSE (orlo::isWellFormedUtf8 (c.bytes.data(), cut)) << "cut at " << cut;
     }
+}
+
+namespace
+{
+juce::String nested (int depth, const juce::String& innermost = {})
+{
+    juce::String s;
+    for (int i = 0; i < depth; ++i)
+        s << "<N>";
+    s << innermost;
+    for (int i = 0; i < depth; ++i)
+        s << "</N>";
+    return s;
+}
+} // namespace
+
+// JUCE's parser expands the entities a DOCTYPE declares, and recursed until the stack overflowed on
+// one that names itself: nothing this program writes declares anything, so only XML's own five
+// entities and numeric references to a character get through.
+TEST (BoundedXml, DeclarationsAndEntityReferencesAreRefused)
+{
+    const std::pair<const char*, bool> cases[] = {
+        { "<!DOCTYPE A><A/>", false },
+        { "<?xml version=\"1.0\"?>\n<!DOCTYPE A [<!ENTITY e \"x\">]><A b=\"&e;\"/>", false },
+        { "<!-- first --><!DOCTYPE A><A/>", false },
+        { "<A><!ENTITY e \"x\"></A>", false },
+        { "<A><!ELEMENT A ANY></A>", false },
+        { "<A>&e;</A>", false },
+        { "<A b=\"&e;\"/>", false },
+        { "<A b='&AMP;'/>", false },
+        { "<A>fish & chips</A>", false },
+        { "<A>&amp</A>", false },
+        { "<A>&#;</A>", false },
+        { "<A>&#x;</A>", false },
+        { "<A>&#x", false },                   // JUCE's parser reads past the end of this text
+        { "<A>&#1a;</A>", false },
+        { "<A>&#0;</A>", false },
+        { "<A>&#xD800;</A>", false },
+        { "<A>&#x110000;</A>", false },
+        { "<A>&#0000000000065;</A>", false },  // more digits than JUCE's parser reads
+        { "<A b=\"&amp;&lt;&gt;&quot;&apos;\">&#65;&#x41;&#xe9;&#1114111;&#000000000065;</A>", true },
+        { "<!-- a & b, <!DOCTYPE --><A/>", true },
+        { "<A><![CDATA[&e; <!DOCTYPE A>]]></A>", true },
+        { "<A></A>", true },
+    };
+    for (auto [text, accepted] : cases)
+        EXPECT_EQ (orlo::parseBoundedXml (juce::String (text)) != nullptr, accepted) << text;
+
+    // Whatever JUCE's writer escapes reads back: controls, quotes, markup and characters of every size.
+    juce::String value;
+    const juce::juce_wchar chars[] = { 1, 9, 10, 13, 31, '&', '<', '>', '"', '\'', 0xe9, 0x20ac, 0x1f600 };
+    for (auto c : chars)
+        value << juce::String::charToString (c);
+    const auto text = value.removeCharacters ("\r"); // a text's CR reads as a line end
+    juce::XmlElement written ("A");
+    written.setAttribute ("b", value);
+    written.addTextElement (text);
+    const auto read = orlo::parseBoundedXml (written.toString());
+    ASSERT_NE (read, nullptr);
+    EXPECT_EQ (read->getStringAttribute ("b"), value);
+    EXPECT_EQ (read->getAllSubText(), text);
+}
+
+TEST (BoundedXml, NestingStopsAtSixtyFourLevels)
+{
+    EXPECT_NE (orlo::parseBoundedXml (nested (64)), nullptr);
+    EXPECT_NE (orlo::parseBoundedXml (nested (64, "<E/>")), nullptr); // an empty element opens no level
+    EXPECT_EQ (orlo::parseBoundedXml (nested (65)), nullptr);
+    EXPECT_EQ (orlo::parseBoundedXml (nested (64, "<E a=\"/\">x</E>")), nullptr);
+}
+
+// JUCE pools every attribute and element name for the whole process, at a cost that grows with the
+// pool: the count of attributes and of distinct names is bounded before the parse.
+TEST (BoundedXml, AttributesAndDistinctNamesAreBounded)
+{
+    // Distinct names: the root's, then element and attribute names in turn.
+    auto withNames = [] (int count)
+    {
+        juce::String s = "<R>";
+        for (int i = 1; i + 1 < count; i += 2)
+            s << "<e" << i << " a" << i << "=\"1\"/>";
+        if (count % 2 == 0)
+            s << "<R z=\"1\"/>";
+        return s + "</R>";
+    };
+    EXPECT_NE (orlo::parseBoundedXml (withNames (orlo::maxXmlNames)), nullptr);
+    EXPECT_EQ (orlo::parseBoundedXml (withNames (orlo::maxXmlNames + 1)), nullptr);
+
+    // Attributes under a few names, as a full MIDI map has them, ten to an element.
+    auto withAttributes = [] (int count)
+    {
+        juce::MemoryOutputStream s;
+        s << "<R>";
+        for (int i = 0; i < count / 10; ++i)
+            s << "<L a=\"\" b=\"\" c=\"\" d=\"\" e=\"\" f=\"\" g=\"\" h=\"\" i=\"\" j=\"\"/>";
+        for (int i = 0; i < count % 10; ++i)
+            s << "<L a=\"\"/>";
+        s << "</R>";
+        return s.toString();
+    };
+    const auto most = orlo::parseBoundedXml (withAttributes (orlo::maxXmlAttributes));
+    ASSERT_NE (most, nullptr);
+    EXPECT_EQ (most->getNumChildElements(), orlo::maxXmlAttributes / 10);
+    EXPECT_EQ (orlo::parseBoundedXml (withAttributes (orlo::maxXmlAttributes + 1)), nullptr);
+}
+
+namespace
+{
+juce::File mapFile() { return orlo::test::productFolder().getChildFile ("MIDI Map.xml"); }
+
+juce::MemoryBlock fixture (const char* name)
+{
+    juce::MemoryBlock bytes;
+    EXPECT_TRUE (juce::File (ORLO_TEST_FIXTURES).getChildFile (name).loadFileAsData (bytes)) << name;
+    return bytes;
+}
+
+// A file of exactly `size` bytes: the text, then zeros in a hole that takes no room on disk.
+void writeSparse (const juce::File& file, const juce::String& text, juce::int64 size)
+{
+    file.deleteFile();
+    file.getParentDirectory().createDirectory();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    out << text;
+    ASSERT_TRUE (out.setPosition (size - 1));
+    out.writeByte (0);
+}
+} // namespace
+
+// 138 bytes whose DOCTYPE declares an entity that names itself: JUCE's parser recursed on it until
+// the stack overflowed, in whichever reader met it first.
+TEST (BoundedXml, AnEntityThatNamesItselfIsRefusedByEveryReader)
+{
+    const auto bytes = fixture ("xml-entity-names-itself.xml");
+    ASSERT_LT (bytes.getSize(), 151u);
+    const auto folder = orlo::test::testHome().getChildFile ("entities");
+    folder.deleteRecursively();
+    ASSERT_TRUE (folder.createDirectory());
+    auto written = [&] (const juce::File& f)
+    {
+        EXPECT_TRUE (f.getParentDirectory().createDirectory() && f.replaceWithData (bytes.getData(), bytes.getSize()));
+        return f;
+    };
+
+    OrloCandelProcessor p;
+    EXPECT_FALSE (p.readPresetFile (written (folder.getChildFile ("x.candel"))).has_value());
+    EXPECT_TRUE (orlo::candel::ui::loadVoyageFile (p, written (folder.getChildFile ("x.voyage"))).endsWith ("NOT A VOYAGE"));
+    auto status = orlo::pad::TemplateFileStatus::read;
+    orlo::pad::readPadTemplates (written (folder.getChildFile ("Pad Templates.xml")), &status);
+    EXPECT_EQ (status, orlo::pad::TemplateFileStatus::unreadable);
+    orlo::candel::ui::SettingsFile settings (written (folder.getChildFile ("x.settings")),
+                                             orlo::candel::ui::editorSettingsOptions());
+    EXPECT_EQ (settings.getAllProperties().size(), 0);
+
+    // In a host's state block, wrapped as the processor wraps its own.
+    juce::MemoryBlock before, block, after;
+    p.getStateInformation (before);
+    juce::MemoryOutputStream out (block, false);
+    out.writeInt (0x21324356); // "VC2!"
+    out.writeInt ((int) bytes.getSize() + 1);
+    out.write (bytes.getData(), bytes.getSize());
+    out.writeByte (0);
+    out.flush();
+    p.setStateInformation (block.getData(), (int) block.getSize());
+    p.getStateInformation (after);
+    EXPECT_EQ (after, before);
+
+    // As "MIDI Map.xml", read by every new instance.
+    written (mapFile());
+    {
+        OrloCandelProcessor next;
+        EXPECT_TRUE (next.midiMap->listLinks().empty());
+    }
+    mapFile().deleteFile();
+    folder.deleteRecursively();
+}
+
+// Files larger than the bound are refused unread: one byte more than the bound, where the text up to
+// the first zero byte would read well, gives nothing; the bound itself still reads.
+TEST (BoundedXml, AFileOverTheSizeBoundIsNotRead)
+{
+    const auto limit = (juce::int64) orlo::maxXmlBytes;
+    const auto folder = orlo::test::testHome().getChildFile ("large");
+    OrloCandelProcessor p;
+    for (const auto size : { limit, limit + 1 })
+    {
+        SCOPED_TRACE (size);
+        const bool read = size <= limit;
+        const auto preset = folder.getChildFile ("large.candel");
+        writeSparse (preset, "<ORLO_CANDEL><PARAM id=\"form\" value=\"1\"/></ORLO_CANDEL>", size);
+        EXPECT_EQ (preset.getSize(), size);
+        EXPECT_EQ (p.readPresetFile (preset).has_value(), read);
+
+        const auto voyage = folder.getChildFile ("large.voyage");
+        writeSparse (voyage, "<BITACORA vaivenRoute=\"2\"/>", size);
+        EXPECT_EQ (orlo::candel::ui::loadVoyageFile (p, voyage).endsWith ("NOT A VOYAGE"), ! read);
+
+        writeSparse (mapFile(), "<MIDI_MAP><LINK cc=\"1\" param=\"form\"/></MIDI_MAP>", size);
+        OrloCandelProcessor next;
+        EXPECT_EQ (next.midiMap->listLinks().size(), read ? 1u : 0u);
+        EXPECT_EQ (mapFile().getSize(), size);
+
+        // Bytes from a host's state block, with no zero byte to end the text early.
+        std::string text = "<A/>";
+        text.resize ((size_t) size, ' ');
+        EXPECT_EQ (orlo::parseBoundedXml (text.data(), text.size()) != nullptr, read);
+    }
+    mapFile().deleteFile();
+    folder.deleteRecursively();
 }

@@ -119,6 +119,15 @@ TEST (MidiLearnMenu, ForgettingClearsBothLinkSetsAndRewritesTheMapFile)
     ASSERT_TRUE (mapFile().deleteFile());
     applyMidiMenuChoice (r.m, pid::depth, 2);
     EXPECT_TRUE (mapFile().existsAsFile());
+
+    // A disk with no room: the link is gone for now but back at the next start, and the line says so.
+    const auto before = mapFile().loadFileAsString();
+    {
+        orlo::test::ScopedFileSizeLimit full (16);
+        EXPECT_EQ (applyMidiMenuChoice (r.m, pid::light, 2),
+                   "MIDI  |  " + targetName (pid::light) + "  |  FORGOTTEN  |  THE MIDI MAP COULD NOT BE SAVED");
+    }
+    EXPECT_EQ (mapFile().loadFileAsString(), before);
 }
 
 TEST (MidiLearnMenu, ListOfTargetsNumbersItsItemsByPosition)

@@ -165,6 +165,17 @@ TEST (MidiLinksMenu, ForgetAllEmptiesTheMapAndItsFile)
     EXPECT_TRUE (r.m.controllerMapName.isEmpty());
     ASSERT_TRUE (mapFile().existsAsFile());
     EXPECT_FALSE (mapFile().loadFileAsString().contains ("<LINK"));
+
+    // A disk with no room: the links come back at the next start, and the line says so.
+    r.links (3);
+    ASSERT_TRUE (mapFile().replaceWithText ("<MIDI_MAP><LINK cc=\"1\" param=\"form\"/></MIDI_MAP>"));
+    {
+        orlo::test::ScopedFileSizeLimit full (16);
+        EXPECT_EQ (applyMidiLinksChoice (r.p, forgetAllItem, {}),
+                   "MIDI LEARN  |  ALL LINKS FORGOTTEN  |  THE MIDI MAP COULD NOT BE SAVED");
+    }
+    EXPECT_TRUE (r.m.listLinks().empty());
+    EXPECT_TRUE (mapFile().loadFileAsString().contains ("<LINK"));
 }
 
 TEST (MidiLinksMenu, AClickWhileALearnIsArmedCancelsItAndOpensNothing)

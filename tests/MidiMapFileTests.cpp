@@ -239,6 +239,7 @@ TEST (MidiMapFile, ReadAtConstructionAndLeftAloneUntilAChange)
         const char* name;
         juce::MemoryBlock bytes;
         size_t links;
+        bool keptAside = true; // holds no map, so the first save keeps a copy of it
     };
     auto text = [] (const juce::String& s) { return juce::MemoryBlock (s.toRawUTF8(), s.getNumBytesAsUTF8()); };
     const juce::String good = "<?xml version=\"1.0\"?>\n<MIDI_MAP>\n  <LINK channel='1' cc='7' param='output'/>\n"
@@ -263,16 +264,22 @@ TEST (MidiMapFile, ReadAtConstructionAndLeftAloneUntilAChange)
     for (int i = 0; i < 4096; ++i)
         binary.append (&i, 1);
 
+    juce::MemoryBlock latin1 = text ("<MIDI_MAP><LINK cc=\"1\" param=\"form\" name=\"caf");
+    latin1.append ("\xe9\"/></MIDI_MAP>", 15);
+
     const Case cases[] = {
-        { "well formed", text (good), 2 },
-        { "empty", {}, 0 },
+        { "well formed", text (good), 2, false },
+        { "empty", {}, 0, false },
         { "truncated", text (good.substring (0, good.length() - 30)), 0 },
         { "malformed", text ("<MIDI_MAP><LINK cc=\"1\" param=\"form\"></MIDI_MAP>"), 0 },
         { "another root", text ("<ORLO_CANDEL><LINK cc=\"1\" param=\"form\"/></ORLO_CANDEL>"), 0 },
         { "binary", binary, 0 },
         { "nested deeper than any map", nested, 0 },
         { "broken UTF-8", brokenUtf8, 0 },
-        { "enormous", enormous, 2048 },
+        { "Latin-1", latin1, 0 },
+        { "a stray processing instruction", text ("<MIDI_MAP><LINK cc=\"1\" param=\"form\"/><?x?>a</MIDI_MAP>"), 0 },
+        { "an entity declared", text ("<!DOCTYPE MIDI_MAP [<!ENTITY f \"form\">]><MIDI_MAP><LINK cc=\"1\" param=\"&f;\"/></MIDI_MAP>"), 0 },
+        { "enormous", enormous, 2048, false },
     };
 
     for (const auto& c : cases)
@@ -294,32 +301,29 @@ TEST (MidiMapFile, ReadAtConstructionAndLeftAloneUntilAChange)
         EXPECT_EQ (mapFile().getLastModificationTime(), modified) << c.name;
         EXPECT_EQ (mapFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << c.name;
 
-        // The first change writes a whole map in place of whatever was there.
+        // The first change writes a whole map in place of whatever was there, keeping a file that
+        // held no map beside it, once.
         OrloCandelProcessor p;
-        p.midiMap->forgetTarget (pid::output);
+        EXPECT_TRUE (p.midiMap->forgetTarget (pid::output)) << c.name;
+        EXPECT_EQ (p.midiMap->takeSaveNote (true),
+                   c.keptAside ? "  |  THE UNREADABLE MAP IS KEPT AS MIDI MAP.UNREADABLE.XML" : "") << c.name;
         auto xml = juce::parseXML (mapFile());
         ASSERT_NE (xml, nullptr) << c.name;
         EXPECT_TRUE (xml->hasTagName ("MIDI_MAP")) << c.name;
-        EXPECT_EQ (mapFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << c.name;
+        const auto kept = mapFile().getSiblingFile ("MIDI Map.unreadable.xml");
+        EXPECT_EQ (kept.existsAsFile(), c.keptAside) << c.name;
+        if (c.keptAside)
+        {
+            juce::MemoryBlock copy;
+            kept.loadFileAsData (copy);
+            EXPECT_TRUE (sameBytes (copy, c.bytes)) << c.name;
+        }
+        p.midiMap->forgetAll();
+        EXPECT_EQ (p.midiMap->takeSaveNote (true), "") << c.name;
+        EXPECT_EQ (mapFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories),
+                   c.keptAside ? 2 : 1) << c.name;
     }
 }
-
-TEST (MidiMapFile, AFileTooLargeToBeAMapIsNotRead)
-{
-    FreshMapFolder fresh;
-    ASSERT_TRUE (mapFile().getParentDirectory().createDirectory());
-    {
-        juce::FileOutputStream out (mapFile());
-        out << "<MIDI_MAP><LINK cc=\"1\" param=\"form\"/>";
-        out.setPosition (MidiMap::largestFileBytes);
-        out << "</MIDI_MAP>";
-    }
-    const auto size = mapFile().getSize();
-    OrloCandelProcessor p;
-    EXPECT_TRUE (p.midiMap->listLinks().empty());
-    EXPECT_EQ (mapFile().getSize(), size);
-}
-
 
 TEST (MidiMapFile, ASaveThatCannotCompleteLeavesNoTrace)
 {

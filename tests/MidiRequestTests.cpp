@@ -6,7 +6,9 @@
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <string>
 #include <thread>
+#include <utility>
 
 using orlo::test::Harness;
 
@@ -83,6 +85,67 @@ TEST (MidiRequests, LearnedLinkIsNamedAndSaved)
     EXPECT_EQ (lines, one ("MIDI  |  TINT  <  CC 22, CHANNEL 3  |  THE MIDI MAP COULD NOT BE SAVED"));
     EXPECT_EQ (mapFile().loadFileAsString(), before);
     EXPECT_EQ (mapFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "*.xml"), 1);
+}
+
+// A map file that holds no map (a hand edit gone wrong, Latin-1 text) is copied aside before the
+// first save replaces it, whoever saves, and the status line says so once.
+TEST (MidiRequests, AFileThatHoldsNoMapIsKeptAsideAtTheFirstSaveAndSaidOnce)
+{
+    TimerRig r;
+    const auto folder = mapFile().getParentDirectory();
+    ASSERT_TRUE (folder.createDirectory());
+    auto keptCopies = [&folder] { return folder.findChildFiles (juce::File::findFiles, false, "MIDI Map.unreadable*.xml"); };
+    for (const auto& f : keptCopies())
+        f.deleteFile();
+    const char latin1[] = "<MIDI_MAP><LINK cc=\"7\" param=\"output\" note=\"caf\xe9\"/></MIDI_MAP>";
+    auto damage = [&] { ASSERT_TRUE (mapFile().replaceWithData (latin1, sizeof (latin1) - 1)); };
+    auto heldDamaged = [&] (const juce::File& f)
+    {
+        juce::MemoryBlock b;
+        return f.loadFileAsData (b) && b == juce::MemoryBlock (latin1, sizeof (latin1) - 1);
+    };
+
+    // A learn.
+    damage();
+    r.m.arm (pid::form);
+    r.play ({ juce::MidiMessage::controllerEvent (2, 21, 10) });
+    EXPECT_EQ (r.tick(), one ("MIDI  |  FORM  <  CC 21, CHANNEL 2  |  THE UNREADABLE MAP IS KEPT AS MIDI MAP.UNREADABLE.XML"));
+    ASSERT_EQ (keptCopies().size(), 1);
+    EXPECT_TRUE (heldDamaged (folder.getChildFile ("MIDI Map.unreadable.xml")));
+    EXPECT_TRUE (mapFile().loadFileAsString().contains ("param=\"form\""));
+    r.m.arm (pid::depth);
+    r.play ({ juce::MidiMessage::controllerEvent (2, 22, 10) });
+    EXPECT_EQ (r.tick(), one ("MIDI  |  DEPTH  <  CC 22, CHANNEL 2"));
+    EXPECT_EQ (keptCopies().size(), 1);
+
+    // A restore, on whatever thread the host calls it: said at the first tick an editor listens to,
+    // and the earlier copy stays as it is.
+    juce::MemoryBlock state;
+    r.p.getStateInformation (state);
+    damage();
+    const auto listener = std::exchange (r.p.onStatus, nullptr);
+    std::thread ([&] { r.p.setStateInformation (state.getData(), (int) state.getSize()); }).join();
+    EXPECT_TRUE (r.tick().isEmpty());
+    r.p.onStatus = listener;
+    EXPECT_EQ (r.tick(), one ("MIDI  |  THE UNREADABLE MAP IS KEPT AS MIDI MAP.UNREADABLE(2).XML"));
+    EXPECT_TRUE (r.tick().isEmpty());
+    ASSERT_EQ (keptCopies().size(), 2);
+    EXPECT_TRUE (heldDamaged (folder.getChildFile ("MIDI Map.unreadable(2).xml")));
+    EXPECT_TRUE (heldDamaged (folder.getChildFile ("MIDI Map.unreadable.xml")));
+
+    // A copy the disk has no room for, though the map would fit: no save, and the damaged file stays.
+    const std::string large = "<MIDI_MAP>" + std::string (4000, '\xe9') + "</MIDI_MAP>";
+    ASSERT_TRUE (mapFile().replaceWithData (large.data(), large.size()));
+    {
+        orlo::test::ScopedFileSizeLimit full (2000);
+        r.m.arm (pid::tint);
+        r.play ({ juce::MidiMessage::controllerEvent (3, 22, 10) });
+        EXPECT_EQ (r.tick(), one ("MIDI  |  TINT  <  CC 22, CHANNEL 3  |  THE MIDI MAP COULD NOT BE SAVED"));
+    }
+    EXPECT_EQ (mapFile().getSize(), (juce::int64) large.size());
+    EXPECT_EQ (keptCopies().size(), 2);
+    for (const auto& f : keptCopies())
+        f.deleteFile();
 }
 
 TEST (MidiRequests, LearnWatchGivesEachAdviceOnce)

@@ -1,4 +1,5 @@
 #include "clap/ClapAdapter.h"
+#include "platform/BoundedXml.h"
 
 #include <cmath>
 #include <cstring>
@@ -14,6 +15,9 @@ constexpr int sliceSize = 64;
 constexpr int maxBlockFrames = 16384;
 constexpr int midiBytesReserved = 1 << 16;
 constexpr Id firstOutputPortId = 1000;
+// A state is its XML text, a zero byte and an 8-byte wrapping; the text is held to the bounded
+// reader's limit, so a stream that gives more is refused before it takes more of the host's memory.
+constexpr size_t largestStateBytes = orlo::maxXmlBytes + 9;
 
 template <typename T>
 const T* hostExtension (const Host& host, const char* id)
@@ -437,7 +441,7 @@ bool Adapter::loadState (const InputStream& stream)
         if (got == 0)
             break;
         block.write (chunk, (size_t) std::min<std::int64_t> (got, (std::int64_t) sizeof (chunk)));
-        if (block.getDataSize() > (size_t) std::numeric_limits<int>::max())
+        if (block.getDataSize() > largestStateBytes)
             return false;
     }
     if (block.getDataSize() == 0)

@@ -30,8 +30,8 @@ juce::String armed (MidiMap& map, int target)
 
 juce::String forgotten (MidiMap& map, int target)
 {
-    map.forgetTarget (target);
-    return "MIDI  |  " + targetName (target) + "  |  FORGOTTEN";
+    const bool saved = map.forgetTarget (target);
+    return "MIDI  |  " + targetName (target) + "  |  FORGOTTEN" + map.takeSaveNote (saved);
 }
 
 juce::String cancelled (MidiMap& map)

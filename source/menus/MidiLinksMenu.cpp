@@ -81,8 +81,8 @@ juce::String applyMidiLinksChoice (OrloCandelProcessor& p, int result, const std
     }
     if (result == forgetAllItem)
     {
-        p.midiMap->forgetAll();
-        return "MIDI LEARN  |  ALL LINKS FORGOTTEN";
+        const bool saved = p.midiMap->forgetAll();
+        return "MIDI LEARN  |  ALL LINKS FORGOTTEN" + p.midiMap->takeSaveNote (saved);
     }
     return {};
 }

@@ -1,5 +1,6 @@
 #include "pad/PadTemplateFile.h"
 #include "pad/PadEngine.h"
+#include "platform/KeptCopy.h"
 #include "platform/WholeFile.h"
 #include "platform/BoundedXml.h"
 
@@ -36,12 +37,6 @@ std::vector<PadTemplate> templatesOf (const juce::XmlElement* root, TemplateFile
     if (status != nullptr)
         *status = root != nullptr ? TemplateFileStatus::read : TemplateFileStatus::unreadable;
     return list;
-}
-
-juce::File unreadableKeepFile (const juce::File& file)
-{
-    return file.getSiblingFile (file.getFileNameWithoutExtension() + ".unreadable" + file.getFileExtension())
-        .getNonexistentSibling (true);
 }
 } // namespace
 
@@ -99,8 +94,8 @@ bool writePadTemplates (const juce::File& file, const std::vector<PadTemplate>& 
             return true;
         TemplateFileStatus old;
         readPadTemplates (file, &old);
-        const auto keep = old == TemplateFileStatus::read ? padTemplatesBackupFile (file) : unreadableKeepFile (file);
-        return file.copyFileTo (keep);
+        const auto keep = old == TemplateFileStatus::read ? padTemplatesBackupFile (file) : orlo::platform::unreadableCopyOf (file);
+        return orlo::platform::copyWholeFile (file, keep);
     });
 }
 

@@ -1,15 +1,15 @@
 #include "platform/BoundedXml.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <limits>
+#include <string_view>
+#include <unordered_set>
 
 namespace orlo
 {
 namespace
 {
-constexpr juce::int64 maxXmlFileBytes = 64 * 1024 * 1024;
-
 // Moves p past the first occurrence of `end`, or to the end of the text.
 juce::String::CharPointerType skipPast (juce::String::CharPointerType p, const char* end)
 {
@@ -19,63 +19,120 @@ juce::String::CharPointerType skipPast (juce::String::CharPointerType p, const c
             return p + n;
     return p;
 }
-} // namespace
 
-int xmlNestingDepth (const juce::String& text)
+bool startsWith (juce::String::CharPointerType p, const char* start)
 {
-    int depth = 0, deepest = 0;
+    return p.compareUpTo (juce::CharPointer_ASCII (start), (int) std::strlen (start)) == 0;
+}
+
+// The characters of a name, as JUCE's parser reads one.
+bool isNameChar (juce::juce_wchar c) noexcept
+{
+    return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.';
+}
+
+// p at an "&": true when one of the five predefined entities, or a numeric reference to a character
+// a string can hold, starts there. The digit limits are those of JUCE's parser.
+bool isCharacterReference (juce::String::CharPointerType p)
+{
+    for (const char* known : { "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" })
+        if (startsWith (p, known))
+            return true;
+    if (p[1] != '#')
+        return false;
+    p += 2;
+    const bool hex = *p == 'x';
+    if (hex)
+        ++p;
+    juce::int64 code = 0;
+    int digits = 0;
+    for (; *p != ';'; ++p, ++digits)
+    {
+        const int d = hex ? juce::CharacterFunctions::getHexDigitValue (*p)
+                          : (*p >= '0' && *p <= '9' ? (int) (*p - '0') : -1);
+        if (d < 0 || digits == (hex ? 8 : 12))
+            return false;
+        code = code * (hex ? 16 : 10) + d;
+    }
+    return digits > 0 && code > 0 && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff);
+}
+
+// One pass over the text that stops at the first thing refused: nesting deeper than maxXmlDepth,
+// more attributes or distinct names than the bounds, a declaration, or an "&" that starts no
+// character reference. Comments, CDATA sections and processing instructions are passed over as
+// JUCE's parser passes over them.
+bool isWithinBounds (const juce::String& text)
+{
+    int depth = 0, attributes = 0;
+    std::unordered_set<std::string_view> names;
     auto p = text.getCharPointer();
     while (! p.isEmpty())
     {
-        if (*p != '<')
+        const auto c = *p;
+        if (c == '&' && ! isCharacterReference (p))
+            return false;
+        if (c != '<')
         {
             ++p;
             continue;
         }
         const auto next = p[1];
         if (next == '?')
-            p = skipPast (p, "?>");
+            p = skipPast (p + 2, "?>");
+        else if (startsWith (p, "<!--"))
+            p = skipPast (p + 4, "-->");
+        else if (startsWith (p, "<![CDATA["))
+            p = skipPast (p + 9, "]]>");
         else if (next == '!')
-        {
-            if (p.compareUpTo (juce::CharPointer_ASCII ("<!--"), 4) == 0)
-                p = skipPast (p, "-->");
-            else if (p.compareUpTo (juce::CharPointer_ASCII ("<![CDATA["), 9) == 0)
-                p = skipPast (p, "]]>");
-            else
-                p = skipPast (p, ">");
-        }
+            return false; // a DOCTYPE, an ENTITY or any other declaration
         else if (next == '/')
         {
             --depth;
-            p = skipPast (p, ">");
+            p = skipPast (p + 2, ">");
         }
         else
         {
-            // An opening tag: find its end outside quoted attribute values.
+            // An opening tag: its name, then the names of its attributes, up to its end outside
+            // quoted values.
             juce::juce_wchar quote = 0, last = 0;
-            ++p;
-            for (; ! p.isEmpty(); ++p)
+            bool tagName = true;
+            for (++p; ! p.isEmpty(); ++p)
             {
-                const auto c = *p;
+                const auto t = *p;
                 if (quote != 0)
                 {
-                    if (c == quote)
+                    if (t == quote)
                         quote = 0;
+                    else if (t == '&' && ! isCharacterReference (p))
+                        return false;
                 }
-                else if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '>')
+                else if (t == '"' || t == '\'')
+                    quote = t;
+                else if (t == '>')
                     break;
-                last = c;
+                else if (isNameChar (t))
+                {
+                    const auto* start = p.getAddress();
+                    while (isNameChar (p[1]))
+                        ++p;
+                    if (! tagName && ++attributes > maxXmlAttributes)
+                        return false;
+                    tagName = false;
+                    names.emplace (start, (size_t) ((p + 1).getAddress() - start));
+                    if ((int) names.size() > maxXmlNames)
+                        return false;
+                }
+                last = t;
             }
             if (! p.isEmpty())
                 ++p;
-            if (last != '/')
-                deepest = juce::jmax (deepest, ++depth);
+            if (last != '/' && ++depth > maxXmlDepth)
+                return false;
         }
     }
-    return deepest;
+    return true;
 }
+} // namespace
 
 bool hasStrayProcessingInstruction (const juce::String& text)
 {
@@ -93,7 +150,7 @@ bool hasStrayProcessingInstruction (const juce::String& text)
 
 std::unique_ptr<juce::XmlElement> parseBoundedXml (const juce::String& text)
 {
-    if (text.isEmpty() || hasStrayProcessingInstruction (text) || xmlNestingDepth (text) > maxXmlDepth)
+    if (text.isEmpty() || hasStrayProcessingInstruction (text) || ! isWithinBounds (text))
         return {};
     return juce::parseXML (text);
 }
@@ -137,9 +194,9 @@ std::unique_ptr<juce::XmlElement> parseBoundedXml (const char* bytes, size_t siz
 {
     if (bytes == nullptr)
         return {};
-    const auto* zero = static_cast<const char*> (std::memchr (bytes, 0, size));
+    const auto* zero = static_cast<const char*> (std::memchr (bytes, 0, std::min (size, maxXmlBytes + 1)));
     const size_t length = zero != nullptr ? (size_t) (zero - bytes) : size;
-    if (length == 0 || length > (size_t) std::numeric_limits<int>::max() || ! isWellFormedUtf8 (bytes, length))
+    if (length == 0 || length > maxXmlBytes || ! isWellFormedUtf8 (bytes, length))
         return {};
     return parseBoundedXml (juce::String::fromUTF8 (bytes, (int) length));
 }
@@ -148,7 +205,7 @@ std::unique_ptr<juce::XmlElement> parseBoundedXmlFile (const juce::File& file)
 {
     std::error_code error;
     if (! std::filesystem::is_regular_file (std::filesystem::u8path (file.getFullPathName().toRawUTF8()), error)
-        || file.getSize() > maxXmlFileBytes)
+        || file.getSize() > (juce::int64) maxXmlBytes)
         return {};
     juce::MemoryBlock bytes;
     if (! file.loadFileAsData (bytes))

@@ -122,21 +122,21 @@ void MidiMap::arm (int target)
     storeAtomic (learnTarget, target);
 }
 
-void MidiMap::forgetTarget (int target)
+bool MidiMap::forgetTarget (int target)
 {
     const juce::ScopedLock sl (storedFormLock);
     forget (userLinks, target);
     forget (controllerMapLinks, target);
     storeAtomic (nrpnLinkCount, countNrpnEntries());
-    save();
+    return save();
 }
 
-void MidiMap::forgetAll()
+bool MidiMap::forgetAll()
 {
     const juce::ScopedLock sl (storedFormLock);
     clear (userLinks);
     clear (controllerMapLinks);
     controllerMapName = {};
     storeAtomic (nrpnLinkCount, countNrpnEntries());
-    save();
+    return save();
 }

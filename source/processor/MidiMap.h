@@ -73,27 +73,30 @@ public:
     // notes, in slot order, then NRPN entries in entry order.
     std::vector<MidiLink> listLinks() const;
 
-    // Message thread: what the MIDI menus do.
+    // Message thread: what the MIDI menus do. A forget writes the file and says whether it did.
     void arm (int target);
     void cancelLearn() noexcept { storeAtomic (learnTarget, -1); }
-    void forgetTarget (int target);
-    void forgetAll();
+    bool forgetTarget (int target);
+    bool forgetAll();
 
     //==============================================================================
     // Stored form: "MIDI Map.xml" and the "MIDI_MAP" child of the state.
     juce::File file() const;
-    // Reads "MIDI Map.xml" without writing it back; a missing or unreadable file leaves the map empty.
+    // Reads "MIDI Map.xml" without writing it back; a missing or unreadable file leaves the map empty
+    // and the file as it is.
     void loadFile();
     void fromValueTree (const juce::ValueTree& tree, bool save);
     void readLink (const juce::ValueTree& element, LinkSet& set, int defaultSource);
     juce::ValueTree toValueTree() const;
     juce::ValueTree writeLink (const MidiLink& link) const;
-    // Writes "MIDI Map.xml" whole or not at all; false when the file does not hold the map now.
+    // Writes "MIDI Map.xml" whole or not at all; false when the file does not hold the map now. A file
+    // there that holds no map (a hand edit gone wrong, text in another encoding) is copied aside
+    // first, so that the links in it are not lost; no copy, no save.
     bool save() const;
 
-    // Files larger than this are not read: no map comes near it, and reading it whole could
-    // exhaust memory.
-    static constexpr juce::int64 largestFileBytes = 32 * 1024 * 1024;
+    // What the status line adds to the report of a save: that the map could not be saved, or, once,
+    // where a save kept a file that held no map; empty otherwise.
+    juce::String takeSaveNote (bool saved);
 
     //==============================================================================
     // Audio thread: the learn and mapping pass over one block's filtered events.
@@ -140,6 +143,7 @@ private:
     // same time; they take turns here over the controller map's name and the file. Never the audio
     // thread, which reads only the atomic tables.
     mutable juce::CriticalSection storedFormLock;
+    mutable juce::File keptCopy; // the copy the last save kept, until its note is taken
 
     void handleController (int channel, int number, int value) noexcept;
     void handleNote (int channel, int note) noexcept;

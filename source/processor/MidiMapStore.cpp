@@ -1,9 +1,13 @@
 #include "processor/MidiMap.h"
+#include "params/UpperCase.h"
 #include "platform/BoundedXml.h"
+#include "platform/KeptCopy.h"
+#include "platform/WholeFile.h"
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
-#include "platform/WholeFile.h"
+#include <utility>
 
 // The stored form of the map: a "MIDI_MAP" tree, kept in "MIDI Map.xml" and in the plug-in state.
 
@@ -54,6 +58,22 @@ juce::int64 readInteger (const juce::var& v)
         n = juce::jmin (limit, n * 10 + (juce::int64) (*t - '0'));
     return negative ? -n : n;
 }
+
+// The map a file holds, or an invalid tree when it holds none. The file comes from outside: the
+// bounded reader refuses what JUCE's parser could not survive.
+juce::ValueTree storedMapIn (const juce::File& f)
+{
+    const auto xml = orlo::parseBoundedXmlFile (f);
+    return xml != nullptr && xml->hasTagName (midiMapType.toString()) ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
+}
+
+// A regular file with something in it that is no map: one a save must not simply replace.
+bool holdsSomethingElse (const juce::File& f)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file (std::filesystem::u8path (f.getFullPathName().toRawUTF8()), error)
+           && f.getSize() > 0 && ! storedMapIn (f).isValid();
+}
 } // namespace
 
 juce::File MidiMap::file() const
@@ -66,12 +86,8 @@ juce::File MidiMap::file() const
 
 void MidiMap::loadFile()
 {
-    const auto f = file();
-    if (! f.existsAsFile() || f.getSize() > largestFileBytes)
-        return;
-    // The file comes from outside: nesting too deep for the parser and broken UTF-8 are refused.
-    if (auto xml = orlo::parseBoundedXmlFile (f))
-        fromValueTree (juce::ValueTree::fromXml (*xml), false);
+    if (const auto tree = storedMapIn (file()); tree.isValid())
+        fromValueTree (tree, false);
 }
 
 void MidiMap::fromValueTree (const juce::ValueTree& tree, bool saveAfter)
@@ -262,5 +278,25 @@ bool MidiMap::save() const
     if (! f.getParentDirectory().createDirectory())
         return false;
     const auto xml = toValueTree().createXml();
-    return xml != nullptr && orlo::platform::replaceFileWithXml (f, *xml); // whole or not at all
+    // Whole or not at all, and a file that holds no map is copied aside once the new one is written.
+    return xml != nullptr && orlo::platform::replaceFileWithXml (f, *xml, [this, &f]
+    {
+        if (! holdsSomethingElse (f))
+            return true;
+        const auto copy = orlo::platform::unreadableCopyOf (f);
+        if (! orlo::platform::copyWholeFile (f, copy))
+            return false;
+        keptCopy = copy;
+        return true;
+    });
+}
+
+juce::String MidiMap::takeSaveNote (bool saved)
+{
+    if (! saved)
+        return "  |  THE MIDI MAP COULD NOT BE SAVED";
+    const juce::ScopedLock sl (storedFormLock);
+    const auto kept = std::exchange (keptCopy, juce::File());
+    return kept == juce::File() ? juce::String()
+                                : "  |  THE UNREADABLE MAP IS KEPT AS " + orlo::toUpper (kept.getFileName());
 }

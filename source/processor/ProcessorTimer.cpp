@@ -75,6 +75,12 @@ void OrloCandelProcessor::carryOutMidiRequests()
     }
 
     carryOutMidiAction (action);
+
+    // A restore on the host's thread may have kept a file that held no map aside: say so once there
+    // is an editor to show it.
+    if (onStatus)
+        if (const auto note = map.takeSaveNote (true); note.isNotEmpty())
+            report ("MIDI" + note);
 }
 
 // Which advice, if any, an armed learn that caught nothing deserves now: 0 none, 1 no MIDI at all,
@@ -108,7 +114,7 @@ void OrloCandelProcessor::reportLearnedLink (int learned)
     // The link works at once either way; a map that did not reach the disk is gone at the next start.
     const bool saved = map.save();
     report ("MIDI  |  " + targetName (target) + "  <  CC " + juce::String (slot % 128) + ", CHANNEL "
-            + juce::String (slot / 128 + 1) + (saved ? "" : "  |  THE MIDI MAP COULD NOT BE SAVED"));
+            + juce::String (slot / 128 + 1) + map.takeSaveNote (saved));
 }
 
 void OrloCandelProcessor::carryOutMidiAction (int action)

@@ -638,6 +638,12 @@ TEST (ClapState, TruncatedAndRandomStreamsDoNoHarm)
     std::vector<std::uint8_t> hugeClaim (good.begin(), good.begin() + 8);
     hugeClaim[4] = hugeClaim[5] = hugeClaim[6] = 0xff;
     hugeClaim[7] = 0x7f;
+    // An entity that names itself: JUCE's parser recursed on it until the stack overflowed.
+    const std::string recursive = "<?xml version=\"1.0\"?><!DOCTYPE ORLO_CANDEL [<!ENTITY a \"&xa;\"><!ENTITY b \"&a;b\">]>"
+                                  "<ORLO_CANDEL presetName=\"&a;\"/>";
+    std::vector<std::uint8_t> entity { 'V', 'C', '2', '!', (std::uint8_t) (recursive.size() + 1), 0, 0, 0 };
+    entity.insert (entity.end(), recursive.begin(), recursive.end());
+    entity.push_back (0);
 
     const std::vector<std::vector<std::uint8_t>> cases {
         { good.begin(), good.begin() + (std::ptrdiff_t) good.size() / 2 },
@@ -646,6 +652,7 @@ TEST (ClapState, TruncatedAndRandomStreamsDoNoHarm)
         noise,
         magicNoise,
         hugeClaim,
+        entity,
     };
     for (size_t n = 0; n < cases.size(); ++n)
     {
@@ -660,6 +667,37 @@ TEST (ClapState, TruncatedAndRandomStreamsDoNoHarm)
     }
 
     // And a good state still loads afterwards.
+    ASSERT_TRUE (b->load (good));
+    EXPECT_EQ (allValues (*b), allValues (*a));
+}
+
+TEST (ClapState, AStreamLongerThanAnyStateIsRefusedBeforeItIsAllTaken)
+{
+    // A good state followed by far more than the 64 MiB any state's text may hold: the load stops
+    // soon after that limit and changes nothing, though the text up to its zero byte would read.
+    auto a = makeInstance();
+    a->setParams (someSettings (*a));
+    std::vector<std::uint8_t> good;
+    ASSERT_TRUE (a->save (good));
+    auto b = makeInstance();
+    const auto valuesBefore = allValues (*b);
+
+    struct Source { const std::vector<std::uint8_t>* good; std::uint64_t given; std::uint64_t total; } src { &good, 0, 96u << 20 };
+    InputStream s {};
+    s.ctx = &src;
+    s.read = [] (const InputStream* st, void* data, std::uint64_t size) -> std::int64_t
+    {
+        auto& k = *static_cast<Source*> (st->ctx);
+        const auto n = std::min (size, k.total - k.given);
+        auto* out = static_cast<std::uint8_t*> (data);
+        for (std::uint64_t i = 0; i < n; ++i, ++k.given)
+            out[i] = k.given < k.good->size() ? (*k.good)[(std::size_t) k.given] : (std::uint8_t) ' ';
+        return (std::int64_t) n;
+    };
+    EXPECT_FALSE (b->state->load (b->plugin, &s));
+    EXPECT_LE (src.given, (64u << 20) + 65536u);
+    EXPECT_EQ (allValues (*b), valuesBefore);
+
     ASSERT_TRUE (b->load (good));
     EXPECT_EQ (allValues (*b), allValues (*a));
 }
