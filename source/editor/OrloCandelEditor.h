@@ -10,6 +10,7 @@
 #include "look/LookAndFeel.h"
 #include "look/ThanksPage.h"
 #include "params/ParamSpec.h"
+#include "platform/X11Hold.h"
 #include "views/EngineReader.h"
 #include "views/IconKey.h"
 
@@ -235,6 +236,8 @@ private:
 
     //==============================================================================
     OrloCandelProcessor& processor;
+    // Made before and gone after everything else the editor owns.
+    orlo::platform::X11Hold x11;
     orlo::candel::LookAndFeel lookAndFeel;
     Content content { *this };
     orlo::candel::ui::EngineReader engine;
