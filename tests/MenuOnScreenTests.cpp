@@ -1,3 +1,4 @@
+#include "menus/MenuShow.h"
 #include "menus/MidiLearnMenu.h"
 #include "processor/UserFolder.h"
 #include "support/EditorSupport.h"
@@ -101,6 +102,52 @@ TEST_F (OnScreenMenus, AMenuLeftOpenWhenTheEditorCloses)
     pumpMessages (600);
     EXPECT_EQ (openMenu(), nullptr);
     EXPECT_EQ (processor->midiMap->learnTarget.load(), -1);
+}
+
+// Two instances in one process, each with a menu up: closing one editor closes its own menu only.
+TEST_F (OnScreenMenus, ClosingOneEditorLeavesAnotherInstancesMenuOpen)
+{
+    auto otherProcessor = makeProcessor (juce::AudioProcessor::wrapperType_VST3);
+    auto other = std::make_unique<OrloCandelEditor> (*otherProcessor);
+    other->setTopLeftPosition (300, 200);
+    other->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    other->setVisible (true);
+    // A menu lets go when none of the program's windows has the focus.
+    other->toFront (true);
+    waitFor ([&] { return juce::Process::isForegroundProcess() && other->getPeer()->isFocused(); });
+    pumpMessages (100);
+    auto openMenus = []
+    {
+        std::vector<juce::Component*> menus;
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent (i); c->getName() == "menu" && c->isVisible())
+                menus.push_back (c);
+        return menus;
+    };
+    auto oneItem = []
+    {
+        juce::PopupMenu m;
+        m.addItem (1, "ONE");
+        return m;
+    };
+    int chosenOnOther = -1;
+    showMenuNextTo (oneItem(), other->controlNamed (control::presetName), [&] (int id) { chosenOnOther = id; });
+    ASSERT_TRUE (waitFor ([&] { return openMenus().size() == 1; }));
+    showMenuNextTo (oneItem(), &control (control::presetName), [] (int) {});
+    ASSERT_TRUE (waitFor ([&] { return openMenus().size() == 2; })) << "both menus up";
+
+    editor.reset();
+    EXPECT_TRUE (waitFor ([&] { return openMenus().size() == 1; }));
+    pumpMessages (300);
+    const auto left = openMenus();
+    ASSERT_EQ (left.size(), 1u) << "the other instance's menu stays";
+    EXPECT_EQ (&left.front()->getLookAndFeel(), &other->getLookAndFeel());
+    EXPECT_EQ (chosenOnOther, -1) << "and is not answered";
+
+    other.reset();
+    EXPECT_TRUE (waitFor ([&] { return openMenus().empty(); }));
+    otherProcessor.reset();
 }
 
 namespace

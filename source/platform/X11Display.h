@@ -14,6 +14,19 @@ Display* queryDisplay();
 // JUCE's own connection (the one its windows and its event loop use), or null without one.
 Display* juceDisplay();
 
+// Events the server sends on the shared connection, for windows someone selected input on there;
+// handed out on the message thread as they come in.
+struct QueryEventListener
+{
+    virtual ~QueryEventListener() = default;
+    virtual void queryEvent (const XEvent&) = 0;
+};
+void addQueryEventListener (QueryEventListener*);
+void removeQueryEventListener (QueryEventListener*);
+
+// Hands out the events that have come in, without asking the server anything.
+void dispatchQueryEvents();
+
 // The first hold opens the shared connection to the server JUCE's connection reached (whatever
 // DISPLAY says now: JUCE falls back to ":0.0" when it is unset), the last one closes it.
 void holdQueryDisplay();
