@@ -23,6 +23,16 @@ protected:
             GTEST_SKIP() << "no X display";
         EditorTest::SetUp();
     }
+
+    // The editor inside a top-level window of the test's own, as a host embeds it.
+    void showInHostWindow (juce::Component& hostWindow)
+    {
+        hostWindow.setSize (1400, 864);
+        hostWindow.addToDesktop (0);
+        hostWindow.setVisible (true);
+        editor->addToDesktop (0, hostWindow.getWindowHandle());
+        editor->setVisible (true);
+    }
 };
 } // namespace
 
@@ -58,11 +68,7 @@ TEST_F (OnScreenEditor, AnEditorInAnUnmappedHostWindowDoesNoWork)
     writeEditorSettings (dock);
     open();
     juce::Component hostWindow;
-    hostWindow.setSize (1400, 864);
-    hostWindow.addToDesktop (0);
-    hostWindow.setVisible (true);
-    editor->addToDesktop (0, hostWindow.getWindowHandle());
-    editor->setVisible (true);
+    showInHostWindow (hostWindow);
     auto& pane = control<WindowView> (orlo::candel::ui::control::windowView).pane;
     auto& scope = control<LfoScope> (orlo::candel::ui::control::lfoScope (1));
     ASSERT_TRUE (orlo::test::waitFor ([&] { return orlo::platform::isViewable (editor->getPeer()); }));
@@ -121,11 +127,7 @@ TEST_F (OnScreenEditor, AWindowShownAgainDrawsItsFirstFrameAtOnce)
 {
     open();
     juce::Component hostWindow;
-    hostWindow.setSize (1400, 864);
-    hostWindow.addToDesktop (0);
-    hostWindow.setVisible (true);
-    editor->addToDesktop (0, hostWindow.getWindowHandle());
-    editor->setVisible (true);
+    showInHostWindow (hostWindow);
     auto& pane = control<WindowView> (orlo::candel::ui::control::windowView).pane;
     ASSERT_TRUE (orlo::test::waitFor ([&] { return orlo::platform::isViewable (editor->getPeer()); }));
     auto* display = XOpenDisplay (nullptr);

@@ -92,7 +92,9 @@ struct ShownEditor
         window.setTopLeftPosition (0, 0);
         window.setVisible (true);
         pumpMessages (1500);
+        // With the focus, however long a loaded machine's window manager takes to give it.
         window.toFront (true);
+        waitFor ([this] { return editor->isShowing() && window.getPeer() != nullptr && window.getPeer()->isFocused(); }, 20000);
         pumpMessages (300);
     }
     ~ShownEditor()
@@ -144,7 +146,8 @@ TEST (OnScreenMidiLearn, ALearnArmedFromTheKnobsMenuTakesTheControllerTheHostSen
 
     // A right click opens the knob's MIDI menu: its header, then MIDI LEARN as the last item.
     mouse (knobArea().getCentre(), 3);
-    ASSERT_TRUE (waitFor ([] { return ! openMenu().isEmpty(); })) << "no menu opened";
+    ASSERT_TRUE (waitFor ([] { return ! openMenu().isEmpty(); }, 20000)) << "no menu opened";
+    // Where the window manager has put it once it stops moving.
     pumpMessages (200);
     const auto menu = openMenu();
     screenshot ("hosted-midi-menu");
@@ -153,7 +156,7 @@ TEST (OnScreenMidiLearn, ALearnArmedFromTheKnobsMenuTakesTheControllerTheHostSen
     for (int attempt = 0; attempt < 3 && ! openMenu().isEmpty(); ++attempt)
     {
         mouse ({ menu.getCentreX() + attempt, menu.getBottom() - menu.getHeight() / 4 }, 1);
-        waitFor ([] { return openMenu().isEmpty(); }, 2000);
+        waitFor ([] { return openMenu().isEmpty(); }, 5000);
     }
     ASSERT_TRUE (openMenu().isEmpty()) << "the menu stayed open at " << menu.toString();
     pumpMessages (300);
