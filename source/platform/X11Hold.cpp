@@ -12,7 +12,12 @@ X11Hold::X11Hold()
 
 X11Hold::~X11Hold()
 {
-    lowerErrorShield();
+    // Errors come back late, when a connection next reads: what the editor's windows and watches
+    // asked for last is answered while the shield is still up (closing the query connection waits
+    // for its answers too).
+    if (auto* own = juceDisplay())
+        XSync (own, False);
     releaseQueryDisplay();
+    lowerErrorShield();
 }
 } // namespace orlo::platform

@@ -47,8 +47,8 @@ TEST (OnScreenVst3Window, APetalClickSoundsAndTheHeartSilences)
     editor->setTopLeftPosition (40, 40);
     editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     editor->setVisible (true);
-    pumpMessages (800);
-    ASSERT_TRUE (editor->isShowing());
+    ASSERT_TRUE (waitFor ([&] { return editor->isShowing(); }, 20000));
+    pumpMessages (800); // the plug-in's own window is made and placed on its own thread
     ASSERT_EQ (editor->getWidth(), 1400) << "the window at its base size";
 
     // The window view sits at (36, 96) in the editor, 576 × 282; its rose is centred at
@@ -61,16 +61,22 @@ TEST (OnScreenVst3Window, APetalClickSoundsAndTheHeartSilences)
     const auto quiet = renderHosted (*plugin, 9600, 480);
     EXPECT_LT (rmsOf (quiet, 0, 9600), 1.0e-4f);
 
+    // The plug-in's message thread takes the click when it comes to it: rendered until it sounds.
     clickOnScreen (petal);
-    pumpMessages (300);
-    const auto playing = renderHosted (*plugin, 24000, 480);
-    const float level = rmsOf (playing, 12000, 12000);
-    EXPECT_GT (level, 1.0e-3f) << "the petal's note sounds";
+    float level = 0.0f;
+    EXPECT_TRUE (waitFor ([&]
+    {
+        level = rmsOf (renderHosted (*plugin, 24000, 480), 12000, 12000);
+        return level > 1.0e-3f;
+    }, 20000)) << "the petal's note sounds";
 
     clickOnScreen (origin + heart.roundToInt());
-    pumpMessages (300);
-    const auto after = renderHosted (*plugin, 96000, 480);
-    EXPECT_LT (rmsOf (after, 72000, 24000), 0.05f * level) << "the heart let it go";
+    float tail = 1.0f;
+    EXPECT_TRUE (waitFor ([&]
+    {
+        tail = rmsOf (renderHosted (*plugin, 96000, 480), 72000, 24000);
+        return tail < 0.05f * level;
+    }, 20000)) << "the heart let it go: " << tail << " against " << level;
 
     editor.reset();
     pumpMessages (50);
