@@ -1,6 +1,10 @@
+// The child host below reads its own X connection from JUCE's window system; gtest comes before
+// Xlib's macros.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <gtest/gtest.h>
+
 #include "vst3/HostedPlugin.h"
 
-#include <gtest/gtest.h>
 #include <cstdlib>
 #include <iostream>
 
@@ -101,6 +105,18 @@ struct HostWindow
     juce::DocumentWindow window { "host", juce::Colours::black, 0 };
 };
 
+// The child host's X error handler. JUCE's host code walks through dead frames as well, on the
+// host's own connection: those the host survives, as a host copes with its own windows. Any error
+// on another connection (the plug-in's) goes to Xlib's own handler, which ends the process.
+XErrorHandler xlibsOwn = nullptr;
+::Display* hostsConnection = nullptr;
+int hostHandler (::Display* display, XErrorEvent* error)
+{
+    if (display == hostsConnection)
+        return 0;
+    return xlibsOwn != nullptr ? xlibsOwn (display, error) : 0;
+}
+
 // Whether the window manager has the window on the screen with the keyboard focus.
 bool focusedOnScreen (juce::Component& c)
 {
@@ -118,6 +134,9 @@ TEST (OnScreenVst3WindowChild, ClosesTheEditorsWindowAgainAndAgain)
 {
     if (juce::SystemStats::getEnvironmentVariable ("ORLO_CLOSE_CHILD", {}).isEmpty())
         GTEST_SKIP() << "only as the child of OnScreenVst3Window.TheHostLivesThroughEveryCloseOfTheEditorsWindow";
+    hostsConnection = juce::XWindowSystem::getInstance()->getDisplay();
+    ASSERT_NE (hostsConnection, nullptr);
+    xlibsOwn = juce::X11Symbols::getInstance()->xSetErrorHandler (hostHandler);
     auto plugin = loadBuiltVst3();
     ASSERT_NE (plugin, nullptr);
     juce::Component other;
@@ -162,8 +181,8 @@ TEST (OnScreenVst3WindowChild, ClosesTheEditorsWindowAgainAndAgain)
 }
 
 // A plug-in must never take its host down for a window that someone else destroyed. The host
-// here is a child process with Xlib's own error handler, which ends the process on any X error
-// that reaches it, as a host's does (GDK's aborts).
+// here is a child process whose X error handler ends it on any error on the plug-in's connections,
+// as a host's does (GDK's aborts, Xlib's own exits).
 TEST (OnScreenVst3Window, TheHostLivesThroughEveryCloseOfTheEditorsWindow)
 {
     if (! haveDisplay())
