@@ -147,15 +147,20 @@ TEST (OnScreenMidiLearn, ALearnArmedFromTheKnobsMenuTakesTheControllerTheHostSen
     // A right click opens the knob's MIDI menu: its header, then MIDI LEARN as the last item.
     mouse (knobArea().getCentre(), 3);
     ASSERT_TRUE (waitFor ([] { return ! openMenu().isEmpty(); }, 20000)) << "no menu opened";
-    // Where the window manager has put it once it stops moving.
     pumpMessages (200);
     const auto menu = openMenu();
-    screenshot ("hosted-midi-menu");
-    // The last quarter of the menu lies inside its last item at any scale. On a loaded machine the
-    // menu may not have seen the mouse over the item yet: then click again.
+    const auto unlit = screenshot ("hosted-midi-menu");
+    // The last quarter of the menu lies inside its last item at any scale. The click comes once the
+    // menu has seen the mouse there and lit the item, however long a loaded machine takes; should
+    // it still miss, it is tried again.
+    const juce::Rectangle<int> lastItem (menu.getX() + 4, menu.getBottom() - menu.getHeight() / 4, menu.getWidth() - 8,
+                                         menu.getHeight() / 8);
     for (int attempt = 0; attempt < 3 && ! openMenu().isEmpty(); ++attempt)
     {
-        mouse ({ menu.getCentreX() + attempt, menu.getBottom() - menu.getHeight() / 4 }, 1);
+        run ("xdotool mousemove " + juce::String (menu.getCentreX() + attempt) + " "
+             + juce::String (menu.getBottom() - menu.getHeight() / 4));
+        waitFor ([&] { return largestDifference (unlit, screenshot ("hosted-midi-menu-lit"), lastItem) > 40; }, 10000);
+        run ("xdotool click 1");
         waitFor ([] { return openMenu().isEmpty(); }, 5000);
     }
     ASSERT_TRUE (openMenu().isEmpty()) << "the menu stayed open at " << menu.toString();
