@@ -99,8 +99,8 @@ TEST_F (OnScreenMenus, AMenuLeftOpenWhenTheEditorCloses)
     ASSERT_TRUE (waitFor ([] { return openMenu() != nullptr; }));
 
     editor.reset(); // the host closes the window while the menu is up
-    pumpMessages (600);
-    EXPECT_EQ (openMenu(), nullptr);
+    EXPECT_TRUE (waitFor ([] { return openMenu() == nullptr; }));
+    pumpMessages (300); // time for a late report, which must not come
     EXPECT_EQ (processor->midiMap->learnTarget.load(), -1);
 }
 
