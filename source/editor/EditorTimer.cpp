@@ -30,7 +30,15 @@ void OrloCandelEditor::timerCallback()
     if (! seen)
     {
         if (! mapWatch.isWatching (peer))
+        {
             mapWatch.watch (peer);
+            // Shown again before the watch began: no word of that will come.
+            if (orlo::platform::isViewable (peer))
+            {
+                timerCallback();
+                return;
+            }
+        }
         serveRandomRequestUnseen();
         return;
     }

@@ -56,9 +56,14 @@ struct MapWatch::Listener : QueryEventListener
     void queryEvent (const XEvent& e) override
     {
         const bool move = e.type == MapNotify || e.type == UnmapNotify || e.type == ReparentNotify || e.type == DestroyNotify;
-        if (! move || std::find (windows.begin(), windows.end(), e.xany.window) == windows.end())
+        const auto it = std::find (windows.begin(), windows.end(), e.xany.window);
+        if (! move || it == windows.end())
             return;
-        stop();
+        if (e.type == DestroyNotify && it != windows.begin())
+            windows.erase (it);
+        // A new frame may have come between the window and the root: it is watched before anyone
+        // looks again, and nothing watched so far is let go, so no word is missed in between.
+        walk (windows.front());
         if (changed)
             changed();
     }
@@ -66,14 +71,22 @@ struct MapWatch::Listener : QueryEventListener
     void start (::Window window)
     {
         stop();
+        walk (window);
+    }
+
+    void walk (::Window window)
+    {
         auto* display = queryDisplay();
         if (display == nullptr)
             return;
         // The window manager's frame and the host's windows are ancestors too: the walk ends at the root.
         while (window != 0)
         {
-            XSelectInput (display, window, StructureNotifyMask);
-            windows.push_back (window);
+            if (std::find (windows.begin(), windows.end(), window) == windows.end())
+            {
+                XSelectInput (display, window, StructureNotifyMask);
+                windows.push_back (window);
+            }
             ::Window root = 0, parent = 0, *children = nullptr;
             unsigned int count = 0;
             if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
