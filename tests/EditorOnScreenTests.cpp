@@ -2,11 +2,14 @@
 #include "support/EditorSupport.h"
 #include "support/MessageLoop.h"
 #include "support/TestEnvironment.h"
+#include "editor/Overlays.h"
 #include "platform/WindowVisibility.h"
 #include "views/LfoScope.h"
 #include "views/WindowView.h"
 
-#include <X11/Xlib.h>
+#include <cstdlib>
+// Xlib's macros last.
+#include "platform/X11Display.h"
 
 using namespace orlo::test;
 
@@ -20,6 +23,16 @@ protected:
         if (! orlo::test::hasTestDisplay())
             GTEST_SKIP() << "no X display";
         EditorTest::SetUp();
+    }
+
+    // The editor inside a top-level window of the test's own, as a host embeds it.
+    void showInHostWindow (juce::Component& hostWindow)
+    {
+        hostWindow.setSize (1400, 864);
+        hostWindow.addToDesktop (0);
+        hostWindow.setVisible (true);
+        editor->addToDesktop (0, hostWindow.getWindowHandle());
+        editor->setVisible (true);
     }
 };
 } // namespace
@@ -65,13 +78,12 @@ TEST_F (OnScreenEditor, RemembersTheScaleOfASizeItWasGiven)
 // still takes the editor as showing, yet nobody can see it. Then no tick, frame or scene work runs.
 TEST_F (OnScreenEditor, AnEditorInAnUnmappedHostWindowDoesNoWork)
 {
+    juce::StringPairArray dock;
+    dock.set ("random", "20|VIDRIO|0");
+    writeEditorSettings (dock);
     open();
     juce::Component hostWindow;
-    hostWindow.setSize (1400, 864);
-    hostWindow.addToDesktop (0);
-    hostWindow.setVisible (true);
-    editor->addToDesktop (0, hostWindow.getWindowHandle());
-    editor->setVisible (true);
+    showInHostWindow (hostWindow);
     auto& pane = control<WindowView> (orlo::candel::ui::control::windowView).pane;
     auto& scope = control<LfoScope> (orlo::candel::ui::control::lfoScope (1));
     ASSERT_TRUE (orlo::test::waitFor ([&] { return orlo::platform::isViewable (editor->getPeer()); }));
@@ -105,12 +117,113 @@ TEST_F (OnScreenEditor, AnEditorInAnUnmappedHostWindowDoesNoWork)
         editor->runTimerTick();
     orlo::test::pumpMessages (300);
     EXPECT_TRUE (work() == hidden) << "no frame, no scene step, no paint, no scope step while unseen";
+    EXPECT_EQ (editor->getTickInterval(), 250) << "an unseen window only looks now and then";
+
+    // A MIDI-learned RANDOM is the player's: served at the next tick, seen or not.
+    processor->randomRequest = true;
+    editor->runTimerTick();
+    EXPECT_FALSE (processor->randomRequest);
+    EXPECT_TRUE (editor->getOverlays().isOpen (orlo::candel::ui::Overlay::random));
+    EXPECT_EQ (lastStepName(), "RANDOM  VIDRIO  (SUBTLE)");
 
     XMapWindow (display, host);
     XSync (display, False);
     ASSERT_TRUE (orlo::test::waitFor ([&] { return orlo::platform::isViewable (editor->getPeer()); }));
     editor->runTimerTick();
     EXPECT_GT (pane.frameCount, hidden.frames) << "seen again, it works again";
+    EXPECT_EQ (editor->getTickInterval(), 33);
     XCloseDisplay (display);
     editor->removeFromDesktop();
+}
+
+// The host shows its window again: the X server's word of it brings the first frame at once, not
+// at the hidden window's next look (which comes 250 ms after the tick that found it hidden).
+TEST_F (OnScreenEditor, AWindowShownAgainDrawsItsFirstFrameAtOnce)
+{
+    open();
+    juce::Component hostWindow;
+    showInHostWindow (hostWindow);
+    auto& pane = control<WindowView> (orlo::candel::ui::control::windowView).pane;
+    ASSERT_TRUE (orlo::test::waitFor ([&] { return orlo::platform::isViewable (editor->getPeer()); }));
+    auto* display = XOpenDisplay (nullptr);
+    ASSERT_NE (display, nullptr);
+    const auto host = (::Window) (juce::pointer_sized_uint) hostWindow.getWindowHandle();
+
+    // Runs the loop until the condition holds; the time it took in ms, or -1.
+    auto msUntil = [] (const std::function<bool()>& condition)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounterHiRes() - start > 5000.0)
+                return -1.0;
+            orlo::test::pumpMessages (1);
+        }
+        return juce::Time::getMillisecondCounterHiRes() - start;
+    };
+    for (int round = 0; round < 3; ++round)
+    {
+        XUnmapWindow (display, host);
+        XSync (display, False);
+        // The tick that finds it hidden starts the slow look: the window is shown again right then.
+        ASSERT_GE (msUntil ([&] { return editor->getTickInterval() == 250; }), 0.0);
+        const int frames = pane.frameCount;
+        XMapWindow (display, host);
+        XSync (display, False);
+        const double ms = msUntil ([&] { return pane.frameCount > frames; });
+        ASSERT_GE (ms, 0.0) << "no frame once shown again";
+        EXPECT_LT (ms, 150.0) << "round " << round;
+        EXPECT_EQ (editor->getTickInterval(), 33) << "round " << round;
+    }
+    XCloseDisplay (display);
+    editor->removeFromDesktop();
+}
+
+// A shown tick asks the X server one thing: whether the window is seen. JUCE's own showing test
+// (a WM_STATE property read) stays out of it.
+TEST_F (OnScreenEditor, AShownTickAsksTheServerOnlyWhetherTheWindowIsSeen)
+{
+    open();
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    ASSERT_TRUE (orlo::test::waitFor ([&] { return orlo::platform::isViewable (editor->getPeer()); }));
+    editor->runTimerTick();
+    orlo::test::pumpMessages (100);
+    auto* juces = orlo::platform::juceDisplay();
+    auto* query = orlo::platform::queryDisplay();
+    ASSERT_NE (juces, nullptr);
+    ASSERT_NE (query, nullptr);
+    const auto beforeQuery = XNextRequest (query);
+    ASSERT_TRUE (orlo::platform::isViewable (editor->getPeer()));
+    const auto visibilityQuery = XNextRequest (query) - beforeQuery;
+    for (int tick = 0; tick < 5; ++tick)
+    {
+        const auto juceBefore = XNextRequest (juces), queryBefore = XNextRequest (query);
+        editor->runTimerTick();
+        EXPECT_EQ (XNextRequest (juces) - juceBefore, 0u) << "on JUCE's connection";
+        EXPECT_EQ (XNextRequest (query) - queryBefore, visibilityQuery) << "the visibility query alone";
+    }
+    editor->removeFromDesktop();
+}
+
+// Every editor of the process shares one query connection, to the server JUCE's windows are on
+// (JUCE opens ":0.0" when DISPLAY is unset), and the last one to close closes it.
+TEST_F (OnScreenEditor, EditorsShareOneQueryConnectionThatTheLastOneCloses)
+{
+    ASSERT_EQ (orlo::platform::queryDisplay(), nullptr) << "no editor, no connection";
+    const juce::String display = std::getenv ("DISPLAY");
+    unsetenv ("DISPLAY");
+    open();
+    setenv ("DISPLAY", display.toRawUTF8(), 1);
+    auto* shared = orlo::platform::queryDisplay();
+    ASSERT_NE (shared, nullptr) << "opened where JUCE's connection went, whatever DISPLAY says";
+    EXPECT_STREQ (DisplayString (shared), DisplayString (orlo::platform::juceDisplay()));
+
+    auto second = orlo::test::makeProcessor (juce::AudioProcessor::wrapperType_VST3);
+    auto secondEditor = std::unique_ptr<juce::AudioProcessorEditor> (second->createEditor());
+    EXPECT_EQ (orlo::platform::queryDisplay(), shared);
+    close();
+    EXPECT_EQ (orlo::platform::queryDisplay(), shared) << "kept for the editor still open";
+    secondEditor.reset();
+    EXPECT_EQ (orlo::platform::queryDisplay(), nullptr) << "closed with the last editor";
 }

@@ -1,3 +1,4 @@
+#include "menus/MenuShow.h"
 #include "menus/MidiLearnMenu.h"
 #include "processor/UserFolder.h"
 #include "support/EditorSupport.h"
@@ -98,9 +99,47 @@ TEST_F (OnScreenMenus, AMenuLeftOpenWhenTheEditorCloses)
     ASSERT_TRUE (waitFor ([] { return openMenu() != nullptr; }));
 
     editor.reset(); // the host closes the window while the menu is up
-    pumpMessages (600);
-    EXPECT_EQ (openMenu(), nullptr);
+    EXPECT_TRUE (waitFor ([] { return openMenu() == nullptr; }));
+    pumpMessages (300); // time for a late report, which must not come
     EXPECT_EQ (processor->midiMap->learnTarget.load(), -1);
+}
+
+// Two instances in one process, each with a menu up: closing one editor closes its own menu only.
+// The instance that closes has no window of its own, so the focus stays where it was (a menu lets go
+// when none of the program's windows has the focus).
+TEST_F (OnScreenMenus, ClosingOneEditorLeavesAnotherInstancesMenuOpen)
+{
+    auto otherProcessor = makeProcessor (juce::AudioProcessor::wrapperType_VST3);
+    auto other = std::make_unique<OrloCandelEditor> (*otherProcessor);
+    auto openMenus = []
+    {
+        std::vector<juce::Component*> menus;
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent (i); c->getName() == "menu" && c->isVisible())
+                menus.push_back (c);
+        return menus;
+    };
+    auto oneItem = []
+    {
+        juce::PopupMenu m;
+        m.addItem (1, "ONE");
+        return m;
+    };
+    int chosenHere = -1;
+    showMenuNextTo (oneItem(), &control (control::presetName), [&] (int id) { chosenHere = id; });
+    ASSERT_TRUE (waitFor ([&] { return openMenus().size() == 1; }));
+    showMenuNextTo (oneItem(), other->controlNamed (control::presetName), [] (int) {});
+    ASSERT_TRUE (waitFor ([&] { return openMenus().size() == 2; })) << "both menus up";
+
+    other.reset();
+    EXPECT_TRUE (waitFor ([&] { return openMenus().size() == 1; }));
+    pumpMessages (300);
+    const auto left = openMenus();
+    ASSERT_EQ (left.size(), 1u) << "this instance's menu stays";
+    EXPECT_EQ (&left.front()->getLookAndFeel(), &editor->getLookAndFeel());
+    EXPECT_EQ (chosenHere, -1) << "and is not answered";
+    otherProcessor.reset();
 }
 
 namespace

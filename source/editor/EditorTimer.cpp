@@ -19,15 +19,31 @@ using namespace orlo::candel::ui;
 void OrloCandelEditor::timerCallback()
 {
     // A window nobody can see (unmapped by its host, minimised) costs nothing: no step runs, and the
-    // timer only looks now and then whether it is seen again. Without a native window (an editor
-    // nobody put on the desktop) the steps run as ever.
+    // timer only looks now and then whether it is seen again; the X server's word that the window
+    // is mapped again runs the tick at once. Without a native window (an editor nobody put on the
+    // desktop) the steps run as ever.
     const auto* peer = getPeer();
     const bool seen = peer == nullptr || orlo::platform::isViewable (peer);
     const int interval = seen ? tickMs : hiddenTickMs;
     if (getTimerInterval() != interval)
         startTimer (interval);
     if (! seen)
+    {
+        if (! mapWatch.isWatching (peer))
+        {
+            mapWatch.watch (peer);
+            // Shown again before the watch began: no word of that will come.
+            if (orlo::platform::isViewable (peer))
+            {
+                timerCallback();
+                return;
+            }
+        }
+        serveRandomRequestUnseen();
         return;
+    }
+    if (mapWatch.isWatching (peer))
+        mapWatch.watch (nullptr);
     windowSeen = peer != nullptr;
 
     if (standaloneWindow != nullptr)
@@ -64,6 +80,14 @@ void OrloCandelEditor::timerCallback()
     feedScopes (reading);
     repaintOnModuleChange (reading);
     expireStatus (reading);
+}
+
+// A MIDI-learned RANDOM is the player's, heard whether or not the window is seen.
+void OrloCandelEditor::serveRandomRequestUnseen()
+{
+    const juce::ScopedTryLock hostIdle (processor.hostCalls());
+    if (hostIdle.isLocked())
+        overlays->serveRandomRequest();
 }
 
 TickReading OrloCandelEditor::readPublished() const
@@ -143,14 +167,19 @@ void OrloCandelEditor::stepWindow (double now)
 {
     if (windowView == nullptr)
         return;
-    // The tick has just asked the X server whether the editor's window is seen, so JUCE's own
-    // showing test (one more round trip for the minimised state) is left out: the view shows when it
-    // and every parent are visible.
-    bool showing = windowSeen;
-    for (const juce::Component* c = windowView; showing && c != nullptr; c = c->getParentComponent())
-        showing = c->isVisible();
-    if (windowView->pane.frameStep (meters, showing, now))
+    if (windowView->pane.frameStep (meters, shownInWindow (*windowView), now))
         windowView->repaint();
+}
+
+// The tick has just asked the X server whether the editor's window is seen, so JUCE's own showing
+// test (one more round trip for the minimised state) is left out: a view shows when the window is
+// seen and it and every parent are visible.
+bool OrloCandelEditor::shownInWindow (const juce::Component& view) const
+{
+    bool showing = windowSeen;
+    for (const juce::Component* c = &view; showing && c != nullptr; c = c->getParentComponent())
+        showing = c->isVisible();
+    return showing;
 }
 
 void OrloCandelEditor::showSamplePosition()
@@ -161,7 +190,7 @@ void OrloCandelEditor::showSamplePosition()
         sampleView->repaint();
     }
     const bool holds = processor.sample != nullptr;
-    if (sampleView->isShowing() && holds != meters.hasSample)
+    if (shownInWindow (*sampleView) && holds != meters.hasSample)
         sampleView->repaint();
 }
 

@@ -10,6 +10,8 @@
 #include "look/LookAndFeel.h"
 #include "look/ThanksPage.h"
 #include "params/ParamSpec.h"
+#include "platform/WindowVisibility.h"
+#include "platform/X11Hold.h"
 #include "views/EngineReader.h"
 #include "views/IconKey.h"
 
@@ -149,8 +151,9 @@ public:
 
     bool isStandalone() const noexcept;
 
-    // Runs one tick of the 33 ms timer now, as the timer would.
+    // Runs one tick of the 33 ms timer now, as the timer would; the period the timer runs at.
     void runTimerTick() { timerCallback(); }
+    int getTickInterval() const { return getTimerInterval(); }
 
     // The reader every tick reads through; tests give it their own clock.
     orlo::candel::ui::EngineReader& getEngineReader() noexcept { return engine; }
@@ -214,6 +217,8 @@ private:
     // The tick's period, and the slower look while nobody can see the window.
     static constexpr int tickMs = 33, hiddenTickMs = 250;
     orlo::candel::ui::TickReading readPublished() const;
+    void serveRandomRequestUnseen();
+    bool shownInWindow (const juce::Component&) const;
     void showPadLit();
     void showVoyageName();
     void showPresetName (double now);
@@ -235,6 +240,8 @@ private:
 
     //==============================================================================
     OrloCandelProcessor& processor;
+    // Made before and gone after everything else the editor owns.
+    orlo::platform::X11Hold x11;
     orlo::candel::LookAndFeel lookAndFeel;
     Content content { *this };
     orlo::candel::ui::EngineReader engine;
@@ -298,6 +305,7 @@ private:
     int shownInputColour = -1;
     std::uint64_t shownStripKey = 0;
     bool windowSeen = false; // the last tick found the editor's native window viewable
+    orlo::platform::MapWatch mapWatch { [this] { timerCallback(); } }; // while it is not
     std::unique_ptr<orlo::candel::ui::StandaloneWindow> standaloneWindow;
 
     orlo::candel::ui::ContentPlates plates;

@@ -187,7 +187,11 @@ void Overlays::tick()
 {
     if (auto* dock = randomDock())
         followRandomMemory (*dock, processor);
+    serveRandomRequest();
+}
 
+void Overlays::serveRandomRequest()
+{
     if (! processor.randomRequest)
         return;
     processor.randomRequest = false;

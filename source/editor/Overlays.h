@@ -66,6 +66,8 @@ public:
     // The editor's tick: ORIGINAL follows the processor; a MIDI RANDOM request opens the dock with
     // its stored ticks and rolls at once.
     void tick();
+    // The MIDI RANDOM request alone: a hidden window serves it too.
+    void serveRandomRequest();
 
 private:
     void open (Overlay);

@@ -10,9 +10,10 @@ namespace
 // crash trying.
 bool haveDisplay() { return ! juce::Desktop::getInstance().getDisplays().displays.isEmpty(); }
 
-// Closes the open menu when its anchor is deleted (the host closes the editor while the menu is
-// up), so no menu outlives the window it belongs to. JUCE's own deletion check only empties the
-// result and leaves the menu on the screen.
+// Closes the menu opened next to an anchor when the anchor is deleted (the host closes the editor
+// while the menu is up), so no menu outlives the window it belongs to. JUCE's own deletion check only
+// empties the result and leaves the menu on the screen. Only that menu goes: the menus of another
+// instance in the same process stay open.
 class AnchorWatch : private juce::ComponentListener
 {
 public:
@@ -23,15 +24,27 @@ public:
             anchor->removeComponentListener (this);
     }
 
+    // JUCE's menu window enters the modal state as it opens: the newest modal component is it.
+    void takeOpenedMenu()
+    {
+        if (auto* modal = juce::Component::getCurrentlyModalComponent(); modal != nullptr && modal->getName() == "menu")
+            menu = modal;
+    }
+
 private:
     void componentBeingDeleted (juce::Component& c) override
     {
         c.removeComponentListener (this);
         anchor = nullptr;
-        juce::PopupMenu::dismissAllActiveMenus();
+        if (menu == nullptr)
+            return;
+        // Its look goes with the editor; Escape is JUCE's own way to close one menu and its submenus.
+        menu->setLookAndFeel (nullptr);
+        menu->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
     }
 
     juce::Component* anchor;
+    juce::Component::SafePointer<juce::Component> menu;
 };
 } // namespace
 
@@ -53,6 +66,8 @@ void showWatched (juce::PopupMenu menu, juce::Component* anchor, std::optional<j
 
     auto watch = anchor != nullptr ? std::make_shared<AnchorWatch> (*anchor) : nullptr;
     menu.showMenuAsync (options, [watch, result = guardedResult (anchor, std::move (handler))] (int id) { result (id); });
+    if (watch != nullptr)
+        watch->takeOpenedMenu();
 }
 } // namespace
 

@@ -24,10 +24,17 @@ wait "$pid" || status=$?
 if [ "$status" -ne 0 ]; then
   echo "exit status $status after SIGTERM"; cat "$home/out.log"; exit 1
 fi
-written=$(cd "$home/.config" && find . -mindepth 1 | sort)
+# Other software may write there too (on a desktop, ALSA's PulseAudio or PipeWire plug-ins write
+# .config/pulse as the device opens): only what is ours is judged. The maker's folder holds the one
+# settings file, and nothing else of ours lies anywhere in the configuration folder.
+ours=$(cd "$home/.config" && find . -mindepth 1 \( -iname '*orlo*' -o -iname '*candel*' -o -iname '*hollin*' -o -iname '*ravivaz*' \
+  -o -path './Hollin Ravivaz/*' \) | sort)
 expected=$(printf '%s\n' "./Hollin Ravivaz" "./Hollin Ravivaz/ORLO CANDEL.settings")
-if [ "$written" != "$expected" ]; then
-  echo "the configuration folder holds other than the maker's settings file:"; echo "$written"; exit 1
+if [ "$ours" != "$expected" ]; then
+  echo "the program wrote other than the maker's settings file into the configuration folder:"; echo "$ours"; exit 1
+fi
+if [ ! -f "$home/.config/other-software/kept" ]; then
+  echo "another program's configuration was touched"; exit 1
 fi
 for key in filterState scale; do
   if ! grep -q "name=\"$key\"" "$settings"; then

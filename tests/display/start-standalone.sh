@@ -2,6 +2,8 @@
 # argument in a home of its own (so no real user's files are touched), sets $pid and $home, and
 # stops the program and removes that home when the script exits.
 home=$(mktemp -d)
+# A desktop's configuration folder already holds other programs' files.
+mkdir -p "$home/.config/other-software" && echo kept >"$home/.config/other-software/kept"
 trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$home"' EXIT
 # launch PROGRAM starts it (again) in that home; the first start is made here.
 launch() {

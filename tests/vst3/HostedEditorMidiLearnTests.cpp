@@ -92,7 +92,9 @@ struct ShownEditor
         window.setTopLeftPosition (0, 0);
         window.setVisible (true);
         pumpMessages (1500);
+        // With the focus, however long a loaded machine's window manager takes to give it.
         window.toFront (true);
+        waitFor ([this] { return editor->isShowing() && window.getPeer() != nullptr && window.getPeer()->isFocused(); }, 20000);
         pumpMessages (300);
     }
     ~ShownEditor()
@@ -144,16 +146,22 @@ TEST (OnScreenMidiLearn, ALearnArmedFromTheKnobsMenuTakesTheControllerTheHostSen
 
     // A right click opens the knob's MIDI menu: its header, then MIDI LEARN as the last item.
     mouse (knobArea().getCentre(), 3);
-    ASSERT_TRUE (waitFor ([] { return ! openMenu().isEmpty(); })) << "no menu opened";
+    ASSERT_TRUE (waitFor ([] { return ! openMenu().isEmpty(); }, 20000)) << "no menu opened";
     pumpMessages (200);
     const auto menu = openMenu();
-    screenshot ("hosted-midi-menu");
-    // The last quarter of the menu lies inside its last item at any scale. On a loaded machine the
-    // menu may not have seen the mouse over the item yet: then click again.
+    const auto unlit = screenshot ("hosted-midi-menu");
+    // The last quarter of the menu lies inside its last item at any scale. The click comes once the
+    // menu has seen the mouse there and lit the item, however long a loaded machine takes; should
+    // it still miss, it is tried again.
+    const juce::Rectangle<int> lastItem (menu.getX() + 4, menu.getBottom() - menu.getHeight() / 4, menu.getWidth() - 8,
+                                         menu.getHeight() / 8);
     for (int attempt = 0; attempt < 3 && ! openMenu().isEmpty(); ++attempt)
     {
-        mouse ({ menu.getCentreX() + attempt, menu.getBottom() - menu.getHeight() / 4 }, 1);
-        waitFor ([] { return openMenu().isEmpty(); }, 2000);
+        run ("xdotool mousemove " + juce::String (menu.getCentreX() + attempt) + " "
+             + juce::String (menu.getBottom() - menu.getHeight() / 4));
+        waitFor ([&] { return largestDifference (unlit, screenshot ("hosted-midi-menu-lit"), lastItem) > 40; }, 10000);
+        run ("xdotool click 1");
+        waitFor ([] { return openMenu().isEmpty(); }, 5000);
     }
     ASSERT_TRUE (openMenu().isEmpty()) << "the menu stayed open at " << menu.toString();
     pumpMessages (300);

@@ -132,19 +132,28 @@ TEST (OnScreenVst3Editor, ShowsTheEngineMovingWhileAChordPlays)
     pumpMessages (1500);
     const auto origin = editor->getScreenPosition();
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    const juce::Rectangle<int> scope2 = juce::Rectangle<int> (512, 794, 76, 24) + origin;
+    const juce::Rectangle<int> tint = juce::Rectangle<int> (734, 255, 34, 34) + origin;
     const auto first = screen (folder.getChildFile ("orlo-hosted-1.png"));
-    pumpMessages (300);
-    const auto second = screen (folder.getChildFile ("orlo-hosted-2.png"));
+    ASSERT_TRUE (first.isValid());
+    // Pictures are taken until the window shows what is looked for, however slow a loaded machine.
+    juce::Image second, stopped;
+    waitFor ([&]
+    {
+        second = screen (folder.getChildFile ("orlo-hosted-2.png"));
+        return second.isValid() && differingPixels (first, second, scope2) > 30;
+    }, 15000);
     playing = false;
     audio.join();
-    pumpMessages (700); // the heartbeat goes stale
-    const auto stopped = screen (folder.getChildFile ("orlo-hosted-3.png"));
+    waitFor ([&] // the heartbeat goes stale
+    {
+        stopped = screen (folder.getChildFile ("orlo-hosted-3.png"));
+        return stopped.isValid() && differingPixels (first, stopped, tint) > 10;
+    }, 15000);
     editor.reset();
     plugin->setPlayHead (nullptr);
 
-    ASSERT_TRUE (first.isValid() && second.isValid() && stopped.isValid());
-    const juce::Rectangle<int> scope2 = juce::Rectangle<int> (512, 794, 76, 24) + origin;
-    const juce::Rectangle<int> tint = juce::Rectangle<int> (734, 255, 34, 34) + origin;
+    ASSERT_TRUE (second.isValid() && stopped.isValid());
     EXPECT_GT (differingPixels (first, second, scope2), 30);
     EXPECT_GT (differingPixels (first, stopped, tint), 10);
     juce::File (ORLO_LOOK_DIR).createDirectory();

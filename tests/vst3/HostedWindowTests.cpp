@@ -1,6 +1,12 @@
+// The child host below reads its own X connection from JUCE's window system; gtest comes before
+// Xlib's macros.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <gtest/gtest.h>
+
 #include "vst3/HostedPlugin.h"
 
-#include <gtest/gtest.h>
+#include <cstdlib>
+#include <iostream>
 
 using namespace orlo::test;
 
@@ -45,8 +51,8 @@ TEST (OnScreenVst3Window, APetalClickSoundsAndTheHeartSilences)
     editor->setTopLeftPosition (40, 40);
     editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     editor->setVisible (true);
-    pumpMessages (800);
-    ASSERT_TRUE (editor->isShowing());
+    ASSERT_TRUE (waitFor ([&] { return editor->isShowing(); }, 20000));
+    pumpMessages (800); // the plug-in's own window is made and placed on its own thread
     ASSERT_EQ (editor->getWidth(), 1400) << "the window at its base size";
 
     // The window view sits at (36, 96) in the editor, 576 × 282; its rose is centred at
@@ -59,17 +65,138 @@ TEST (OnScreenVst3Window, APetalClickSoundsAndTheHeartSilences)
     const auto quiet = renderHosted (*plugin, 9600, 480);
     EXPECT_LT (rmsOf (quiet, 0, 9600), 1.0e-4f);
 
+    // The plug-in's message thread takes the click when it comes to it: rendered until it sounds.
     clickOnScreen (petal);
-    pumpMessages (300);
-    const auto playing = renderHosted (*plugin, 24000, 480);
-    const float level = rmsOf (playing, 12000, 12000);
-    EXPECT_GT (level, 1.0e-3f) << "the petal's note sounds";
+    float level = 0.0f;
+    EXPECT_TRUE (waitFor ([&]
+    {
+        level = rmsOf (renderHosted (*plugin, 24000, 480), 12000, 12000);
+        return level > 1.0e-3f;
+    }, 20000)) << "the petal's note sounds";
 
     clickOnScreen (origin + heart.roundToInt());
-    pumpMessages (300);
-    const auto after = renderHosted (*plugin, 96000, 480);
-    EXPECT_LT (rmsOf (after, 72000, 24000), 0.05f * level) << "the heart let it go";
+    float tail = 1.0f;
+    EXPECT_TRUE (waitFor ([&]
+    {
+        tail = rmsOf (renderHosted (*plugin, 96000, 480), 72000, 24000);
+        return tail < 0.05f * level;
+    }, 20000)) << "the heart let it go: " << tail << " against " << level;
 
     editor.reset();
     pumpMessages (50);
+}
+
+namespace
+{
+// The closes the child host makes, and the one it is at, so a death names its close.
+constexpr int closesToMake = 120;
+
+// The host's own window holding the editor, as a host shows a plug-in's window.
+struct HostWindow
+{
+    explicit HostWindow (juce::AudioProcessorEditor& editor)
+    {
+        window.setUsingNativeTitleBar (true);
+        window.setContentNonOwned (&editor, true);
+        window.setTopLeftPosition (60, 60);
+        window.setVisible (true);
+    }
+    ~HostWindow() { window.clearContentComponent(); }
+    juce::DocumentWindow window { "host", juce::Colours::black, 0 };
+};
+
+// The child host's X error handler. JUCE's host code walks through dead frames as well, on the
+// host's own connection: those the host survives, as a host copes with its own windows. Any error
+// on another connection (the plug-in's) goes to Xlib's own handler, which ends the process.
+XErrorHandler xlibsOwn = nullptr;
+::Display* hostsConnection = nullptr;
+int hostHandler (::Display* display, XErrorEvent* error)
+{
+    if (display == hostsConnection)
+        return 0;
+    return xlibsOwn != nullptr ? xlibsOwn (display, error) : 0;
+}
+
+// Whether the window manager has the window on the screen with the keyboard focus.
+bool focusedOnScreen (juce::Component& c)
+{
+    auto* peer = c.getPeer();
+    return peer != nullptr && c.isShowing() && peer->isFocused();
+}
+} // namespace
+
+// Runs as the child host of the test below (it skips in any other run): the editor shown in a
+// top-level host window, the focus moved onto it and away, then the window unmapped as a host closes
+// it; every third close the editor and the window are deleted too and made again. The window
+// manager destroys its frame around each window it withdraws, so the plug-in meets dead windows
+// in the focus events that follow.
+TEST (OnScreenVst3WindowChild, ClosesTheEditorsWindowAgainAndAgain)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("ORLO_CLOSE_CHILD", {}).isEmpty())
+        GTEST_SKIP() << "only as the child of OnScreenVst3Window.TheHostLivesThroughEveryCloseOfTheEditorsWindow";
+    hostsConnection = juce::XWindowSystem::getInstance()->getDisplay();
+    ASSERT_NE (hostsConnection, nullptr);
+    xlibsOwn = juce::X11Symbols::getInstance()->xSetErrorHandler (hostHandler);
+    auto plugin = loadBuiltVst3();
+    ASSERT_NE (plugin, nullptr);
+    juce::Component other;
+    other.setBounds (900, 600, 200, 120);
+    other.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    other.setVisible (true);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<HostWindow> host;
+    for (int close = 1; close <= closesToMake; ++close)
+    {
+        if (editor == nullptr)
+        {
+            editor.reset (plugin->createEditorIfNeeded());
+            ASSERT_NE (editor, nullptr);
+            host = std::make_unique<HostWindow> (*editor);
+        }
+        host->window.setVisible (true);
+        host->window.toFront (true);
+        waitFor ([&] { return focusedOnScreen (host->window); }, 10000);
+        // The focus moves away and back, and the window closes while the plug-in still has the
+        // focus events to read.
+        for (int moves = 0; moves < 4; ++moves)
+        {
+            other.toFront (true);
+            host->window.toFront (true);
+        }
+        host->window.setVisible (false); // the host closes the plug-in's window
+        other.toFront (true);
+        waitFor ([&] { return focusedOnScreen (other); }, 2000);
+        if (close % 3 == 0)
+        {
+            host.reset();
+            editor.reset();
+        }
+        pumpMessages (100);
+        std::cout << "lived through close " << close << std::endl;
+    }
+    host.reset();
+    editor.reset();
+    pumpMessages (200);
+}
+
+// A plug-in must never take its host down for a window that someone else destroyed. The host
+// here is a child process whose X error handler ends it on any error on the plug-in's connections,
+// as a host's does (GDK's aborts, Xlib's own exits).
+TEST (OnScreenVst3Window, TheHostLivesThroughEveryCloseOfTheEditorsWindow)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "no X display";
+    juce::ChildProcess child;
+    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+    setenv ("ORLO_CLOSE_CHILD", "1", 1);
+    const bool started = child.start (juce::StringArray { self, "--gtest_filter=OnScreenVst3WindowChild.*" },
+                                      juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+    unsetenv ("ORLO_CLOSE_CHILD");
+    ASSERT_TRUE (started);
+    const auto output = child.readAllProcessOutput();
+    ASSERT_TRUE (child.waitForProcessToFinish (60000)) << output;
+    const int lived = output.fromLastOccurrenceOf ("lived through close ", false, false).getIntValue();
+    EXPECT_EQ (lived, closesToMake) << "the host died after " << lived << " closes:\n" << output;
+    EXPECT_EQ (child.getExitCode(), 0u) << output;
 }
