@@ -10,6 +10,7 @@
 #include "look/LookAndFeel.h"
 #include "look/ThanksPage.h"
 #include "params/ParamSpec.h"
+#include "processor/GestureStep.h"
 #include "views/EngineReader.h"
 #include "views/IconKey.h"
 
@@ -281,6 +282,7 @@ private:
 
     ValueArray gestureSnapshot {};
     int gestureCount = 0;
+    GestureStep gestureStep { processor };
 
     juce::String statusText;
     juce::uint32 statusTime = 0;

@@ -15,6 +15,13 @@ std::unique_ptr<OrloCandelProcessor> makeProcessor (juce::AudioProcessor::Wrappe
     return p;
 }
 
+void tickTreeTimer (OrloCandelProcessor& processor)
+{
+    auto& treeTimer = (juce::Timer&) processor.apvts; // a private base of JUCE's tree state
+    if (treeTimer.isTimerRunning())
+        treeTimer.timerCallback();
+}
+
 orlo::candel::ui::DisplaySource oneDisplay (juce::Rectangle<int> userArea)
 {
     orlo::candel::ui::DisplaySource s;
