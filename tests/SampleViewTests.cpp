@@ -280,3 +280,36 @@ TEST_F (SampleViewInTheEditor, OneDragIsOneStepAndOneUndoPutsStartBack)
     EXPECT_NEAR (value (pid::start), 0.2f, 1.0e-4f);
     EXPECT_EQ (processor->undoManager.getUndoDescriptions().size(), drag - 1);
 }
+
+// A drag on the waveform back to where it began changed nothing: the history stays as it was, and a
+// redo step that a newer step dropped stays dropped.
+TEST_F (SampleViewInTheEditor, ADragBackToWhereItBeganLeavesTheHistoryAsItWas)
+{
+    open();
+    auto s = std::make_shared<Sample>();
+    s->sampleRate = 44100.0;
+    s->buffer.setSize (1, 44100);
+    s->buffer.clear();
+    processor->sample = s;
+    auto& view = control (orlo::candel::ui::control::sampleView);
+    press (view);
+    drag (view, { 60.0f, 0.0f });
+    release (view);
+    editor->undo();
+    setFromHost (pid::start, 0.2f);
+    press (view); // a newer step drops that one: START under the pointer, the middle
+    release (view);
+    ASSERT_NEAR (value (pid::start), 0.5f, 1.0e-4f);
+    const auto undoBefore = processor->undoManager.getUndoDescriptions();
+    ASSERT_FALSE (processor->undoManager.canRedo());
+
+    press (view);
+    drag (view, { 80.0f, 0.0f });
+    orlo::test::tickTreeTimer (*processor); // as the tree's own timer would midway
+    drag (view, { 0.0f, 0.0f });
+    release (view);
+    orlo::test::pumpMessages (400);
+    EXPECT_NEAR (value (pid::start), 0.5f, 1.0e-4f);
+    EXPECT_EQ (processor->undoManager.getUndoDescriptions().joinIntoString ("|"), undoBefore.joinIntoString ("|"));
+    EXPECT_FALSE (processor->undoManager.canRedo());
+}

@@ -45,6 +45,7 @@ void GestureStep::open (const juce::String& stampedName)
     undoStepsAtOpen = undo.getUndoDescriptions().size();
     redoStepsAtOpen = undo.getRedoDescriptions().size();
     restoresAtOpen = processor.restoresSoFar();
+    nameAtOpen = stampedName;
     undo.beginNewTransaction (stampedName);
     holdRecording (true);
 }
@@ -97,17 +98,21 @@ bool GestureStep::close()
                 all[i]->setValueNotifyingHost (normalisedAtOpen[(size_t) i]);
     }
     processor.flushParametersIntoUndo();
-    if (undo.getNumActionsInCurrentTransaction() <= 0 || undo.getCurrentTransactionName().isNotEmpty())
+    if (undo.getNumActionsInCurrentTransaction() <= 0)
         return false;
+    const auto name = undo.getCurrentTransactionName();
+    const bool own = name.isEmpty() || name == nameAtOpen;
+    if (! own)
+        return false; // a command or another view named it
     if (changed)
-        return true;
+        return name.isEmpty();
 
     // Recorded, yet nothing changed (something wrote the tree while the step was open). JUCE's
     // take-out is sound only when this step's first action stashed the redo list it found.
     const bool ownStash = redoStepsAtOpen > 0 && restoresAtOpen == processor.restoresSoFar()
                           && undo.getUndoDescriptions().size() == undoStepsAtOpen + 1;
     if (! ownStash)
-        return true; // kept, as the caller names it: better a step too many than old ones back
+        return name.isEmpty(); // kept: better a step too many than old ones back
     undo.undoCurrentTransactionOnly();
     return false;
 }

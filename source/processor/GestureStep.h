@@ -25,8 +25,9 @@ public:
     void open (const juce::String& stampedName = {});
 
     // Records what the gesture moved now and judges it: true when the newest step is unnamed and
-    // should be named by the caller; false when nothing was recorded, a name is there already, or the
-    // step changed nothing and was taken out. May be called again (a late report) after the end.
+    // should be named by the caller; false when nothing was recorded, a name is there already (the
+    // one it opened with, or another's), or the step changed nothing and was taken out. May be
+    // called again (a late report) after the end.
     bool close();
 
     // Plain values of the table parameters when the step opened.
@@ -44,6 +45,7 @@ private:
     int undoStepsAtOpen = 0;
     int redoStepsAtOpen = 0;
     int restoresAtOpen = 0;
+    juce::String nameAtOpen;
     bool holding = false;
 
     JUCE_DECLARE_NON_COPYABLE (GestureStep)
