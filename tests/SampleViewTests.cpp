@@ -250,6 +250,18 @@ namespace
 {
 class SampleViewInTheEditor : public orlo::test::EditorTest
 {
+protected:
+    // The editor open with a second of silence as LA VOZ; its waveform view.
+    juce::Component& openWithSilence()
+    {
+        open();
+        auto s = std::make_shared<Sample>();
+        s->sampleRate = 44100.0;
+        s->buffer.setSize (1, 44100);
+        s->buffer.clear();
+        processor->sample = s;
+        return control (orlo::candel::ui::control::sampleView);
+    }
 };
 } // namespace
 
@@ -257,13 +269,7 @@ class SampleViewInTheEditor : public orlo::test::EditorTest
 // handling neither splits nor opens a second time, and which takes in no change made before it.
 TEST_F (SampleViewInTheEditor, OneDragIsOneStepAndOneUndoPutsStartBack)
 {
-    open();
-    auto s = std::make_shared<Sample>();
-    s->sampleRate = 44100.0;
-    s->buffer.setSize (1, 44100);
-    s->buffer.clear();
-    processor->sample = s;
-    auto& view = control (orlo::candel::ui::control::sampleView);
+    auto& view = openWithSilence();
 
     setFromHost (pid::start, 0.2f); // the host's move, not yet in the history
     const int steps = processor->undoManager.getUndoDescriptions().size();
@@ -285,13 +291,7 @@ TEST_F (SampleViewInTheEditor, OneDragIsOneStepAndOneUndoPutsStartBack)
 // redo step that a newer step dropped stays dropped.
 TEST_F (SampleViewInTheEditor, ADragBackToWhereItBeganLeavesTheHistoryAsItWas)
 {
-    open();
-    auto s = std::make_shared<Sample>();
-    s->sampleRate = 44100.0;
-    s->buffer.setSize (1, 44100);
-    s->buffer.clear();
-    processor->sample = s;
-    auto& view = control (orlo::candel::ui::control::sampleView);
+    auto& view = openWithSilence();
     press (view);
     drag (view, { 60.0f, 0.0f });
     release (view);
