@@ -237,6 +237,8 @@ private:
     //==============================================================================
     OrloCandelProcessor& processor;
     orlo::candel::LookAndFeel lookAndFeel;
+    // Before the content, so that it outlives every control and overlay that may end a step as it goes.
+    GestureStep gestureStep { processor };
     Content content { *this };
     orlo::candel::ui::EngineReader engine;
 
@@ -282,7 +284,6 @@ private:
 
     ValueArray gestureSnapshot {};
     int gestureCount = 0;
-    GestureStep gestureStep { processor };
 
     juce::String statusText;
     juce::uint32 statusTime = 0;
