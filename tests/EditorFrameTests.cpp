@@ -378,7 +378,7 @@ TEST_F (EditorFrame, ADragAwayAndBackLeavesNoStep)
     press (voz);
     drag (voz, { 0.0f, -40.0f });
     EXPECT_NE (value (pid::vozLevel), start);
-    processor->flushParametersIntoUndo(); // the tree records the move now, as its timer does during a real drag
+    tickTreeTimer (*processor); // as the tree's own timer would during a real drag
     drag (voz, { 0.0f, 0.0f });
     release (voz);
     pumpMessages (400);
@@ -387,6 +387,86 @@ TEST_F (EditorFrame, ADragAwayAndBackLeavesNoStep)
     EXPECT_FALSE (processor->undoManager.canRedo());
     processor->undoManager.undo();
     EXPECT_FLOAT_EQ (value (pid::output), paramSpecs()[pid::output].defaultValue);
+}
+
+// A gesture that changed nothing leaves the history exactly as it was, the steps to undo, the steps
+// to redo and their names: a redo list it found stays, and redo steps that a newer step dropped (or a
+// restore cleared) never come back, whatever the step before was.
+TEST_F (EditorFrame, AGestureThatChangedNothingLeavesTheHistoryAsItWas)
+{
+    const auto outStep = [this] (double db) { controlFor<OrloCandelEditor::Knob> (pid::output).setValueAsGesture (db); };
+    struct History
+    {
+        const char* what;
+        float outAfterRedo; // what the one REDO then leaves OUT at (a kept redo step puts -3 dB back)
+        std::function<void()> make;
+    };
+    const History histories[] {
+        { "a redo step kept", -3.0f, [&] { outStep (-6.0); outStep (-3.0); editor->undo(); } },
+        { "a redo step dropped by a newer one", -6.0f, [&] { outStep (-3.0); editor->undo(); outStep (-6.0); } },
+        { "a shores step dropped by a newer one", -6.0f,
+          [&]
+          {
+              auto shores = processor->getShores();
+              shores[1] = OrloCandelProcessor::Shore { "FAR", processor->currentValues() };
+              processor->changeShores (shores, stampTransaction ("SHORES  FAR"));
+              editor->undo();
+              outStep (-6.0);
+          } },
+        { "a restore after a dropped step", paramSpecs()[pid::output].defaultValue,
+          [&]
+          {
+              juce::MemoryBlock state;
+              processor->getStateInformation (state);
+              outStep (-3.0);
+              editor->undo();
+              outStep (-6.0);
+              processor->setStateInformation (state.getData(), (int) state.getSize());
+          } },
+    };
+    enum Gesture { awayAndBack, savedMidway, click };
+    for (const auto& history : histories)
+        for (const auto gesture : { awayAndBack, savedMidway, click })
+        {
+            SCOPED_TRACE (juce::String (history.what) + ", gesture " + juce::String ((int) gesture));
+            open();
+            history.make();
+            processor->flushParametersIntoUndo();
+            const auto undoBefore = processor->undoManager.getUndoDescriptions();
+            const auto redoBefore = processor->undoManager.getRedoDescriptions();
+
+            auto& voz = controlFor<OrloCandelEditor::Knob> (pid::vozLevel);
+            const float start = value (pid::vozLevel);
+            press (voz);
+            if (gesture != click)
+            {
+                drag (voz, { 0.0f, -40.0f });
+                EXPECT_NE (value (pid::vozLevel), start);
+                tickTreeTimer (*processor);
+                if (gesture == savedMidway)
+                {
+                    juce::MemoryBlock saved; // the host's save writes the tree with what the drag holds
+                    processor->getStateInformation (saved);
+                }
+                drag (voz, { 0.0f, 0.0f });
+            }
+            release (voz);
+            pumpMessages (400); // and the late report
+            EXPECT_FLOAT_EQ (value (pid::vozLevel), start);
+
+            auto undoNow = processor->undoManager.getUndoDescriptions();
+            EXPECT_EQ (processor->undoManager.getRedoDescriptions().joinIntoString ("|"), redoBefore.joinIntoString ("|"));
+            // What a save midway recorded may stay as a step of its own, "CHANGE", rather than bring
+            // back what was dropped.
+            if (gesture == savedMidway && undoNow.size() == undoBefore.size() + 1 && unstampTransaction (undoNow[0]) == "CHANGE")
+                undoNow.remove (0);
+            EXPECT_EQ (undoNow.joinIntoString ("|"), undoBefore.joinIntoString ("|"));
+
+            editor->redo();
+            EXPECT_FLOAT_EQ (value (pid::output), history.outAfterRedo);
+            EXPECT_FALSE (processor->undoManager.canRedo());
+            close();
+        }
 }
 
 TEST_F (EditorFrame, AClickWithoutAMoveNamesNothing)

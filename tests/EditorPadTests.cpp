@@ -80,7 +80,7 @@ protected:
         {
             p->mouseDrag (mouseAt (*p, from + (to - from) * t, juce::ModifierKeys::leftButtonModifier, pressTime, from));
             engine.tick();
-            processor->flushParametersIntoUndo(); // as the tree's own timer does while the hand moves
+            tickTreeTimer (*processor); // as the tree's own timer would while the hand moves
         }
     }
     void letGo (juce::Point<float> from, juce::Point<float> to)

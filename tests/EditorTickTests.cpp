@@ -643,6 +643,78 @@ TEST_F (EditorTest, TicksPaintsAndHistoryLiveBesideRestoresOnTheHostsThread)
     EXPECT_EQ (processor->sample, nullptr);
 }
 
+namespace
+{
+// The host's own thread restoring two states in turn, a given number of times; joined as it goes.
+class RestoringHost
+{
+public:
+    RestoringHost (OrloCandelProcessor& p, const std::array<juce::MemoryBlock, 2>& states, int count)
+        : total (count), thread ([this, &p, &states]
+                                 {
+                                     for (int i = 0; i < total; ++i)
+                                     {
+                                         const auto& state = states[(size_t) (i % 2)];
+                                         p.setStateInformation (state.getData(), (int) state.getSize());
+                                         restored.store (i + 1);
+                                     }
+                                 })
+    {
+    }
+    ~RestoringHost() { thread.join(); }
+    bool busy() const { return restored.load() < total; }
+
+private:
+    const int total;
+    std::atomic<int> restored { 0 };
+    std::thread thread;
+};
+} // namespace
+
+// A host restores states on its own thread while the message thread makes knob steps (by the mouse
+// and by a knob's own drag) and walks the history with UNDO and REDO: each side touches the undo
+// history only while the other is not replacing it.
+TEST_F (EditorTest, UndoRedoAndKnobStepsLiveBesideRestoresOnTheHostsThread)
+{
+    open();
+    std::array<juce::MemoryBlock, 2> states;
+    processor->getStateInformation (states[0]);
+    setFromHost (pid::output, -9.0f);
+    setFromHost (pid::tint, 2000.0f);
+    processor->getStateInformation (states[1]);
+    auto& out = controlFor<OrloCandelEditor::Knob> (pid::output);
+    auto& voz = controlFor<OrloCandelEditor::Knob> (pid::vozLevel);
+    voz.setPopupDisplayEnabled (false, false, nullptr);
+
+    int rounds = 0;
+    for (RestoringHost host (*processor, states, 3000); host.busy();)
+    {
+        if (rounds % 10 == 0)
+        {
+            press (voz);
+            drag (voz, { 0.0f, -10.0f - (float) (rounds % 20) });
+            release (voz);
+        }
+        out.setValueAsGesture (-20.0 + (double) (rounds % 10));
+        for (int i = 0; i < 20; ++i)
+        {
+            editor->undo();
+            editor->redo();
+        }
+        if (++rounds % 50 == 0)
+            pumpMessages (1);
+    }
+    EXPECT_GT (rounds, 10);
+
+    // Once the host is done, a step is a step as ever.
+    pumpMessages (400);
+    const float before = value (pid::output);
+    out.setValueAsGesture (before > -3.0f ? -6.0 : -1.0);
+    EXPECT_TRUE (lastStepName().startsWith ("OUT  ")) << lastStepName();
+    editor->undo();
+    EXPECT_FLOAT_EQ (value (pid::output), before);
+}
+
 // Counts the repaints that reach a component (JUCE tells a component's cached image of every one).
 struct RepaintCounter : juce::CachedComponentImage
 {

@@ -34,13 +34,20 @@ protected:
 
     // A gesture on the strip at its own coordinates, delivered as JUCE does: to the strip, then to
     // the editor that listens to its children.
-    void gesture (juce::Point<float> from, juce::Point<float> to)
+    void gesture (juce::Point<float> from, juce::Point<float> to, std::optional<juce::Point<float>> via = {})
     {
         auto& s = strip();
         const auto t = juce::Time::getCurrentTime();
         const auto down = mouseAt (s, from, juce::ModifierKeys::leftButtonModifier, t, from);
         s.mouseDown (down);
         editor->mouseDown (down);
+        if (via.has_value())
+        {
+            const float before = value (pid::vaivenPos);
+            s.mouseDrag (mouseAt (s, *via, juce::ModifierKeys::leftButtonModifier, t + juce::RelativeTime::milliseconds (20), from));
+            EXPECT_NE (value (pid::vaivenPos), before) << "the drag went away";
+            tickTreeTimer (*processor); // as the tree's own timer would midway
+        }
         s.mouseDrag (mouseAt (s, to, juce::ModifierKeys::leftButtonModifier, t + juce::RelativeTime::milliseconds (40), from));
         const auto up = mouseAt (s, to, {}, t + juce::RelativeTime::milliseconds (80), from);
         s.mouseUp (up);
@@ -88,6 +95,24 @@ TEST_F (EditorVaiven, AFerryDragInTheWindowKeepsItsOwnStepName)
 
     editor->undo();
     EXPECT_NEAR (value (pid::vaivenPos), 0.25f, 1e-6f);
+}
+
+// A ferry dragged away and back changed nothing: the history stays as it was, and a redo step that a
+// newer step dropped stays dropped.
+TEST_F (EditorVaiven, AFerryDragAwayAndBackLeavesTheHistoryAsItWas)
+{
+    gesture ({ 10, 44 }, { 200, 44 }); // a step, taken back, then a newer one drops it
+    editor->undo();
+    gesture ({ 10, 44 }, { 120, 44 });
+    const float pos = value (pid::vaivenPos);
+    const auto undoBefore = processor->undoManager.getUndoDescriptions();
+    ASSERT_FALSE (processor->undoManager.canRedo());
+
+    gesture ({ 120, 44 }, { 120, 44 }, juce::Point<float> { 10, 44 });
+    pumpMessages (400);
+    EXPECT_NEAR (value (pid::vaivenPos), pos, 1e-6f);
+    EXPECT_EQ (processor->undoManager.getUndoDescriptions().joinIntoString ("|"), undoBefore.joinIntoString ("|"));
+    EXPECT_FALSE (processor->undoManager.canRedo());
 }
 
 TEST_F (EditorVaiven, AVoyageChosenFromTheMenuReachesTheButtonTheStripAndTheStatusLine)

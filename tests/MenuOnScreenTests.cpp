@@ -5,6 +5,10 @@
 #include "support/Harness.h"
 #include "support/LookSupport.h"
 #include "support/TestEnvironment.h"
+#include "editor/Overlays.h"
+#include "pad/PadEngine.h"
+#include "views/HistoryPanel.h"
+#include "views/pad/PadPanel.h"
 
 using namespace orlo::test;
 using namespace orlo::candel::ui;
@@ -195,4 +199,349 @@ TEST_F (OnScreenMenus, ClosingTheEditorCancelsItsChooser)
     editor.reset();
     EXPECT_TRUE (waitFor ([] { return openChooserDialog() == nullptr; }));
     EXPECT_EQ (processor->sample, nullptr);
+}
+
+//==============================================================================
+// Every clickable control of the window and of its overlays, clicked as a musician clicks: a press
+// and a release given to the editor's window through JUCE's mouse input source, so that the control
+// and the editor that listens to its children see them in JUCE's own order. Each does what it names;
+// where it makes a step, one UNDO takes it back. (A control that opens a menu or a chooser: it
+// opened; what the menus hold is tested with the menus.)
+namespace
+{
+class OnScreenClicks : public OnScreenMenus
+{
+protected:
+    void clickThroughWindow (juce::Component& c, std::optional<juce::Point<float>> where = {})
+    {
+        auto* peer = editor->getPeer();
+        ASSERT_NE (peer, nullptr);
+        ASSERT_TRUE (c.isShowing());
+        const auto at = editor->getLocalPoint (&c, where.value_or (c.getLocalBounds().getCentre().toFloat()));
+        clickTime += 2000; // far enough apart that no two clicks make a double-click
+        const auto send = [&] (juce::ModifierKeys mods, juce::int64 t)
+        {
+            juce::ModifierKeys::currentModifiers = mods;
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods,
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, t);
+        };
+        send ({}, clickTime - 500);
+        send (juce::ModifierKeys::leftButtonModifier, clickTime);
+        send ({}, clickTime + 90);
+        pumpMessages (30);
+    }
+
+    // Everything a step can hold: the values, the trees, the shores, the preset and the sample.
+    juce::String sound()
+    {
+        auto s = processor->apvts.copyState().toXmlString();
+        for (const auto& shore : processor->getShores())
+            s << (shore.has_value() ? shore->name : juce::String ("-")) << "|";
+        return s + processor->held.presetName + (processor->sample != nullptr ? processor->sample->path : juce::String());
+    }
+
+    // The lines of one sound that the other lacks.
+    static juce::String differences (const juce::String& a, const juce::String& b)
+    {
+        juce::StringArray la, lb, out;
+        la.addLines (a);
+        lb.addLines (b);
+        for (const auto& line : la)
+            if (! lb.contains (line))
+                out.add (line.trim());
+        return out.joinIntoString (" ");
+    }
+
+    // Clicks and checks that what the reading shows changed; when the click makes a step, that one
+    // UNDO brings the reading and the sound back.
+    void expectClickChanges (juce::Component& c, const std::function<juce::String()>& reading, bool step)
+    {
+        expectClickChanges (c, reading, step, [this] { return sound(); });
+    }
+
+    // The same, with what one UNDO must bring back (all of it) given.
+    void expectClickChanges (juce::Component& c, const std::function<juce::String()>& reading, bool step,
+                             const std::function<juce::String()>& whole)
+    {
+        const auto before = reading();
+        const auto soundBefore = whole();
+        clickThroughWindow (c);
+        waitFor ([&] { return reading() != before; }, 2000);
+        EXPECT_NE (reading(), before) << "the click did nothing";
+        pumpMessages (350); // the editor's late report
+        EXPECT_NE (reading(), before) << "the click undid itself";
+        if (step)
+        {
+            editor->undo();
+            EXPECT_EQ (reading(), before) << "one UNDO";
+            EXPECT_EQ (differences (whole(), soundBefore), "") << "one UNDO";
+        }
+    }
+
+    void expectClickOpensMenu (juce::Component& c)
+    {
+        bool opened = false;
+        for (int attempt = 0; attempt < 3 && ! opened; ++attempt) // the focus may still be on its way
+        {
+            waitFor ([this] { return juce::Process::isForegroundProcess() && editor->getPeer()->isFocused(); }, 2000);
+            clickThroughWindow (c);
+            opened = waitFor ([] { return openMenu() != nullptr; }, 2000);
+        }
+        EXPECT_TRUE (opened) << "no menu";
+        juce::PopupMenu::dismissAllActiveMenus();
+        EXPECT_TRUE (waitFor ([] { return openMenu() == nullptr; }));
+    }
+
+    void expectClickOpensChooser (juce::Component& c)
+    {
+        clickThroughWindow (c);
+        ASSERT_TRUE (waitFor ([] { return openChooserDialog() != nullptr; })) << "no chooser";
+        if (auto* cancel = buttonLabelled (*openChooserDialog(), "Cancel"))
+            cancel->triggerClick();
+        EXPECT_TRUE (waitFor ([] { return openChooserDialog() == nullptr; }));
+    }
+
+    juce::String valueText (int index) { return juce::String (processor->params[(size_t) index]->getValue(), 6); }
+
+    void outStep (double db)
+    {
+        control<juce::Slider> (juce::String (paramSpecs()[pid::output].id)).setValue (db, juce::sendNotificationSync);
+        processor->flushParametersIntoUndo();
+        processor->undoManager.beginNewTransaction();
+    }
+
+    // Clicks every shown, enabled button of an overlay, its close button last: each changes the
+    // sound, its own look, or what is open; a change of sound is one step.
+    void clickEveryButtonOf (Overlay kind)
+    {
+        auto& overlays = editor->getOverlays();
+        if (! overlays.isOpen (kind))
+            overlays.toggle (kind);
+        pumpMessages (50);
+        auto* panel = overlays.get (kind);
+        ASSERT_NE (panel, nullptr);
+        std::vector<juce::Component::SafePointer<juce::Button>> buttons;
+        std::function<void (juce::Component&)> collect = [&] (juce::Component& parent)
+        {
+            for (auto* child : parent.getChildren())
+            {
+                if (auto* b = dynamic_cast<juce::Button*> (child))
+                    buttons.push_back (b);
+                collect (*child);
+            }
+        };
+        collect (*panel);
+        std::stable_partition (buttons.begin(), buttons.end(), [] (auto& b) { return b->getButtonText() != "CLOSE"; });
+        ASSERT_FALSE (buttons.empty());
+        for (auto& b : buttons)
+        {
+            if (b == nullptr || ! b->isShowing() || ! b->isEnabled())
+                continue;
+            SCOPED_TRACE ("button " + b->getButtonText().toStdString());
+            const auto look = [&]
+            {
+                juce::String s;
+                for (auto& other : buttons)
+                    if (other != nullptr)
+                        s << other->getButtonText() << (other->getToggleState() ? "+" : "-") << (other->isEnabled() ? "" : "x");
+                return s + (overlays.isOpen (kind) ? "open" : "closed") + (openMenu() != nullptr ? "menu" : "");
+            };
+            const auto soundBefore = sound(), lookBefore = look();
+            clickThroughWindow (*b);
+            waitFor ([&] { return sound() != soundBefore || look() != lookBefore; }, 2000);
+            pumpMessages (350);
+            EXPECT_TRUE (sound() != soundBefore || look() != lookBefore) << "the click did nothing";
+            if (openMenu() != nullptr)
+            {
+                juce::PopupMenu::dismissAllActiveMenus();
+                waitFor ([] { return openMenu() == nullptr; });
+            }
+            if (sound() != soundBefore)
+            {
+                const auto changed = sound();
+                editor->undo();
+                EXPECT_EQ (differences (sound(), soundBefore), "") << "one UNDO";
+                editor->redo(); // the dock goes on from what the click made
+                EXPECT_EQ (differences (sound(), changed), "") << "REDO";
+            }
+        }
+        EXPECT_FALSE (overlays.isOpen (kind)) << "CLOSE";
+    }
+
+    juce::int64 clickTime = juce::Time::currentTimeMillis();
+};
+} // namespace
+
+TEST_F (OnScreenClicks, EveryControlOfTheWindowDoesWhatItNames)
+{
+    auto& overlays = editor->getOverlays();
+    const auto wav = writeShortRecording ("Click.wav");
+    ASSERT_TRUE (wav.existsAsFile());
+    const auto overlayOpen = [&overlays] (Overlay kind) { return [&overlays, kind] { return juce::String ((int) overlays.isOpen (kind)); }; };
+
+    for (const auto& row : controlRows())
+    {
+        SCOPED_TRACE (row.name.toStdString());
+        auto* c = editor->controlNamed (row.name);
+        ASSERT_NE (c, nullptr);
+        switch (row.kind)
+        {
+            case ControlKind::toggle:
+                expectClickChanges (*c, [&] { return valueText (row.param); }, true);
+                break;
+            case ControlKind::choice:
+                expectClickOpensMenu (*c);
+                break;
+            case ControlKind::knob:
+            case ControlKind::slider:
+            case ControlKind::view:
+                break; // dragged and played, not clicked: their own tables
+            default:
+            {
+                const auto& n = row.name;
+                if (n == control::previous || n == control::next)
+                    expectClickChanges (*c, [&] { return processor->held.presetName; }, true);
+                else if (n == control::presetName || n == control::midi || n == control::skin || n == control::bitacora)
+                    expectClickOpensMenu (*c);
+                else if (n == control::save || n == control::load)
+                    expectClickOpensChooser (*c);
+                else if (n == control::random || n == control::reset || n == control::history || n == control::orloPad)
+                {
+                    const auto kind = n == control::random ? Overlay::random
+                                    : n == control::reset  ? Overlay::reset
+                                    : n == control::history ? Overlay::history : Overlay::pad;
+                    expectClickChanges (*c, overlayOpen (kind), false);
+                    overlays.toggle (kind);
+                }
+                else if (n == control::undo)
+                {
+                    outStep (-7.0);
+                    expectClickChanges (*c, [&] { return valueText (pid::output); }, false);
+                }
+                else if (n == control::redo)
+                {
+                    outStep (-5.0);
+                    editor->undo();
+                    expectClickChanges (*c, [&] { return valueText (pid::output); }, false);
+                }
+                else if (n == control::titleSpot)
+                {
+                    expectClickChanges (*c, [&] { return juce::String ((int) editor->getThanksPage().isVisible()); }, false);
+                    editor->closeThanks();
+                }
+                else if (n == control::empty)
+                {
+                    processor->loadSample (wav);
+                    ASSERT_NE (processor->sample, nullptr);
+                    expectClickChanges (*c, [&] { return juce::String ((int) (processor->sample != nullptr)); }, true);
+                }
+                else if (n == control::recIn)
+                {
+                    expectClickChanges (*c, [&] { return juce::String (processor->engine.recorder.state.load()); }, false);
+                    clickThroughWindow (*c); // and let go again
+                }
+                else if (n == control::keep)
+                {
+                    setFromHost (pid::vaivenOn, 1.0f);
+                    processor->flushParametersIntoUndo();
+                    expectClickChanges (*c, [&] { return editor->getStatusText(); }, false);
+                }
+                else
+                {
+                    ADD_FAILURE() << "a control the table does not know";
+                }
+            }
+        }
+    }
+}
+
+TEST_F (OnScreenClicks, EveryControlOfTheOrloPadDoesWhatItNames)
+{
+    auto& overlays = editor->getOverlays();
+    overlays.toggle (Overlay::pad);
+    pumpMessages (50);
+    auto* panel = dynamic_cast<orlo::pad::Panel*> (overlays.padPanel());
+    ASSERT_NE (panel, nullptr);
+    auto& engine = *processor->padEngine;
+    const auto flag = [] (bool b) { return juce::String ((int) b); };
+    // What a step of the panel holds: the pad's settings and its axes (the controls the pad moves
+    // follow it by themselves, past the history).
+    const auto pad = [&]
+    {
+        auto s = engine.padState().toXmlString();
+        for (auto* a : engine.axes)
+            s << juce::String (a->getValue(), 4) << "|";
+        return s;
+    };
+    const auto expectPadClick = [&] (juce::Component& c, const std::function<juce::String()>& reading, bool step)
+    {
+        expectClickChanges (c, reading, step, pad);
+    };
+
+    expectPadClick (panel->holdButton, [&] { return flag (engine.holdOn()); }, true);
+    expectClickChanges (panel->driveButton, [&] { return flag (engine.driveOn()); }, true,
+                        [&] { return engine.padState().toXmlString(); }); // DRIVE moves the dot past the history
+    expectPadClick (panel->onButton, [&] { return flag (engine.padOn()); }, true);
+    {
+        SCOPED_TRACE ("the size of DRIVE");
+        engine.setPadProperty ("size", 0.1f);
+        panel->refresh();
+        expectPadClick (panel->sizeSlider, [&] { return juce::String (engine.driveSize(), 4); }, true);
+    }
+    {
+        SCOPED_TRACE ("RESET");
+        processor->padEngine->axes[2]->setValueNotifyingHost (0.7f);
+        processor->flushParametersIntoUndo();
+        expectPadClick (panel->resetButton, [&] { return juce::String (engine.axes[2]->getValue(), 4); }, true);
+    }
+    if (engine.offerRandom)
+    {
+        SCOPED_TRACE ("RANDOM");
+        expectPadClick (panel->randomButton, [&] { return engine.padState().toXmlString(); }, true);
+    }
+    for (auto* b : { &panel->targetButtons[0], &panel->targetButtons[3], &panel->shapeButton, &panel->rateButton,
+                     &panel->templatesButton })
+    {
+        SCOPED_TRACE (b->getButtonText().toStdString());
+        expectClickOpensMenu (*b);
+    }
+    {
+        SCOPED_TRACE ("AXES to CORNERS");
+        expectPadClick (panel->modeButton, [&] { return flag (engine.cornersMode()); }, false);
+        ASSERT_TRUE (engine.cornersMode());
+        for (int i = 0; i < 4; ++i)
+        {
+            SCOPED_TRACE ("corner sign " + std::to_string (i));
+            expectPadClick (panel->signButtons[i], [&, i] { return flag (engine.cornerDown (i)); }, true);
+        }
+        editor->undo();
+        EXPECT_FALSE (engine.cornersMode()) << "one UNDO";
+    }
+    expectPadClick (panel->closeButton, [&] { return flag (overlays.isOpen (Overlay::pad)); }, false);
+}
+
+TEST_F (OnScreenClicks, EveryButtonOfTheDocksAndHistoryDoesWhatItNames)
+{
+    for (auto kind : { Overlay::random, Overlay::reset })
+    {
+        SCOPED_TRACE ((int) kind);
+        clickEveryButtonOf (kind);
+    }
+
+    // HISTORY: a row goes back to that step, CLOSE closes.
+    outStep (-9.0);
+    outStep (-4.0);
+    auto& overlays = editor->getOverlays();
+    overlays.toggle (Overlay::history);
+    pumpMessages (50);
+    auto* history = overlays.historyPanel();
+    ASSERT_NE (history, nullptr);
+    history->refresh();
+    const int rows = history->getNumRows();
+    ASSERT_GE (rows, 3);
+    auto& list = history->getList();
+    const auto before = valueText (pid::output);
+    clickThroughWindow (list, list.getRowPosition (rows - 1, true).getCentre().toFloat());
+    EXPECT_TRUE (waitFor ([&] { return valueText (pid::output) != before; }, 2000)) << "a row of HISTORY";
+    expectClickChanges (history->getCloseButton(), [&] { return juce::String ((int) overlays.isOpen (Overlay::history)); }, false);
 }

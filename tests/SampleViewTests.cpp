@@ -250,6 +250,18 @@ namespace
 {
 class SampleViewInTheEditor : public orlo::test::EditorTest
 {
+protected:
+    // The editor open with a second of silence as LA VOZ; its waveform view.
+    juce::Component& openWithSilence()
+    {
+        open();
+        auto s = std::make_shared<Sample>();
+        s->sampleRate = 44100.0;
+        s->buffer.setSize (1, 44100);
+        s->buffer.clear();
+        processor->sample = s;
+        return control (orlo::candel::ui::control::sampleView);
+    }
 };
 } // namespace
 
@@ -257,13 +269,7 @@ class SampleViewInTheEditor : public orlo::test::EditorTest
 // handling neither splits nor opens a second time, and which takes in no change made before it.
 TEST_F (SampleViewInTheEditor, OneDragIsOneStepAndOneUndoPutsStartBack)
 {
-    open();
-    auto s = std::make_shared<Sample>();
-    s->sampleRate = 44100.0;
-    s->buffer.setSize (1, 44100);
-    s->buffer.clear();
-    processor->sample = s;
-    auto& view = control (orlo::candel::ui::control::sampleView);
+    auto& view = openWithSilence();
 
     setFromHost (pid::start, 0.2f); // the host's move, not yet in the history
     const int steps = processor->undoManager.getUndoDescriptions().size();
@@ -279,4 +285,31 @@ TEST_F (SampleViewInTheEditor, OneDragIsOneStepAndOneUndoPutsStartBack)
     editor->undo();
     EXPECT_NEAR (value (pid::start), 0.2f, 1.0e-4f);
     EXPECT_EQ (processor->undoManager.getUndoDescriptions().size(), drag - 1);
+}
+
+// A drag on the waveform back to where it began changed nothing: the history stays as it was, and a
+// redo step that a newer step dropped stays dropped.
+TEST_F (SampleViewInTheEditor, ADragBackToWhereItBeganLeavesTheHistoryAsItWas)
+{
+    auto& view = openWithSilence();
+    press (view);
+    drag (view, { 60.0f, 0.0f });
+    release (view);
+    editor->undo();
+    setFromHost (pid::start, 0.2f);
+    press (view); // a newer step drops that one: START under the pointer, the middle
+    release (view);
+    ASSERT_NEAR (value (pid::start), 0.5f, 1.0e-4f);
+    const auto undoBefore = processor->undoManager.getUndoDescriptions();
+    ASSERT_FALSE (processor->undoManager.canRedo());
+
+    press (view);
+    drag (view, { 80.0f, 0.0f });
+    orlo::test::tickTreeTimer (*processor); // as the tree's own timer would midway
+    drag (view, { 0.0f, 0.0f });
+    release (view);
+    orlo::test::pumpMessages (400);
+    EXPECT_NEAR (value (pid::start), 0.5f, 1.0e-4f);
+    EXPECT_EQ (processor->undoManager.getUndoDescriptions().joinIntoString ("|"), undoBefore.joinIntoString ("|"));
+    EXPECT_FALSE (processor->undoManager.canRedo());
 }

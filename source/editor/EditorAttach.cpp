@@ -95,32 +95,19 @@ void OrloCandelEditor::feel (Knob& knob, const juce::String& label)
 //==============================================================================
 void OrloCandelEditor::snapshotValues()
 {
-    // What the tree has not recorded yet belongs to the step before this one.
-    processor.flushParametersIntoUndo();
+    gestureStep.open();
     for (int i = 0; i < numParams; ++i)
-        gestureSnapshot[(size_t) i] = plainValueOf (*processor.params[(size_t) i]);
+        gestureSnapshot[(size_t) i] = gestureStep.plainAtOpen (i);
     ++gestureCount;
-    processor.undoManager.beginNewTransaction();
 }
 
 void OrloCandelEditor::reportChange()
 {
-    // JUCE 7's tree records parameter changes only from its own timer: bring them in first, or the
-    // step is still empty here and its changes land in whatever step is open later.
-    processor.flushParametersIntoUndo();
-    auto& undo = processor.undoManager;
-    if (undo.getNumActionsInCurrentTransaction() <= 0)
-        return;
-    if (undo.getCurrentTransactionName().isNotEmpty())
-        return;
-    // A knob dragged away and back, or a box picked and picked back, changed nothing: such a step
-    // would only stand in the history as an unnamed one, so it is taken out again.
-    if (changedSinceSnapshot().isEmpty())
-    {
-        undo.undoCurrentTransactionOnly();
-        return;
-    }
-    undo.setCurrentTransactionName (stampTransaction (changeLabel()));
+    // A step that changed nothing (a knob dragged away and back, a box picked and picked back) is no
+    // step; one that changed only what the trees hold (the pad's switches) is named "CHANGE".
+    const juce::ScopedLock hostIdle (processor.hostCalls());
+    if (gestureStep.close())
+        processor.undoManager.setCurrentTransactionName (stampTransaction (changeLabel()));
 }
 
 juce::Array<int> OrloCandelEditor::changedSinceSnapshot() const

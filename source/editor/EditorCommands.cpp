@@ -96,16 +96,23 @@ void OrloCandelEditor::keepVaiven()
 
 void OrloCandelEditor::undo()
 {
-    // A drag the tree has not recorded yet is the step to take back, not the one before it.
-    processor.flushParametersIntoUndo();
-    processor.undoManager.undo();
+    {
+        // A restore on the host's thread clears the history this walks.
+        const juce::ScopedLock hostIdle (processor.hostCalls());
+        // A drag the tree has not recorded yet is the step to take back, not the one before it.
+        processor.flushParametersIntoUndo();
+        processor.undoManager.undo();
+    }
     repaint();
 }
 
 void OrloCandelEditor::redo()
 {
-    processor.flushParametersIntoUndo();
-    processor.undoManager.redo();
+    {
+        const juce::ScopedLock hostIdle (processor.hostCalls());
+        processor.flushParametersIntoUndo();
+        processor.undoManager.redo();
+    }
     repaint();
 }
 

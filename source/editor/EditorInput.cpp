@@ -97,12 +97,15 @@ void OrloCandelEditor::cancelMidiLearn (bool withStatus)
 
 //==============================================================================
 // Mouse: the editor sees the presses and releases of every control inside it, after the control.
+// The ORLO PAD panel and everything on it open their own steps: its size slider moves at the press,
+// before this handler would open one.
 bool OrloCandelEditor::isOwnGestureView (const juce::Component* c) const
 {
-    if (c == vaivenStrip || c == sampleView || (c != nullptr && overlays != nullptr && c == overlays->padPanel()))
+    if (c == vaivenStrip || c == sampleView)
         return true;
+    const auto* pad = overlays != nullptr ? overlays->padPanel() : nullptr;
     for (auto* p = c; p != nullptr; p = p->getParentComponent())
-        if (dynamic_cast<const RandomDock*> (p) != nullptr || dynamic_cast<const HistoryPanel*> (p) != nullptr)
+        if (p == pad || dynamic_cast<const RandomDock*> (p) != nullptr || dynamic_cast<const HistoryPanel*> (p) != nullptr)
             return true;
     return false;
 }

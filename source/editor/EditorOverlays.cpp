@@ -107,20 +107,20 @@ std::unique_ptr<juce::Component> OrloCandelEditor::makePadPanel (std::function<v
     };
     panel->onGestureEnd = [this, axesAtStart] (const juce::String& name)
     {
-        processor.flushParametersIntoUndo();
-        auto& undo = processor.undoManager;
-        if (undo.getNumActionsInCurrentTransaction() > 0 && undo.getCurrentTransactionName().isEmpty())
         {
-            // Named as a knob's step is, after the table parameters that changed; when none did (an
-            // axis without a target, or one whose target follows at the engine's next tick), after
-            // the axes; a step that changed nothing is no step.
-            auto label = name.isNotEmpty() ? name : changeLabel();
-            if (label.isEmpty() || label == "CHANGE")
-                label = padAxesLabel (processor, *axesAtStart);
-            if (label.isEmpty())
-                undo.undoCurrentTransactionOnly();
-            else
-                undo.setCurrentTransactionName (stampTransaction (label));
+            const juce::ScopedLock hostIdle (processor.hostCalls());
+            if (gestureStep.close())
+            {
+                // Named as a knob's step is, after the table parameters that changed; when none did (an
+                // axis without a target, or one whose target follows at the engine's next tick), after
+                // the axes; when only the pad's settings changed, as any such step is.
+                auto label = name.isNotEmpty() ? name : changeLabel();
+                if (label.isEmpty() || label == "CHANGE")
+                    label = padAxesLabel (processor, *axesAtStart);
+                if (label.isEmpty())
+                    label = "CHANGE";
+                processor.undoManager.setCurrentTransactionName (stampTransaction (label));
+            }
         }
         finishGesture();
     };

@@ -12,6 +12,7 @@
 #include "params/ParamSpec.h"
 #include "platform/WindowVisibility.h"
 #include "platform/X11Hold.h"
+#include "processor/GestureStep.h"
 #include "views/EngineReader.h"
 #include "views/IconKey.h"
 
@@ -243,6 +244,8 @@ private:
     // Made before and gone after everything else the editor owns.
     orlo::platform::X11Hold x11;
     orlo::candel::LookAndFeel lookAndFeel;
+    // Before the content, so that it outlives every control and overlay that may end a step as it goes.
+    GestureStep gestureStep { processor };
     Content content { *this };
     orlo::candel::ui::EngineReader engine;
 

@@ -49,6 +49,17 @@ void OrloCandelProcessor::flushParametersIntoUndo()
     (void) apvts.copyState();
 }
 
+void OrloCandelProcessor::holdParameterRecording (bool hold)
+{
+    // JUCE keeps that timer a private base of the tree state.
+    auto& treeTimer = (juce::Timer&) apvts;
+    recordingHolds = juce::jmax (0, recordingHolds + (hold ? 1 : -1));
+    if (recordingHolds > 0)
+        treeTimer.stopTimer();
+    else if (! treeTimer.isTimerRunning())
+        treeTimer.startTimerHz (10);
+}
+
 void OrloCandelProcessor::applyValues (const ValueArray& values, const juce::String& stampedName)
 {
     // Knob moves the tree has not recorded yet belong to the step before this one.

@@ -174,6 +174,7 @@ void OrloCandelProcessor::setStateInformation (const void* data, int sizeInBytes
     applyShores (readShores (vaiven));
 
     undoManager.clearUndoHistory();
+    ++restores;
 }
 
 void OrloCandelProcessor::restoreSampleFromState (const juce::String& path)

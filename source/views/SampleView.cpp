@@ -107,9 +107,8 @@ void SampleView::mouseDown (const juce::MouseEvent& e)
     dragging = true;
     lengthAtDown = processor.rawValues[pid::length]->load();
     xAtDown = e.position.x;
-    processor.flushParametersIntoUndo(); // what came before belongs to the step before this one
-    processor.undoManager.beginNewTransaction (
-        stampTransaction (e.mods.isShiftDown() ? "LENGTH  (THE WAVEFORM)" : "START  (THE WAVEFORM)"));
+    // What came before belongs to the step before this one; a drag back to where it began is no step.
+    step.open (stampTransaction (e.mods.isShiftDown() ? "LENGTH  (THE WAVEFORM)" : "START  (THE WAVEFORM)"));
     processor.params[pid::start]->beginChangeGesture();
     processor.params[pid::length]->beginChangeGesture();
     mouseDrag (e);
@@ -141,7 +140,7 @@ void SampleView::mouseUp (const juce::MouseEvent&)
     dragging = false;
     processor.params[pid::start]->endChangeGesture();
     processor.params[pid::length]->endChangeGesture();
-    processor.flushParametersIntoUndo(); // the drag's last values land in its own step
+    step.close(); // the drag's last values land in its own step
 }
 
 void SampleView::mouseDoubleClick (const juce::MouseEvent&)

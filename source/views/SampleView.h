@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/GestureStep.h"
 #include "views/EngineReader.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -46,6 +47,7 @@ private:
     std::shared_ptr<orlo::candel::Sample> currentSample() const;
 
     OrloCandelProcessor& processor;
+    GestureStep step { processor };
     orlo::candel::ui::EngineReader engine;
     mutable std::shared_ptr<orlo::candel::Sample> lastSample;
     float lengthAtDown = 0.0f;

@@ -48,9 +48,9 @@ void VaivenStrip::setParam (int index, float plain)
 
 void VaivenStrip::beginDrag (const juce::String& label, std::initializer_list<int> targets)
 {
-    // Knob moves the tree has not recorded yet belong to the step before the drag.
-    processor.flushParametersIntoUndo();
-    processor.undoManager.beginNewTransaction (stampTransaction (vaivenLabel() + label));
+    // Knob moves the tree has not recorded yet belong to the step before the drag; a drag that
+    // ends where it began is no step.
+    step.open (stampTransaction (vaivenLabel() + label));
     for (int t : targets)
         processor.params[(size_t) t]->beginChangeGesture();
 }
@@ -152,13 +152,13 @@ void VaivenStrip::endDrag()
         draggingPuck = false;
         processor.params[(size_t) pid::vaivenPadX]->endChangeGesture();
         processor.params[(size_t) pid::vaivenPadY]->endChangeGesture();
-        processor.flushParametersIntoUndo(); // the drag's last values land in its own step
+        step.close(); // the drag's last values land in its own step
     }
     else if (draggingFerry)
     {
         draggingFerry = false;
         processor.params[(size_t) pid::vaivenPos]->endChangeGesture();
-        processor.flushParametersIntoUndo();
+        step.close();
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/GestureStep.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <array>
 #include <functional>
@@ -110,6 +112,7 @@ private:
     StripState readState (bool waitForHost);
 
     OrloCandelProcessor& processor;
+    GestureStep step { processor };
     bool draggingFerry = false;
     bool draggingPuck = false;
     StripState lastState;

@@ -4,6 +4,7 @@
 #include "look/Skin.h"
 #include "processor/Transactions.h"
 #include "support/LookSupport.h"
+#include "support/TestEnvironment.h"
 
 namespace orlo::test
 {
@@ -13,6 +14,27 @@ std::unique_ptr<OrloCandelProcessor> makeProcessor (juce::AudioProcessor::Wrappe
     auto p = std::make_unique<OrloCandelProcessor>();
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
     return p;
+}
+
+void tickTreeTimer (OrloCandelProcessor& processor)
+{
+    auto& treeTimer = (juce::Timer&) processor.apvts; // a private base of JUCE's tree state
+    if (treeTimer.isTimerRunning())
+        treeTimer.timerCallback();
+}
+
+juce::File writeShortRecording (const juce::String& fileName)
+{
+    const auto file = testHome().getChildFile (fileName);
+    juce::AudioBuffer<float> b (1, 480);
+    for (int i = 0; i < b.getNumSamples(); ++i)
+        b.setSample (0, i, 0.5f * std::sin (0.05f * (float) i));
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (file.createOutputStream().release(), 48000.0, 1, 16, {}, 0));
+    if (writer == nullptr)
+        return {};
+    writer->writeFromAudioSampleBuffer (b, 0, b.getNumSamples());
+    return file;
 }
 
 orlo::candel::ui::DisplaySource oneDisplay (juce::Rectangle<int> userArea)

@@ -9,6 +9,13 @@
 
 namespace orlo::test
 {
+// One tick of JUCE's own timer of the parameter tree, which copies parameter values into the undo
+// history, when that timer is running (while a gesture of the window is open it waits).
+void tickTreeTimer (OrloCandelProcessor&);
+
+// A short mono recording written into the test home, for LA VOZ.
+juce::File writeShortRecording (const juce::String& fileName);
+
 // A processor of a given wrapper type, as JUCE's standalone holder or a plug-in wrapper makes it.
 std::unique_ptr<OrloCandelProcessor> makeProcessor (juce::AudioProcessor::WrapperType type);
 

@@ -27,7 +27,9 @@ Panel::Panel (Engine& e, Style style, LearnFn learn, StatusFn status)
     holdButton.setTooltip ("HOLD off: let go and the controls spring back.  On: they stay where you leave them");
     holdButton.onClick = [this]
     {
+        beginStep();
         engine.setHold (! engine.holdOn());
+        endStep ({});
         refresh();
     };
     resetButton.setTooltip ("RESET: the dot back to the middle, Z and W to their defaults, DRIVE off (the targets stay; UNDO takes it back)");
@@ -45,7 +47,9 @@ Panel::Panel (Engine& e, Style style, LearnFn learn, StatusFn status)
     driveButton.setTooltip ("DRIVE: the dot moves by itself in a shape, in time with the song. Touch the pad: your hand takes over; let go and the drive carries on from there");
     driveButton.onClick = [this]
     {
+        beginStep();
         engine.setDrive (! engine.driveOn());
+        endStep ({});
         refresh();
     };
     shapeButton.setTooltip ("The shape the dot draws: CIRCLE, FIGURE 8, SWEEP, BOUNCE, SQUARE (corner to corner), DRIFT (wanders)");
@@ -65,6 +69,9 @@ Panel::Panel (Engine& e, Style style, LearnFn learn, StatusFn status)
     sizeSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     sizeSlider.setRange (0.1, 1.0, 0.0);
     sizeSlider.setTooltip ("DRIVE SIZE: how far the shape reaches from where the dot was");
+    // A drag of the size is one step; its first value comes with the press.
+    sizeSlider.onDragStart = [this] { beginStep(); };
+    sizeSlider.onDragEnd = [this] { endStep ({}); };
     sizeSlider.onValueChange = [this]
     {
         const auto v = (float) sizeSlider.getValue();
@@ -170,16 +177,22 @@ void Panel::report (const juce::String& text)
 //==============================================================================
 void Panel::flipSwitch (const juce::Identifier& key, bool current)
 {
+    beginStep();
     engine.endGrab();
     engine.setPadProperty (key, ! current);
+    endStep ({});
     refresh();
 }
 
 void Panel::flipCornerSign (int slot)
 {
+    beginStep();
     // A changed direction is no longer the template it came from.
     engine.setPadProperty ("template", juce::String());
-    flipSwitch (juce::String ("d") + juce::String (slot), engine.cornerDown (slot));
+    engine.endGrab();
+    engine.setPadProperty (juce::String ("d") + juce::String (slot), ! engine.cornerDown (slot));
+    endStep ({});
+    refresh();
 }
 
 void Panel::resetPad()
@@ -205,7 +218,10 @@ void Panel::resetPad()
 
 void Panel::randomTargets()
 {
-    report (applyRandomTargets (engine, targetRandom));
+    beginStep();
+    const auto status = applyRandomTargets (engine, targetRandom);
+    endStep ({});
+    report (status);
     refresh();
 }
 
@@ -233,7 +249,9 @@ std::function<void (int)> Panel::templatesMenuHandler (std::vector<PadTemplate> 
     {
         if (safe == nullptr || id <= 0)
             return;
+        safe->beginStep();
         const auto choice = applyTemplatesChoice (safe->engine, id, list);
+        safe->endStep ({});
         safe->report (choice.status);
         if (choice.askName)
             safe->askTemplateName();
@@ -268,7 +286,10 @@ std::function<void (int, const juce::String&)> Panel::namePromptHandler()
         if (safe == nullptr)
             return;
         safe->namePrompt = nullptr;
-        safe->report (saveTemplateNamed (safe->engine, result, typed));
+        safe->beginStep();
+        const auto status = saveTemplateNamed (safe->engine, result, typed);
+        safe->endStep ({});
+        safe->report (status);
         safe->refresh();
     };
 }
@@ -284,7 +305,10 @@ std::function<void (int)> Panel::targetMenuHandler (int slot)
     {
         if (safe == nullptr || id <= 0)
             return;
-        if (applyTargetChoice (safe->engine, slot, id))
+        safe->beginStep();
+        const bool learn = applyTargetChoice (safe->engine, slot, id);
+        safe->endStep ({});
+        if (learn)
         {
             if (safe->onLearn)
                 safe->onLearn ({ slot }, "PAD " + axisLabel (slot), &safe->targetButtons[juce::jlimit (0, 3, slot)]);
@@ -306,7 +330,9 @@ std::function<void (int)> Panel::choiceMenuHandler (void (*apply) (Engine&, int)
     {
         if (safe == nullptr || id <= 0)
             return;
+        safe->beginStep();
         apply (safe->engine, id - 1);
+        safe->endStep ({});
         safe->refresh();
     };
 }

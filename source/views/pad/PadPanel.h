@@ -54,7 +54,8 @@ public:
     std::function<void()> onClose;
 
     // One step of the player's: the hand takes the dot (or a bar) and lets go, however the letting go
-    // comes (a release, or the panel closing under the hand); one wheel step; RESET. The editor opens
+    // comes (a release, or the panel closing under the hand); one wheel step; RESET; a switch, a drag
+    // of the size or a menu's pick, each of which writes the pad's settings. The editor opens
     // its undo step before the first move, so that the jump of the dot to the pointer is part of it,
     // and closes it after the last: with the name given, or, when that is empty, named after what
     // changed (no step at all when nothing did).
