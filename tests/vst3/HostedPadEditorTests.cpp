@@ -49,6 +49,33 @@ void play (juce::AudioPluginInstance& plugin, int milliseconds)
     }
 }
 
+// The hosted editor shown in a window of its own at (40, 40), and the screen point of a point of
+// its 1400 x 864 content.
+struct ShownEditor
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    juce::Point<int> toScreen (juce::Point<float> content) const
+    {
+        const double scale = (double) editor->getWidth() / 1400.0;
+        const auto origin = editor->getScreenPosition();
+        return { origin.x + juce::roundToInt (content.x * scale), origin.y + juce::roundToInt (content.y * scale) };
+    }
+};
+
+ShownEditor showEditor (juce::AudioPluginInstance& plugin)
+{
+    ShownEditor shown { std::unique_ptr<juce::AudioProcessorEditor> (plugin.createEditorIfNeeded()) };
+    if (shown.editor != nullptr)
+    {
+        shown.editor->setTopLeftPosition (40, 40);
+        shown.editor->addToDesktop (0);
+        shown.editor->setVisible (true);
+        shown.editor->toFront (true);
+        play (plugin, 800);
+    }
+    return shown;
+}
+
 template <typename Condition>
 bool playUntil (juce::AudioPluginInstance& plugin, Condition done, int milliseconds = 4000)
 {
@@ -84,20 +111,10 @@ TEST (OnScreenVst3Pad, DraggingOnThePadMovesTheHostsPadAxesAndCornerTargets)
     play (*plugin, 200);
     const float formBefore = form->getValue(), depthBefore = depth->getValue();
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    auto shown = showEditor (*plugin);
+    auto& editor = shown.editor;
     ASSERT_NE (editor, nullptr);
-    editor->setTopLeftPosition (40, 40);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-    editor->toFront (true);
-    play (*plugin, 800);
-
-    const double scale = (double) editor->getWidth() / 1400.0;
-    const auto origin = editor->getScreenPosition();
-    const auto toScreen = [&] (juce::Point<float> content)
-    {
-        return juce::Point<int> (origin.x + juce::roundToInt (content.x * scale), origin.y + juce::roundToInt (content.y * scale));
-    };
+    const auto toScreen = [&] (juce::Point<float> content) { return shown.toScreen (content); };
     const auto moveTo = [&] (juce::Point<int> p) { return xdotool ("mousemove " + juce::String (p.x) + " " + juce::String (p.y)); };
 
     // The ORLO PAD key opens the panel.
@@ -165,20 +182,12 @@ TEST (OnScreenVst3Editor, ClosingWhileAKnobIsHeldOrWheeledEndsTheHostsGesture)
     for (const bool wheel : { true, false })
     {
         SCOPED_TRACE (wheel ? "a wheel notch" : "a drag");
-        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
-        ASSERT_NE (editor, nullptr);
-        editor->setTopLeftPosition (40, 40);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
-        editor->toFront (true);
-        play (*plugin, 800);
-
-        const double scale = (double) editor->getWidth() / 1400.0;
-        const auto origin = editor->getScreenPosition();
+        auto shown = showEditor (*plugin);
+        ASSERT_NE (shown.editor, nullptr);
         const auto at = [&] (float dy)
         {
-            return juce::String (origin.x + juce::roundToInt (knob.x * scale)) + " "
-                 + juce::String (origin.y + juce::roundToInt ((knob.y + dy) * scale));
+            const auto p = shown.toScreen (knob + juce::Point<float> (0.0f, dy));
+            return juce::String (p.x) + " " + juce::String (p.y);
         };
         // Onto the knob from beside it, so the editor sees the pointer arrive.
         ASSERT_TRUE (xdotool ("mousemove " + at (60)));
@@ -202,7 +211,7 @@ TEST (OnScreenVst3Editor, ClosingWhileAKnobIsHeldOrWheeledEndsTheHostsGesture)
         EXPECT_TRUE (playUntil (*plugin, [&] { return gestures.begins > begunBefore && gestures.open() > 0; }, 2000))
             << "the hand took the knob: " << gestures.begins << " begun, " << gestures.ends << " ended";
 
-        editor.reset(); // the host closes the window now
+        shown.editor.reset(); // the host closes the window now
         play (*plugin, 600);
         if (! wheel)
             ASSERT_TRUE (xdotool ("mouseup 1"));
