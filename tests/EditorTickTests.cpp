@@ -799,6 +799,151 @@ TEST_F (EditorTest, StepsThePadPanelAndTheShoreMenuLiveBesideRestoresOnTheHostsT
     }
 }
 
+// A release on a view closes its step (the gestures end, the last values go into the history)
+// while no restore is under way: with a restore holding the host-call lock on the host's thread,
+// the release waits for it, and the host hears no end before the restore lets go.
+TEST_F (EditorTest, AReleaseOnAViewWaitsForARestoreUnderWay)
+{
+    struct EndSeen : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override {}
+        void parameterGestureChanged (int, bool starting) override { if (! starting) ended.store (true); }
+        std::atomic<bool> ended { false };
+    };
+    struct Case
+    {
+        const char* what;
+        const char* view;
+        bool pad;
+        int param;                      // a parameter the drag's gesture holds
+        juce::Point<float> at;          // where the press is, or the middle
+    };
+    const Case cases[] = {
+        { "the strip's puck", control::vaivenStrip, true, pid::vaivenPadX, { 60, 60 } },
+        { "the strip's ferry", control::vaivenStrip, false, pid::vaivenPos, { 100, 40 } },
+        { "the waveform", control::sampleView, false, pid::start, {} },
+        { "a zone of the window pane", control::windowView, false, pid::depth, {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        open();
+        loadShortRecording (*processor, "Noon.wav");
+        setFromHost (c.param, processor->params[(size_t) c.param]->convertFrom0to1 (0.3f));
+        setFromHost (pid::vaivenPad, c.pad ? 1.0f : 0.0f);
+        editor->layoutContent();
+        auto& view = control (c.view);
+        auto at = c.at;
+        if (at.isOrigin())
+            at = juce::String (c.view) == control::windowView
+                     ? juce::Point<float> (0.4f * (float) view.getWidth(), 0.38f * (float) view.getHeight())
+                     : view.getLocalBounds().getCentre().toFloat();
+        const auto t = juce::Time::getCurrentTime();
+        const auto left = juce::ModifierKeys::leftButtonModifier;
+        view.mouseDown (mouseAt (view, at, left, t, at));
+        view.mouseDrag (mouseAt (view, at + juce::Point<float> (12, -20), left, t, at));
+
+        EndSeen seen;
+        processor->params[(size_t) c.param]->addListener (&seen);
+        std::atomic<bool> restoring { false };
+        bool endedWhileRestoring = true;
+        std::thread host ([&]
+        {
+            const juce::ScopedLock underWay (processor->hostCalls());
+            restoring.store (true);
+            // The release comes now; give it every chance to get through.
+            const auto until = juce::Time::getMillisecondCounter() + 300;
+            while (! seen.ended.load() && juce::Time::getMillisecondCounter() < until)
+                std::this_thread::yield();
+            endedWhileRestoring = seen.ended.load();
+        });
+        while (! restoring.load())
+            std::this_thread::yield();
+        view.mouseUp (mouseAt (view, at + juce::Point<float> (12, -20), {}, t, at));
+        host.join();
+        EXPECT_FALSE (endedWhileRestoring) << "the release closed its step while a restore held the lock";
+        EXPECT_TRUE (seen.ended.load()) << "the release ended the drag's gesture";
+        processor->params[(size_t) c.param]->removeListener (&seen);
+        close();
+    }
+}
+
+// An edit of what a restore replaces (the shores, the PAD settings) made while a restore is under
+// way lands after it, on what the restore left, and is not undone by it: the shore menu's result,
+// a click on the ORLO PAD panel's HOLD, and Escape letting the pad go.
+TEST_F (EditorTest, AnEditWaitsForARestoreUnderWayAndLandsOnWhatItLeft)
+{
+    orlo::pad::Panel* panel = nullptr;
+    struct Case
+    {
+        const char* what;
+        std::function<void()> prepare;   // the state the restore brings, made and saved first
+        std::function<void()> edit;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        { "the shore menu's result",
+          [&]
+          {
+              OrloCandelProcessor::Shores shores;
+              shores[2] = OrloCandelProcessor::Shore { "DUSK", paramDefaults() };
+              processor->changeShores (shores, "SHORES  DUSK");
+          },
+          [&] { applyShoreChoice (*processor, 1, shoreMenuIds::theKnobs, {}); },
+          [&]
+          {
+              EXPECT_TRUE (processor->getShores()[1].has_value()) << "the choice landed";
+              EXPECT_TRUE (processor->getShores()[2].has_value()) << "the restored shore C is still there";
+          } },
+        { "HOLD clicked on the ORLO PAD panel",
+          [&]
+          {
+              editor->toggleOrloPad();
+              panel = dynamic_cast<orlo::pad::Panel*> (editor->getOverlays().padPanel());
+              ASSERT_NE (panel, nullptr);
+          },
+          [&] { click (panel->holdButton); },
+          [&] { EXPECT_TRUE (processor->padEngine->holdOn()) << "the click switched HOLD on over the restored state"; } },
+        { "Escape letting the pad go",
+          [&] { processor->padEngine->setHold (true); },
+          [&] { editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); },
+          [&] { EXPECT_FALSE (processor->padEngine->holdOn()) << "Escape let go of the restored HOLD"; } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        open();
+        processor->padEngine->setPadProperty ("on", true);
+        c.prepare();
+        juce::MemoryBlock state;
+        processor->getStateInformation (state);
+        processor->changeShores ({}, "SHORES  EMPTY");
+        processor->padEngine->setHold (false);
+        if (panel != nullptr)
+            panel->refresh();
+
+        // The host's thread: a restore is under way (the lock held) as the edit comes, and lands a
+        // moment later.
+        std::atomic<bool> restoring { false };
+        std::thread host ([&]
+        {
+            const juce::ScopedLock underWay (processor->hostCalls());
+            restoring.store (true);
+            const auto until = juce::Time::getMillisecondCounter() + 200;
+            while (juce::Time::getMillisecondCounter() < until)
+                std::this_thread::yield();
+            processor->setStateInformation (state.getData(), (int) state.getSize());
+        });
+        while (! restoring.load())
+            std::this_thread::yield();
+        c.edit();
+        host.join();
+        c.check();
+        panel = nullptr;
+        close();
+    }
+}
+
 // Counts the repaints that reach a component (JUCE tells a component's cached image of every one).
 struct RepaintCounter : juce::CachedComponentImage
 {
