@@ -9,7 +9,10 @@
 #include "views/LfoScope.h"
 #include "views/HistoryPanel.h"
 #include "views/WindowView.h"
+#include "views/pad/PadPanel.h"
 #include "editor/Overlays.h"
+#include "menus/ShoreMenu.h"
+#include "pad/PadEngine.h"
 #include "editor/ContentLayout.h"
 #include "params/Voyages.h"
 #include "support/MessageLoop.h"
@@ -511,6 +514,8 @@ TEST_F (EditorTest, ClosingInTheMiddleOfAGestureEndsItAndLetsEveryNoteGo)
         std::vector<Where> onWindow;       // a press on the window at the first point, dragged through the others
         bool gestures, notes;              // what the press begins
         int clicksBefore = 0;              // clicks on the top petal first, with no audio thread to take them
+        std::function<void()> hold = {};   // or this, on a control of the editor
+        const char* step = nullptr;        // the undo step the closing leaves on top, named
     };
     // The heart (DEPTH, up/down) and two petals of the rose window, in the window's own size.
     const Where heart = [] (float w, float h) { return juce::Point<float> (0.4f * w, 0.38f * h); };
@@ -525,6 +530,29 @@ TEST_F (EditorTest, ClosingInTheMiddleOfAGestureEndsItAndLetsEveryNoteGo)
         { "a petal held", false, {}, { topPetal }, false, true },
         { "petals gathered by a drag", false, {}, { topPetal, rightPetal }, false, true },
         { "petals played while the engine stands still", false, {}, { rightPetal }, false, true, 255 },
+        { "a knob held in a drag", false, {}, {}, true, false, 0, [this]
+          {
+              auto& knob = controlFor (pid::spaceMix);
+              press (knob);
+              drag (knob, { 0.0f, -30.0f });
+          }, "SPACE MIX" },
+        { "a wheel run on a knob, its last notch just turned", false, {}, {}, true, false, 0, [this]
+          {
+              auto& knob = controlFor (pid::spaceMix);
+              juce::MouseWheelDetails wheel {};
+              wheel.deltaY = 0.25f;
+              knob.mouseWheelMove (mouseAt (knob, knob.getLocalBounds().getCentre().toFloat()), wheel);
+          }, "SPACE MIX" },
+        { "the waveform dragged", false, {}, {}, true, false, 0, [this]
+          {
+              auto s = std::make_shared<orlo::candel::Sample>();
+              s->buffer.setSize (1, 4800);
+              s->buffer.clear();
+              processor->sample = s;
+              auto& view = control (control::sampleView);
+              press (view);
+              drag (view, { 40.0f, 0.0f });
+          }, "START  (THE WAVEFORM)" },
     };
     for (const auto& c : cases)
     {
@@ -535,7 +563,9 @@ TEST_F (EditorTest, ClosingInTheMiddleOfAGestureEndsItAndLetsEveryNoteGo)
         editor->layoutContent();
         const auto t = juce::Time::getCurrentTime();
         const auto left = juce::ModifierKeys::leftButtonModifier;
-        if (c.onWindow.empty())
+        if (c.hold)
+            c.hold();
+        else if (c.onWindow.empty())
         {
             auto& s = control (control::vaivenStrip);
             s.mouseDown (mouseAt (s, c.onStrip, left, t, c.onStrip));
@@ -562,10 +592,58 @@ TEST_F (EditorTest, ClosingInTheMiddleOfAGestureEndsItAndLetsEveryNoteGo)
         EXPECT_EQ (notes.ons > 0, c.notes) << "what the press played";
         EXPECT_EQ (log->leftOpen().joinIntoString (", "), "") << "gestures left open";
         EXPECT_EQ (notes.leftOn.joinIntoString (", "), "") << "notes left sounding";
+        if (c.step != nullptr)
+            EXPECT_TRUE (lastStepName().startsWith (c.step)) << lastStepName();
         log.reset();
         close();
     }
 }
+
+namespace
+{
+// A short recording in the test's home, loaded as LA VOZ, so that a restore swaps the sample the
+// waveform shows.
+void loadShortRecording (OrloCandelProcessor& processor, const juce::String& name)
+{
+    const auto wavFile = orlo::test::testHome().getChildFile (name);
+    juce::AudioBuffer<float> b (1, 480);
+    for (int i = 0; i < b.getNumSamples(); ++i)
+        b.setSample (0, i, 0.5f * std::sin (0.05f * (float) i));
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (wavFile.createOutputStream().release(), 48000.0, 1, 16, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    writer->writeFromAudioSampleBuffer (b, 0, b.getNumSamples());
+    writer.reset();
+    processor.loadSample (wavFile);
+    ASSERT_NE (processor.sample, nullptr);
+}
+
+// A host thread restores the two states in turn, so many times, while the message thread runs
+// the step again and again (and its messages now and then); gives how often the step ran.
+int runBesideRestores (OrloCandelProcessor& processor, const std::array<juce::MemoryBlock, 2>& states, int restores,
+                       const std::function<void()>& step)
+{
+    std::atomic<int> done { 0 };
+    std::thread host ([&]
+    {
+        for (int i = 0; i < restores; ++i)
+        {
+            const auto& s = states[(size_t) (i % 2)];
+            processor.setStateInformation (s.getData(), (int) s.getSize());
+            done.store (i + 1);
+        }
+    });
+    int steps = 0;
+    while (done.load() < restores)
+    {
+        step();
+        if (++steps % 50 == 0)
+            pumpMessages (1);
+    }
+    host.join();
+    return steps;
+}
+} // namespace
 
 //==============================================================================
 // A host restores states on its own thread while the editor ticks, paints and keeps HISTORY up to
@@ -578,20 +656,8 @@ TEST_F (EditorTest, TicksPaintsAndHistoryLiveBesideRestoresOnTheHostsThread)
     std::array<juce::MemoryBlock, 2> states;
     processor->held.presetName = "DAWN OVER THE RIDGE";
     processor->loadVoyage (orlo::candel::voyages::builtInVoyages()[14]);
-    {
-        // A short recording, so that a restore swaps the sample the waveform shows.
-        const auto wavFile = orlo::test::testHome().getChildFile ("Dawn.wav");
-        juce::AudioBuffer<float> b (1, 480);
-        for (int i = 0; i < b.getNumSamples(); ++i)
-            b.setSample (0, i, 0.5f * std::sin (0.05f * (float) i));
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (wavFile.createOutputStream().release(), 48000.0, 1, 16, {}, 0));
-        ASSERT_NE (writer, nullptr);
-        writer->writeFromAudioSampleBuffer (b, 0, b.getNumSamples());
-        writer.reset();
-        processor->loadSample (wavFile);
-        ASSERT_NE (processor->sample, nullptr);
-    }
+    loadShortRecording (*processor, "Dawn.wav");
+    ASSERT_NE (processor->sample, nullptr);
     processor->getStateInformation (states[0]);
     processor->swapSample (nullptr, "LA VOZ  EMPTY");
     processor->changeShores ({}, "SHORES  EMPTY");
@@ -607,19 +673,7 @@ TEST_F (EditorTest, TicksPaintsAndHistoryLiveBesideRestoresOnTheHostsThread)
     auto& waveform = control (control::sampleView);
     juce::Image canvas (juce::Image::ARGB, juce::jmax (strip.getWidth(), waveform.getWidth()), 140, true);
 
-    constexpr int restores = 2000;
-    std::atomic<int> done { 0 };
-    std::thread host ([&]
-    {
-        for (int i = 0; i < restores; ++i)
-        {
-            const auto& s = states[(size_t) (i % 2)];
-            processor->setStateInformation (s.getData(), (int) s.getSize());
-            done.store (i + 1);
-        }
-    });
-    int frames = 0;
-    while (done.load() < restores)
+    const int frames = runBesideRestores (*processor, states, 2000, [&]
     {
         editor->runTimerTick();
         {
@@ -628,10 +682,7 @@ TEST_F (EditorTest, TicksPaintsAndHistoryLiveBesideRestoresOnTheHostsThread)
             waveform.paintEntireComponent (g, false);
         }
         history->refresh();
-        if (++frames % 50 == 0)
-            pumpMessages (1);
-    }
-    host.join();
+    });
 
     // Once the host is done the window shows the last state.
     editor->runTimerTick();
@@ -713,6 +764,256 @@ TEST_F (EditorTest, UndoRedoAndKnobStepsLiveBesideRestoresOnTheHostsThread)
     EXPECT_TRUE (lastStepName().startsWith ("OUT  ")) << lastStepName();
     editor->undo();
     EXPECT_FLOAT_EQ (value (pid::output), before);
+}
+
+// The window's own steps beside a host that restores states on its own thread: the strip's, the
+// waveform's and the window pane's presses, drags and releases, the ORLO PAD panel open (its tick,
+// paint and switches), Escape letting the pad go and the shore menu's result each touch the undo
+// history, the PAD state and the shores only while no restore is replacing them.
+TEST_F (EditorTest, StepsThePadPanelAndTheShoreMenuLiveBesideRestoresOnTheHostsThread)
+{
+    const auto left = juce::ModifierKeys::leftButtonModifier;
+    const auto pressDragRelease = [left] (juce::Component& c, juce::Point<float> at, juce::Point<float> by)
+    {
+        const auto t = juce::Time::getCurrentTime();
+        c.mouseDown (mouseAt (c, at, left, t, at));
+        c.mouseDrag (mouseAt (c, at + by, left, t, at));
+        c.mouseUp (mouseAt (c, at + by, {}, t, at));
+    };
+    orlo::pad::Panel* panel = nullptr;
+    juce::Image canvas (juce::Image::ARGB, 600, 500, true);
+    int round = 0;
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+        bool padOpen = false;
+    };
+    const Case cases[] = {
+        { "the strip's ferry and puck", [&]
+          {
+              auto& strip = control (control::vaivenStrip);
+              pressDragRelease (strip, { 100, 40 }, { 8, 0 });
+              pressDragRelease (strip, { 60, 60 }, { 5, 4 });
+          } },
+        { "the waveform", [&]
+          {
+              auto& waveform = control (control::sampleView);
+              pressDragRelease (waveform, waveform.getLocalBounds().getCentre().toFloat(), { 10, 0 });
+          } },
+        { "a zone of the window pane", [&]
+          {
+              auto& v = control (control::windowView);
+              const juce::Point<float> heart (0.4f * (float) v.getWidth(), 0.38f * (float) v.getHeight());
+              pressDragRelease (v, heart, { 0, -20 });
+          } },
+        { "the ORLO PAD panel open", [&]
+          {
+              panel->runTimerTick();
+              {
+                  juce::Graphics g (canvas);
+                  panel->paintEntireComponent (g, false);
+              }
+              click (panel->holdButton);
+              click (panel->driveButton);
+              if (++round % 3 == 0)
+                  click (panel->modeButton);
+          }, true },
+        { "Escape letting the pad go", [&]
+          {
+              {
+                  const juce::ScopedLock hostIdle (processor->hostCalls());
+                  processor->padEngine->setHold (true);
+              }
+              editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+          } },
+        { "the shore menu's result", [&]
+          {
+              const int shore = 1 + (++round % 7);
+              applyShoreChoice (*processor, shore, shoreMenuIds::theKnobs, {});
+              applyShoreChoice (*processor, shore, shoreMenuIds::firstFactory + round % 10, {});
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        open();
+        // Two states apart in what the steps touch: sample, shores, the pad's face and PAD settings.
+        std::array<juce::MemoryBlock, 2> states;
+        loadShortRecording (*processor, "Dusk.wav");
+        ASSERT_NE (processor->sample, nullptr);
+        processor->loadVoyage (orlo::candel::voyages::builtInVoyages()[14]);
+        processor->padEngine->setPadProperty ("on", true);
+        processor->padEngine->setHold (true);
+        setFromHost (pid::vaivenPad, 1.0f);
+        processor->getStateInformation (states[0]);
+        processor->swapSample (nullptr, "LA VOZ  EMPTY");
+        processor->changeShores ({}, "SHORES  EMPTY");
+        processor->padEngine->setHold (false);
+        processor->padEngine->setPadProperty ("corners", true);
+        setFromHost (pid::vaivenPad, 0.0f);
+        processor->getStateInformation (states[1]);
+        editor->layoutContent();
+        if (c.padOpen)
+        {
+            editor->toggleOrloPad();
+            panel = dynamic_cast<orlo::pad::Panel*> (editor->getOverlays().padPanel());
+            ASSERT_NE (panel, nullptr);
+        }
+
+        EXPECT_GT (runBesideRestores (*processor, states, 400, c.act), 10);
+        // Once the host is done the last state stands, and the window goes on working on it.
+        EXPECT_EQ (processor->sample, nullptr);
+        c.act();
+        panel = nullptr;
+        close();
+    }
+}
+
+// A release on a view closes its step (the gestures end, the last values go into the history)
+// while no restore is under way: with a restore holding the host-call lock on the host's thread,
+// the release waits for it, and the host hears no end before the restore lets go.
+TEST_F (EditorTest, AReleaseOnAViewWaitsForARestoreUnderWay)
+{
+    struct EndSeen : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override {}
+        void parameterGestureChanged (int, bool starting) override { if (! starting) ended.store (true); }
+        std::atomic<bool> ended { false };
+    };
+    struct Case
+    {
+        const char* what;
+        const char* view;
+        bool pad;
+        int param;                      // a parameter the drag's gesture holds
+        juce::Point<float> at;          // where the press is, or the middle
+    };
+    const Case cases[] = {
+        { "the strip's puck", control::vaivenStrip, true, pid::vaivenPadX, { 60, 60 } },
+        { "the strip's ferry", control::vaivenStrip, false, pid::vaivenPos, { 100, 40 } },
+        { "the waveform", control::sampleView, false, pid::start, {} },
+        { "a zone of the window pane", control::windowView, false, pid::depth, {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        open();
+        loadShortRecording (*processor, "Noon.wav");
+        setFromHost (c.param, processor->params[(size_t) c.param]->convertFrom0to1 (0.3f));
+        setFromHost (pid::vaivenPad, c.pad ? 1.0f : 0.0f);
+        editor->layoutContent();
+        auto& view = control (c.view);
+        auto at = c.at;
+        if (at.isOrigin())
+            at = juce::String (c.view) == control::windowView
+                     ? juce::Point<float> (0.4f * (float) view.getWidth(), 0.38f * (float) view.getHeight())
+                     : view.getLocalBounds().getCentre().toFloat();
+        const auto t = juce::Time::getCurrentTime();
+        const auto left = juce::ModifierKeys::leftButtonModifier;
+        view.mouseDown (mouseAt (view, at, left, t, at));
+        view.mouseDrag (mouseAt (view, at + juce::Point<float> (12, -20), left, t, at));
+
+        EndSeen seen;
+        processor->params[(size_t) c.param]->addListener (&seen);
+        std::atomic<bool> restoring { false };
+        bool endedWhileRestoring = true;
+        std::thread host ([&]
+        {
+            const juce::ScopedLock underWay (processor->hostCalls());
+            restoring.store (true);
+            // The release comes now; give it every chance to get through.
+            const auto until = juce::Time::getMillisecondCounter() + 300;
+            while (! seen.ended.load() && juce::Time::getMillisecondCounter() < until)
+                std::this_thread::yield();
+            endedWhileRestoring = seen.ended.load();
+        });
+        while (! restoring.load())
+            std::this_thread::yield();
+        view.mouseUp (mouseAt (view, at + juce::Point<float> (12, -20), {}, t, at));
+        host.join();
+        EXPECT_FALSE (endedWhileRestoring) << "the release closed its step while a restore held the lock";
+        EXPECT_TRUE (seen.ended.load()) << "the release ended the drag's gesture";
+        processor->params[(size_t) c.param]->removeListener (&seen);
+        close();
+    }
+}
+
+// An edit of what a restore replaces (the shores, the PAD settings) made while a restore is under
+// way lands after it, on what the restore left, and is not undone by it: the shore menu's result,
+// a click on the ORLO PAD panel's HOLD, and Escape letting the pad go.
+TEST_F (EditorTest, AnEditWaitsForARestoreUnderWayAndLandsOnWhatItLeft)
+{
+    orlo::pad::Panel* panel = nullptr;
+    struct Case
+    {
+        const char* what;
+        std::function<void()> prepare;   // the state the restore brings, made and saved first
+        std::function<void()> edit;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        { "the shore menu's result",
+          [&]
+          {
+              OrloCandelProcessor::Shores shores;
+              shores[2] = OrloCandelProcessor::Shore { "DUSK", paramDefaults() };
+              processor->changeShores (shores, "SHORES  DUSK");
+          },
+          [&] { applyShoreChoice (*processor, 1, shoreMenuIds::theKnobs, {}); },
+          [&]
+          {
+              EXPECT_TRUE (processor->getShores()[1].has_value()) << "the choice landed";
+              EXPECT_TRUE (processor->getShores()[2].has_value()) << "the restored shore C is still there";
+          } },
+        { "HOLD clicked on the ORLO PAD panel",
+          [&]
+          {
+              editor->toggleOrloPad();
+              panel = dynamic_cast<orlo::pad::Panel*> (editor->getOverlays().padPanel());
+              ASSERT_NE (panel, nullptr);
+          },
+          [&] { click (panel->holdButton); },
+          [&] { EXPECT_TRUE (processor->padEngine->holdOn()) << "the click switched HOLD on over the restored state"; } },
+        { "Escape letting the pad go",
+          [&] { processor->padEngine->setHold (true); },
+          [&] { editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); },
+          [&] { EXPECT_FALSE (processor->padEngine->holdOn()) << "Escape let go of the restored HOLD"; } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        open();
+        processor->padEngine->setPadProperty ("on", true);
+        c.prepare();
+        juce::MemoryBlock state;
+        processor->getStateInformation (state);
+        processor->changeShores ({}, "SHORES  EMPTY");
+        processor->padEngine->setHold (false);
+        if (panel != nullptr)
+            panel->refresh();
+
+        // The host's thread: a restore is under way (the lock held) as the edit comes, and lands a
+        // moment later.
+        std::atomic<bool> restoring { false };
+        std::thread host ([&]
+        {
+            const juce::ScopedLock underWay (processor->hostCalls());
+            restoring.store (true);
+            const auto until = juce::Time::getMillisecondCounter() + 200;
+            while (juce::Time::getMillisecondCounter() < until)
+                std::this_thread::yield();
+            processor->setStateInformation (state.getData(), (int) state.getSize());
+        });
+        while (! restoring.load())
+            std::this_thread::yield();
+        c.edit();
+        host.join();
+        c.check();
+        panel = nullptr;
+        close();
+    }
 }
 
 // Counts the repaints that reach a component (JUCE tells a component's cached image of every one).

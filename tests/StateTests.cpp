@@ -377,6 +377,92 @@ TEST_F (State, BadBlocksChangeNothing)
     EXPECT_EQ (q.held.program, 12);
 }
 
+namespace
+{
+// A sound format of the test's own ("*.probe": the magic word, then anything): its reader runs a
+// check at the moment the restore decodes the file.
+struct ProbeFormat : juce::AudioFormat
+{
+    explicit ProbeFormat (std::function<void()> whileDecoding)
+        : juce::AudioFormat ("Probe", ".probe"), during (std::move (whileDecoding)) {}
+
+    struct Reader : juce::AudioFormatReader
+    {
+        Reader (juce::InputStream* in, std::function<void()>& d) : juce::AudioFormatReader (in, "Probe"), during (d)
+        {
+            sampleRate = 48000.0;
+            bitsPerSample = 16;
+            lengthInSamples = 480;
+            numChannels = 1;
+        }
+        bool readSamples (int* const* dest, int numDest, int offset, juce::int64, int numSamples) override
+        {
+            if (during)
+                during();
+            for (int c = 0; c < numDest; ++c)
+                if (dest[c] != nullptr)
+                    std::fill (dest[c] + offset, dest[c] + offset + numSamples, 0);
+            return true;
+        }
+        std::function<void()>& during;
+    };
+
+    juce::Array<int> getPossibleSampleRates() override { return { 48000 }; }
+    juce::Array<int> getPossibleBitDepths() override { return { 16 }; }
+    bool canDoStereo() override { return false; }
+    bool canDoMono() override { return true; }
+    juce::AudioFormatReader* createReaderFor (juce::InputStream* in, bool deleteStreamIfOpeningFails) override
+    {
+        char magic[5] {};
+        if (in->read (magic, 5) == 5 && juce::String (magic, 5) == "PROBE")
+            return new Reader (in, during);
+        if (deleteStreamIfOpeningFails)
+            delete in;
+        return nullptr;
+    }
+    juce::AudioFormatWriter* createWriterFor (juce::OutputStream*, double, unsigned int, int, const juce::StringPairArray&, int) override
+    {
+        return nullptr;
+    }
+    std::function<void()> during;
+};
+} // namespace
+
+// A restore reads and decodes the sample it names while the window can still take the host-call
+// lock (a press on the strip need not wait for the disk), and installs it under the lock.
+TEST_F (State, TheSampleIsDecodedWhileTheHostCallLockIsFree)
+{
+    auto file = orlo::test::testHome().getChildFile ("state samples/long take.probe");
+    file.getParentDirectory().createDirectory();
+    juce::MemoryBlock bytes;
+    bytes.append ("PROBE", 5);
+    bytes.setSize (4096, true);
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+    OrloCandelProcessor p;
+    int decodes = 0, lockFree = 0;
+    p.formatManager.registerFormat (new ProbeFormat ([&]
+    {
+        ++decodes;
+        bool free = false;
+        std::thread window ([&]
+        {
+            free = p.hostCalls().tryEnter();
+            if (free)
+                p.hostCalls().exit();
+        });
+        window.join();
+        lockFree += free ? 1 : 0;
+    }), false);
+
+    OrloCandelProcessor src;
+    restore (p, editedState (src, [&] (juce::XmlElement& x) { x.getChildByName ("SAMPLE")->setAttribute ("file", file.getFullPathName()); }));
+    ASSERT_NE (p.sample, nullptr);
+    EXPECT_EQ (p.sample->path, file.getFullPathName());
+    EXPECT_GT (decodes, 0);
+    EXPECT_EQ (lockFree, decodes) << "the lock was held while the sample was decoded";
+}
+
 TEST_F (State, ARestoreFromAnotherThreadReportsOnTheMessageThreadOnly)
 {
     OrloCandelProcessor src;

@@ -75,6 +75,8 @@ bool OrloCandelEditor::escape()
         setStatus ("HOLD  |  LET GO");
         return true;
     }
+    // The PAD state is what a host's restore replaces on its own thread.
+    const juce::ScopedLock hostIdle (processor.hostCalls());
     auto& pad = *processor.padEngine;
     if (pad.padOn() && (pad.driveOn() || pad.holdOn()))
     {

@@ -84,6 +84,16 @@ OrloCandelEditor::~OrloCandelEditor()
 {
     storeRestingScale();
     stopTimer();
+    // Closed under the hand (a knob held, a wheel run not yet settled): each knob's gesture ends
+    // now, while its attachment still tells the host and this editor can still name the step. The
+    // attachments go before the knobs, and a knob destroyed mid-drag would tell neither.
+    for (auto& c : controls)
+        if (auto* knob = dynamic_cast<Knob*> (c.get()))
+        {
+            knob->endGestures();
+            knob->onDragStart = nullptr;
+            knob->onDragEnd = nullptr;
+        }
     fontLicences.reset();
     overlays.reset();
     processor.onStatus = nullptr;

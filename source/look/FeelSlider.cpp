@@ -165,6 +165,26 @@ void Slider::finishNudge()
     startTimer (50);
 }
 
+void Slider::endGestures()
+{
+    finishNudge();
+    if (openDrags > 0)
+    {
+        // JUCE's slider ends the drag of a press only in its release, which reads nothing of the
+        // event but its own state.
+        auto source = juce::Desktop::getInstance().getMainMouseSource();
+        const auto at = getLocalBounds().getCentre().toFloat();
+        const auto time = juce::Time::getCurrentTime();
+        const juce::MouseEvent e (source, at, {}, juce::MouseInputSource::defaultPressure,
+                                  juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
+                                  juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, this, this,
+                                  time, at, time, 1, false);
+        juce::Slider::mouseUp (e);
+    }
+    dragging = false;
+    stopTimer();
+}
+
 void Slider::timerCallback()
 {
     if (nudging)

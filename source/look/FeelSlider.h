@@ -37,9 +37,17 @@ public:
     void nudge (double step);
     void finishNudge();
     void repaintWithReadout();
+    // Closes whatever the knob has open now (a press not yet released, a wheel run), telling its
+    // listeners as a release would. The window calls it while it is still whole, before it goes:
+    // JUCE's slider sends no drag end of its own when it is destroyed mid-drag.
+    void endGestures();
 
     bool isNudging() const noexcept { return nudging; }
     bool isOwnDragging() const noexcept { return dragging; }
+
+protected:
+    void startedDragging() override { ++openDrags; }
+    void stoppedDragging() override { --openDrags; }
 
 private:
     bool isOwnDragStyle() const noexcept;
@@ -49,6 +57,7 @@ private:
     bool dragging = false;
     bool dragShift = false;
     bool nudging = false;
+    int openDrags = 0; // JUCE's drag notifications begun and not yet ended
     juce::Point<float> dragAnchor;
     double anchorProportion = 0.0;
     juce::uint32 showValueUntil = 0;

@@ -67,6 +67,18 @@ std::optional<juce::String> applyShoreChoice (OrloCandelProcessor& processor, in
     if (index < 1 || index >= OrloCandelProcessor::numShoreSlots || itemId <= 0)
         return std::nullopt;
 
+    // A preset file is read before the lock: a host's restore need not wait for the disk.
+    std::optional<ValueArray> fileValues;
+    if (itemId >= firstUserPreset && itemId - firstUserPreset < userPresets.size())
+    {
+        fileValues = processor.readPresetFile (userPresets.getReference (itemId - firstUserPreset));
+        if (! fileValues.has_value())
+            return std::nullopt; // not a preset of ours: the shores stay as they were
+    }
+
+    // The shores, the knobs and the preset name as they are now, changed and committed while no
+    // host restore can land in between and be overwritten by what was read before it.
+    const juce::ScopedLock hostIdle (processor.hostCalls());
     const auto letter = shoreLetter (index);
     auto next = processor.getShores();
     auto& shore = next[(size_t) index];
@@ -94,10 +106,7 @@ std::optional<juce::String> applyShoreChoice (OrloCandelProcessor& processor, in
     else if (itemId >= firstUserPreset && itemId - firstUserPreset < userPresets.size())
     {
         const auto& file = userPresets.getReference (itemId - firstUserPreset);
-        const auto values = processor.readPresetFile (file);
-        if (! values.has_value())
-            return std::nullopt; // not a preset of ours: the shores stay as they were
-        shore = OrloCandelProcessor::Shore { file.getFileNameWithoutExtension(), *values };
+        shore = OrloCandelProcessor::Shore { file.getFileNameWithoutExtension(), *fileValues };
         label = shore->name;
     }
     else

@@ -265,12 +265,7 @@ void Engine::timerCallback()
     messageThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
     // While a host's restore holds the lock the tree is not ours to read: try again soon.
     int ms = busyTickMs;
-    if (tickLock == nullptr)
-    {
-        tick();
-        ms = wantedTickMs();
-    }
-    else if (const juce::ScopedTryLock held (*tickLock); held.isLocked())
+    if (const HostCall host (*this, true); host.isHeld())
     {
         tick();
         ms = wantedTickMs();

@@ -107,7 +107,8 @@ public:
     std::vector<GrabbedTarget> grabbed;
 
     juce::uint32 lastChangeMs = 0;
-    int revision = 0;
+    // Counts the changes the panel shows; a restore on the host's thread counts too.
+    std::atomic<int> revision { 0 };
 
     // Written by the audio thread once per block.
     std::atomic<double> hostBpm { 120.0 };
@@ -127,9 +128,39 @@ public:
     bool windowsDemoted = false;
     std::vector<juce::WeakReference<juce::Component>> demotedWindows;
 
-    // When set, the timer's tick runs only while it holds this lock and is skipped while another
-    // thread has it: a host restoring the state on its own thread replaces the tree a tick writes.
-    juce::CriticalSection* tickLock = nullptr;
+    // When set, the lock a host's state restore holds on its own thread while it replaces the tree:
+    // the timer's tick runs only while it holds it (and is skipped while another thread has it), and
+    // the pad panel holds it while it reads or writes the PAD state.
+    juce::CriticalSection* hostLock = nullptr;
+
+    // Holds hostLock (when there is one) for its own life; with tryOnly, only if it is free now.
+    class HostCall
+    {
+    public:
+        explicit HostCall (const Engine& e, bool tryOnly = false) : lock (e.hostLock)
+        {
+            if (lock == nullptr)
+                held = true;
+            else if (tryOnly)
+                held = entered = lock->tryEnter();
+            else
+            {
+                lock->enter();
+                held = entered = true;
+            }
+        }
+        ~HostCall()
+        {
+            if (entered)
+                lock->exit();
+        }
+        bool isHeld() const noexcept { return held; }
+
+    private:
+        juce::CriticalSection* lock;
+        bool held = false, entered = false;
+        JUCE_DECLARE_NON_COPYABLE (HostCall)
+    };
 
     // The clock in milliseconds (high resolution, monotonic) and the front-window query; tests replace them.
     std::function<double()> clock;

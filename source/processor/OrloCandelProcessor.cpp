@@ -52,7 +52,7 @@ OrloCandelProcessor::OrloCandelProcessor()
         apvts, std::move (targets),
         [indices] (int slot) { return slot >= 0 && slot < (int) indices.size() ? padTargetGroupOfIndex (indices[(size_t) slot]) : juce::String(); },
         factoryPadTemplates(), padTemplateFile(), true, "pad");
-    padEngine->tickLock = &hostCallLock;
+    padEngine->hostLock = &hostCallLock;
 
     std::vector<juce::RangedAudioParameter*> learnable (params.begin(), params.end());
     for (auto* axis : padEngine->axes)

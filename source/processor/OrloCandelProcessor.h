@@ -101,7 +101,17 @@ public:
 
     // State.
     juce::ValueTree captureState();
-    void restoreSampleFromState (const juce::String& path);
+    // The sample a restored state names. A restore reads and decodes its file before it takes the
+    // host-call lock (the window need not wait for the disk) and installs it under the lock; a
+    // sample already installed from that path is kept and not read again.
+    struct RestoredSample
+    {
+        juce::String path;
+        bool read = false; // the file was tried (it was not the installed sample's when looked at)
+        std::shared_ptr<orlo::candel::Sample> loaded;
+    };
+    RestoredSample readRestoredSample (const juce::String& path);
+    void installRestoredSample (RestoredSample restored);
 
     // RANDOM forgets what it kept (a program, preset, voyage or state was loaded).
     void forgetRandomMemory();
@@ -229,6 +239,8 @@ public:
 
 private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
+    // The part of a state restore that replaces what the message thread reads, under the host-call lock.
+    void restoreUnderLock (juce::ValueTree& root, const juce::ValueTree& midiMapTree, std::optional<RestoredSample>);
     static NormalisedShores makeShoreTables();
 
     // Moves every parameter whose value differs from the given one, each inside its own gesture,

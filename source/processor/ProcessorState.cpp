@@ -139,12 +139,28 @@ void OrloCandelProcessor::setStateInformation (const void* data, int sizeInBytes
     if (xml == nullptr)
         return;
 
-    const juce::ScopedLock sl (hostCallLock);
     auto root = juce::ValueTree::fromXml (*xml);
     xml.reset();
 
-    auto midiMapTree = takeChild (root, "MIDI_MAP");
+    // The disk work (the sample read and decoded, the MIDI map file written) happens outside the
+    // lock, so that the window's presses do not wait for it.
+    auto sampleTree = takeChild (root, "SAMPLE");
+    std::optional<RestoredSample> restoredSample;
+    if (sampleTree.isValid())
+        restoredSample = readRestoredSample (sampleTree.getProperty ("file").toString());
 
+    auto midiMapTree = takeChild (root, "MIDI_MAP");
+    {
+        const juce::ScopedLock sl (hostCallLock);
+        restoreUnderLock (root, midiMapTree, std::move (restoredSample));
+    }
+    if (midiMapTree.isValid())
+        midiMap->save();
+}
+
+void OrloCandelProcessor::restoreUnderLock (juce::ValueTree& root, const juce::ValueTree& midiMapTree,
+                                            std::optional<RestoredSample> restoredSample)
+{
     auto settings = takeChild (root, "MIDI_SETTINGS");
     channel.store (juce::jlimit (0, 16, (int) settings.getProperty ("channel", 0)));
     programChange.store ((bool) settings.getProperty ("programChange", true));
@@ -153,9 +169,8 @@ void OrloCandelProcessor::setStateInformation (const void* data, int sizeInBytes
 
     auto vaiven = takeChild (root, "VAIVEN");
 
-    auto sampleTree = takeChild (root, "SAMPLE");
-    if (sampleTree.isValid())
-        restoreSampleFromState (sampleTree.getProperty ("file").toString());
+    if (restoredSample.has_value())
+        installRestoredSample (std::move (*restoredSample));
 
     if (root.hasType (apvts.state.getType()))
     {
@@ -168,7 +183,7 @@ void OrloCandelProcessor::setStateInformation (const void* data, int sizeInBytes
     }
 
     if (midiMapTree.isValid())
-        midiMap->fromValueTree (midiMapTree, true);
+        midiMap->fromValueTree (midiMapTree, false);
 
     voyageName = vaiven.getProperty ("voyage").toString();
     applyShores (readShores (vaiven));
@@ -177,8 +192,28 @@ void OrloCandelProcessor::setStateInformation (const void* data, int sizeInBytes
     ++restores;
 }
 
-void OrloCandelProcessor::restoreSampleFromState (const juce::String& path)
+OrloCandelProcessor::RestoredSample OrloCandelProcessor::readRestoredSample (const juce::String& path)
 {
+    RestoredSample r;
+    r.path = path;
+    if (path.isEmpty())
+        return r;
+    {
+        const juce::ScopedLock sl (hostCallLock);
+        if (sample != nullptr && sample->path == path)
+            return r;
+    }
+    r.read = true;
+    // Only an absolute path to a regular file is opened: a state from elsewhere may name anything.
+    if (juce::File::isAbsolutePath (path) && isRegularFile (path))
+        r.loaded = orlo::candel::readSample (formatManager, juce::File (path));
+    return r;
+}
+
+void OrloCandelProcessor::installRestoredSample (RestoredSample restored)
+{
+    const juce::ScopedLock sl (hostCallLock);
+    const auto& path = restored.path;
     if (path.isEmpty())
     {
         applySample (nullptr);
@@ -186,13 +221,12 @@ void OrloCandelProcessor::restoreSampleFromState (const juce::String& path)
     }
     if (sample != nullptr && sample->path == path)
         return;
+    // The sample from that path was installed when the restore looked, and replaced since.
+    if (! restored.read)
+        restored = readRestoredSample (path);
 
-    // Only an absolute path to a regular file is opened: a state from elsewhere may name anything.
-    std::shared_ptr<orlo::candel::Sample> loaded;
-    if (juce::File::isAbsolutePath (path) && isRegularFile (path))
-        loaded = orlo::candel::readSample (formatManager, juce::File (path));
-    applySample (loaded);
-    if (loaded == nullptr)
+    applySample (restored.loaded);
+    if (restored.loaded == nullptr)
         report ("LA VOZ  |  " + orlo::toUpper (juce::File::createFileWithoutCheckingPath (path).getFileName())
                 + " IS MISSING  |  LOAD IT AGAIN");
 }

@@ -17,6 +17,7 @@ AnimaPane::AnimaPane (OrloCandelProcessor& p, juce::Component& ownerComponent)
 AnimaPane::~AnimaPane()
 {
     // Closing the editor mid-drag must leave no host gesture open and no petal sounding.
+    const juce::ScopedLock hostIdle (processor.hostCalls());
     if (! touch.touched.isEmpty())
     {
         touch.endGestures();

@@ -11,6 +11,13 @@ SampleView::SampleView (OrloCandelProcessor& p) : processor (p), engine (p)
     setRepaintsOnMouseActivity (true);
 }
 
+SampleView::~SampleView()
+{
+    // Closed mid-drag (the host shuts the window with the mouse held): the host hears the end.
+    const juce::ScopedLock hostIdle (processor.hostCalls());
+    endDrag();
+}
+
 std::shared_ptr<orlo::candel::Sample> SampleView::currentSample() const
 {
     const juce::ScopedTryLock hostIdle (processor.hostCalls());
@@ -99,8 +106,11 @@ juce::String SampleView::captionText() const
     return sample->name + "   " + juce::String (seconds, 1) + " S";
 }
 
+// A drag opens and fills a step of the undo history a host's restore clears on its own thread:
+// each of its events holds the host-call lock.
 void SampleView::mouseDown (const juce::MouseEvent& e)
 {
+    const juce::ScopedLock hostIdle (processor.hostCalls());
     if (currentSample() == nullptr || e.mods.isRightButtonDown())
         return;
 
@@ -116,6 +126,7 @@ void SampleView::mouseDown (const juce::MouseEvent& e)
 
 void SampleView::mouseDrag (const juce::MouseEvent& e)
 {
+    const juce::ScopedLock hostIdle (processor.hostCalls());
     if (! dragging)
         return;
 
@@ -134,6 +145,12 @@ void SampleView::mouseDrag (const juce::MouseEvent& e)
 }
 
 void SampleView::mouseUp (const juce::MouseEvent&)
+{
+    const juce::ScopedLock hostIdle (processor.hostCalls());
+    endDrag();
+}
+
+void SampleView::endDrag()
 {
     if (! dragging)
         return;

@@ -18,6 +18,7 @@ class SampleView : public juce::Component,
 {
 public:
     explicit SampleView (OrloCandelProcessor&);
+    ~SampleView() override;
 
     std::function<void()> onLoad;
 
@@ -42,6 +43,8 @@ public:
         "DROP A RECORDING HERE (A VOICE, A CHURCH, A DRONE)  |  DOUBLE-CLICK TO LOAD  |  OR REC IN";
 
 private:
+    void endDrag();
+
     // The recording as last read while no host restore was replacing it: a host may swap the
     // sample on its own thread, under the processor's host-call lock.
     std::shared_ptr<orlo::candel::Sample> currentSample() const;

@@ -29,6 +29,7 @@ VaivenStrip::VaivenStrip (OrloCandelProcessor& p) : processor (p)
 VaivenStrip::~VaivenStrip()
 {
     // Closed mid-drag (the host shuts the window with the mouse held): the host hears the end.
+    const juce::ScopedLock hostIdle (processor.hostCalls());
     endDrag();
     onStatus = nullptr;
     setTooltip ({});
@@ -68,8 +69,11 @@ StripState VaivenStrip::readState (bool waitForHost)
     return lastState;
 }
 
+// A press, a drag and a release open, move and name steps in the undo history a host's restore
+// clears on its own thread: each holds the host-call lock.
 void VaivenStrip::mouseDown (const juce::MouseEvent& e)
 {
+    const juce::ScopedLock hostIdle (processor.hostCalls());
     const auto state = readState (true);
     const auto p = e.position;
     const float width = (float) getWidth();
@@ -120,6 +124,7 @@ void VaivenStrip::mouseDown (const juce::MouseEvent& e)
 
 void VaivenStrip::mouseDrag (const juce::MouseEvent& e)
 {
+    const juce::ScopedLock hostIdle (processor.hostCalls());
     if (draggingPuck)
     {
         const auto v = strip::padValueAt (strip::padSide ((float) getHeight()), e.position);
@@ -136,6 +141,7 @@ void VaivenStrip::mouseDrag (const juce::MouseEvent& e)
 
 void VaivenStrip::mouseUp (const juce::MouseEvent&)
 {
+    const juce::ScopedLock hostIdle (processor.hostCalls());
     const bool off = processor.rawValues[(size_t) pid::vaivenOn]->load() < 0.5f;
     const bool puck = draggingPuck, ferry = draggingFerry;
     endDrag();

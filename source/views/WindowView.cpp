@@ -22,8 +22,11 @@ void WindowView::mouseExit (const juce::MouseEvent& e)
         repaint();
 }
 
+// A press, a drag, a release and the wheel open, move and name steps in the undo history a host's
+// restore clears on its own thread: each holds the host-call lock.
 void WindowView::mouseDown (const juce::MouseEvent& e)
 {
+    const juce::ScopedLock hostIdle (pane.processor.hostCalls());
     pane.lastAxisName = {};
     pane.pressPosition = inArea (e);
     pane.heartArmed = false;
@@ -44,6 +47,7 @@ void WindowView::mouseDown (const juce::MouseEvent& e)
 
 void WindowView::mouseDrag (const juce::MouseEvent& e)
 {
+    const juce::ScopedLock hostIdle (pane.processor.hostCalls());
     if (pane.petalMode)
     {
         pane.dragPetal (inArea (e));
@@ -56,6 +60,7 @@ void WindowView::mouseDrag (const juce::MouseEvent& e)
 
 void WindowView::mouseUp (const juce::MouseEvent& e)
 {
+    const juce::ScopedLock hostIdle (pane.processor.hostCalls());
     if (pane.petalMode)
     {
         // The notes stay held.
@@ -77,6 +82,7 @@ void WindowView::mouseUp (const juce::MouseEvent& e)
 
 void WindowView::mouseDoubleClick (const juce::MouseEvent& e)
 {
+    const juce::ScopedLock hostIdle (pane.processor.hostCalls());
     // A double-click on a petal is just its two clicks.
     if (orlo::candel::ui::petalAt (inArea (e), pane.area.getWidth(), pane.area.getHeight()))
     {
@@ -89,6 +95,7 @@ void WindowView::mouseDoubleClick (const juce::MouseEvent& e)
 
 void WindowView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
+    const juce::ScopedLock hostIdle (pane.processor.hostCalls());
     const bool changed = pane.touch.mouseWheelMove (e, wheel);
     if (changed)
         pane.processor.flushParametersIntoUndo();

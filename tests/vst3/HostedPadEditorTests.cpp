@@ -1,9 +1,10 @@
-// The ORLO PAD played with a real pointer: the built VST3 in JUCE's own host, its editor in a window
-// on a virtual display, and X pointer events from xdotool. Runs in the OnScreen test entry; without
-// a display it skips.
+// The ORLO PAD and a knob played with a real pointer: the built VST3 in JUCE's own host, its editor
+// in a window on a virtual display, and X pointer events from xdotool. Runs in the OnScreen test
+// entry; without a display it skips.
 #include "vst3/HostedPlugin.h"
 #include "views/pad/PadPanelLayout.h"
 #include "params/ParamSpec.h"
+#include "support/GestureCount.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,33 @@ void play (juce::AudioPluginInstance& plugin, int milliseconds)
     }
 }
 
+// The hosted editor shown in a window of its own at (40, 40), and the screen point of a point of
+// its 1400 x 864 content.
+struct ShownEditor
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    juce::Point<int> toScreen (juce::Point<float> content) const
+    {
+        const double scale = (double) editor->getWidth() / 1400.0;
+        const auto origin = editor->getScreenPosition();
+        return { origin.x + juce::roundToInt (content.x * scale), origin.y + juce::roundToInt (content.y * scale) };
+    }
+};
+
+ShownEditor showEditor (juce::AudioPluginInstance& plugin)
+{
+    ShownEditor shown { std::unique_ptr<juce::AudioProcessorEditor> (plugin.createEditorIfNeeded()) };
+    if (shown.editor != nullptr)
+    {
+        shown.editor->setTopLeftPosition (40, 40);
+        shown.editor->addToDesktop (0);
+        shown.editor->setVisible (true);
+        shown.editor->toFront (true);
+        play (plugin, 800);
+    }
+    return shown;
+}
+
 template <typename Condition>
 bool playUntil (juce::AudioPluginInstance& plugin, Condition done, int milliseconds = 4000)
 {
@@ -83,20 +111,10 @@ TEST (OnScreenVst3Pad, DraggingOnThePadMovesTheHostsPadAxesAndCornerTargets)
     play (*plugin, 200);
     const float formBefore = form->getValue(), depthBefore = depth->getValue();
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    auto shown = showEditor (*plugin);
+    auto& editor = shown.editor;
     ASSERT_NE (editor, nullptr);
-    editor->setTopLeftPosition (40, 40);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-    editor->toFront (true);
-    play (*plugin, 800);
-
-    const double scale = (double) editor->getWidth() / 1400.0;
-    const auto origin = editor->getScreenPosition();
-    const auto toScreen = [&] (juce::Point<float> content)
-    {
-        return juce::Point<int> (origin.x + juce::roundToInt (content.x * scale), origin.y + juce::roundToInt (content.y * scale));
-    };
+    const auto toScreen = [&] (juce::Point<float> content) { return shown.toScreen (content); };
     const auto moveTo = [&] (juce::Point<int> p) { return xdotool ("mousemove " + juce::String (p.x) + " " + juce::String (p.y)); };
 
     // The ORLO PAD key opens the panel.
@@ -145,4 +163,59 @@ TEST (OnScreenVst3Pad, DraggingOnThePadMovesTheHostsPadAxesAndCornerTargets)
     play (*plugin, 300);
     editor.reset();
     play (*plugin, 100);
+}
+
+// The host closes the editor while the hand is on a knob: in the middle of a drag, and right after a
+// wheel notch (a wheel run stays one gesture until it settles). The host hears the end of every
+// gesture it heard begin, as JUCE's host passes them on from the plug-in's edits.
+TEST (OnScreenVst3Editor, ClosingWhileAKnobIsHeldOrWheeledEndsTheHostsGesture)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "no X display";
+    forgetEditorSettings();
+    auto plugin = loadBuiltVst3();
+    ASSERT_NE (plugin, nullptr);
+    auto* spaceMix = plugin->getParameters()[pid::spaceMix];
+    GestureCount gestures (*spaceMix);
+    const juce::Point<float> knob (552 + 22, 632 + 22); // SPACE MIX on the 1400 x 864 content
+
+    for (const bool wheel : { true, false })
+    {
+        SCOPED_TRACE (wheel ? "a wheel notch" : "a drag");
+        auto shown = showEditor (*plugin);
+        ASSERT_NE (shown.editor, nullptr);
+        const auto at = [&] (float dy)
+        {
+            const auto p = shown.toScreen (knob + juce::Point<float> (0.0f, dy));
+            return juce::String (p.x) + " " + juce::String (p.y);
+        };
+        // Onto the knob from beside it, so the editor sees the pointer arrive.
+        ASSERT_TRUE (xdotool ("mousemove " + at (60)));
+        play (*plugin, 100);
+        ASSERT_TRUE (xdotool ("mousemove " + at (0)));
+        play (*plugin, 100);
+        const int begunBefore = gestures.begins;
+        if (wheel)
+        {
+            ASSERT_TRUE (xdotool ("click 4"));
+        }
+        else
+        {
+            ASSERT_TRUE (xdotool ("mousedown 1"));
+            for (int i = 1; i <= 5; ++i)
+            {
+                play (*plugin, 40);
+                ASSERT_TRUE (xdotool ("mousemove " + at (-6.0f * (float) i)));
+            }
+        }
+        EXPECT_TRUE (playUntil (*plugin, [&] { return gestures.begins > begunBefore && gestures.open() > 0; }, 2000))
+            << "the hand took the knob: " << gestures.begins << " begun, " << gestures.ends << " ended";
+
+        shown.editor.reset(); // the host closes the window now
+        play (*plugin, 600);
+        if (! wheel)
+            ASSERT_TRUE (xdotool ("mouseup 1"));
+        play (*plugin, 100);
+        EXPECT_EQ (gestures.open(), 0) << gestures.begins << " begun, " << gestures.ends << " ended";
+    }
 }

@@ -86,6 +86,14 @@ Panel::Panel (Engine& e, Style style, LearnFn learn, StatusFn status)
     randomButton.setVisible (engine.offerRandom);
     addAndMakeVisible (sizeSlider);
 
+    // A host may restore the state on its own thread: what a control does to the PAD state happens
+    // while no restore is under way.
+    for (auto* b : { &onButton, &modeButton, &holdButton, &resetButton, &templatesButton, &randomButton, &closeButton,
+                     &driveButton, &shapeButton, &rateButton, &targetButtons[0], &targetButtons[1], &targetButtons[2],
+                     &targetButtons[3], &signButtons[0], &signButtons[1], &signButtons[2], &signButtons[3] })
+        b->onClick = hostCall (std::move (b->onClick));
+    sizeSlider.onValueChange = hostCall (std::move (sizeSlider.onValueChange));
+
     setWantsKeyboardFocus (true);
     refresh();
     startTimer (33);
@@ -94,6 +102,7 @@ Panel::Panel (Engine& e, Style style, LearnFn learn, StatusFn status)
 Panel::~Panel()
 {
     stopTimer();
+    const Engine::HostCall host (engine);
     // Deleted while the pointer holds the dot (Escape, the editor closing, a skin change): let go as
     // the pointer would have, so no change gesture stays open, the engine's grab ends and the step
     // is closed and named.
@@ -107,8 +116,18 @@ Panel::~Panel()
 }
 
 //==============================================================================
+std::function<void()> Panel::hostCall (std::function<void()> action)
+{
+    return [this, action = std::move (action)]
+    {
+        const Engine::HostCall host (engine);
+        action();
+    };
+}
+
 void Panel::refresh()
 {
+    const Engine::HostCall host (engine);
     const bool corners = engine.cornersMode();
     for (int i = 0; i < 4; ++i)
     {
@@ -249,6 +268,7 @@ std::function<void (int)> Panel::templatesMenuHandler (std::vector<PadTemplate> 
     {
         if (safe == nullptr || id <= 0)
             return;
+        const Engine::HostCall host (safe->engine);
         safe->beginStep();
         const auto choice = applyTemplatesChoice (safe->engine, id, list);
         safe->endStep ({});
@@ -285,6 +305,7 @@ std::function<void (int, const juce::String&)> Panel::namePromptHandler()
     {
         if (safe == nullptr)
             return;
+        const Engine::HostCall host (safe->engine);
         safe->namePrompt = nullptr;
         safe->beginStep();
         const auto status = saveTemplateNamed (safe->engine, result, typed);
@@ -305,6 +326,7 @@ std::function<void (int)> Panel::targetMenuHandler (int slot)
     {
         if (safe == nullptr || id <= 0)
             return;
+        const Engine::HostCall host (safe->engine);
         safe->beginStep();
         const bool learn = applyTargetChoice (safe->engine, slot, id);
         safe->endStep ({});
@@ -330,6 +352,7 @@ std::function<void (int)> Panel::choiceMenuHandler (void (*apply) (Engine&, int)
     {
         if (safe == nullptr || id <= 0)
             return;
+        const Engine::HostCall host (safe->engine);
         safe->beginStep();
         apply (safe->engine, id - 1);
         safe->endStep ({});

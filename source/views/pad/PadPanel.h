@@ -97,6 +97,8 @@ public:
 
 private:
     void timerCallback() override;
+    // The action, run while it holds the host's restore lock.
+    std::function<void()> hostCall (std::function<void()> action);
 
     // Buttons. A switch flips after the running grab ends.
     void flipSwitch (const juce::Identifier& key, bool current);

@@ -146,6 +146,7 @@ void Panel::releaseDot()
 //==============================================================================
 void Panel::mouseDown (const juce::MouseEvent& e)
 {
+    const Engine::HostCall host (engine);
     const auto pos = e.getPosition();
     const bool right = e.mods.isRightButtonDown();
 
@@ -205,6 +206,7 @@ void Panel::mouseDown (const juce::MouseEvent& e)
 
 void Panel::mouseDrag (const juce::MouseEvent& e)
 {
+    const Engine::HostCall host (engine);
     if (! engine.dragging)
         return;
 
@@ -226,6 +228,7 @@ void Panel::mouseDrag (const juce::MouseEvent& e)
 
 void Panel::mouseUp (const juce::MouseEvent&)
 {
+    const Engine::HostCall host (engine);
     barDrag = -1;
     modifierAxis = -1;
     letGoOfDot();
@@ -234,6 +237,7 @@ void Panel::mouseUp (const juce::MouseEvent&)
 
 void Panel::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
+    const Engine::HostCall host (engine);
     const auto pos = e.getPosition();
     int axis = -1;
     if (holds (zBar, pos))
@@ -261,6 +265,7 @@ void Panel::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDet
 
 bool Panel::keyPressed (const juce::KeyPress& key)
 {
+    const Engine::HostCall host (engine);
     const auto mods = key.getModifiers();
     if (key.getKeyCode() == juce::KeyPress::escapeKey && ! mods.isShiftDown() && ! mods.isCtrlDown()
         && ! mods.isAltDown() && onClose)

@@ -34,6 +34,8 @@ juce::Point<float> Panel::toScreen (float x, float y) const
 
 void Panel::paint (juce::Graphics& g)
 {
+    // The PAD state is what a host's restore replaces on its own thread.
+    const Engine::HostCall host (engine);
     const auto& s = padStyle;
     const bool corners = engine.cornersMode();
 
@@ -227,6 +229,10 @@ void Panel::paintBar (juce::Graphics& g, int axis)
 //==============================================================================
 void Panel::timerCallback()
 {
+    // While a host's restore holds the PAD state the tick waits for the next one.
+    const Engine::HostCall host (engine, true);
+    if (! host.isHeld())
+        return;
     const float x = parameterValue (engine.axes[0]), y = parameterValue (engine.axes[1]);
     if (! (x == lastDotX) || ! (y == lastDotY))
     {
