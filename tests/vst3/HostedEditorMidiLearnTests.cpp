@@ -95,7 +95,33 @@ struct ShownEditor
         // With the focus, however long a loaded machine's window manager takes to give it.
         window.toFront (true);
         waitFor ([this] { return editor->isShowing() && window.getPeer() != nullptr && window.getPeer()->isFocused(); }, 20000);
+        // Clicks are aimed from where JUCE believes the editor is. A loaded window manager frames
+        // and moves the window late, and JUCE hears of the move later still: wait until JUCE's
+        // place and the X server's agree twice in a row.
+        int agreed = 0;
+        placed = waitFor ([this, &agreed]
+        {
+            agreed = placedAsTheServerSays() ? agreed + 1 : 0;
+            pumpMessages (50);
+            return agreed >= 2;
+        }, 20000);
         pumpMessages (300);
+    }
+
+    bool placedAsTheServerSays()
+    {
+        auto* peer = window.getPeer();
+        if (peer == nullptr)
+            return false;
+        const auto id = (juce::uint64) (juce::pointer_sized_uint) peer->getNativeHandle();
+        // xwininfo's absolute corner (xdotool's counts the frame's offset twice).
+        const auto info = output ("xwininfo -id " + juce::String (id) + " 2>/dev/null");
+        const auto corner = [&info] (const char* axis)
+        {
+            const auto at = info.indexOf (juce::String ("Absolute upper-left ") + axis + ":");
+            return at < 0 ? -100000 : info.substring (at).fromFirstOccurrenceOf (":", false, false).getIntValue();
+        };
+        return juce::Point<int> (corner ("X"), corner ("Y")) == peer->getBounds().getPosition();
     }
     ~ShownEditor()
     {
@@ -105,6 +131,7 @@ struct ShownEditor
     }
     juce::DocumentWindow window { "host", juce::Colours::black, 0 };
     juce::AudioProcessorEditor* editor = nullptr;
+    bool placed = false;
 };
 
 // The whole screen as a PNG in build/look (xwd does not disturb the host's X connection). The
@@ -134,6 +161,7 @@ TEST (OnScreenMidiLearn, ALearnArmedFromTheKnobsMenuTakesTheControllerTheHostSen
     ASSERT_NE (plugin, nullptr);
     ShownEditor shown (*plugin);
     ASSERT_NE (shown.editor, nullptr);
+    ASSERT_TRUE (shown.placed) << "JUCE never learnt where the window manager put the window";
 
     // LA ZOV's FORM knob on the screen: its place on the 1400 x 864 content, scaled as the editor
     // draws it, from wherever the window manager has put the window now.
