@@ -1,5 +1,7 @@
 #include "processor/MidiMap.h"
 #include "processor/OrloCandelProcessor.h"
+#include "support/HangGuard.h"
+#include "support/NamedPipe.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -320,6 +322,17 @@ TEST (MidiMapFile, AFileTooLargeToBeAMapIsNotRead)
     EXPECT_EQ (mapFile().getSize(), size);
 }
 
+TEST (MidiMapFile, ANamedPipeInItsPlaceIsNotOpened)
+{
+    FreshMapFolder fresh;
+    ASSERT_TRUE (orlo::test::makeNamedPipe (mapFile()));
+    {
+        const orlo::test::HangGuard guard ("making a processor beside a named pipe", std::chrono::seconds (20));
+        OrloCandelProcessor p;
+        EXPECT_TRUE (p.midiMap->listLinks().empty());
+    }
+    mapFile().deleteFile();
+}
 
 TEST (MidiMapFile, ASaveThatCannotCompleteLeavesNoTrace)
 {

@@ -164,16 +164,37 @@ TEST (SampleLoad, HeadersAVoiceCannotUseAreRefusedAtOnce)
         { "bits 4.aiff", DamagedAudio::aiff (1, 1000, 4, 44100, 2000, true), false },
         { "bits 12.aiff", DamagedAudio::aiff (2, 1000, 12, 44100, 3000), false },
         { "channels 65535.aiff", DamagedAudio::aiff (65535, 1000, 16, 44100, 2000, true), false },
+        // The readers copy frames through 5,760 bytes a pass: a larger frame makes passes of none.
         { "channels 3000.wav", DamagedAudio::wav (3000, 48000, 16, 600000), false },
-        { "channels 200.wav", DamagedAudio::wav (200, 48000, 8, 200 * 100), false },
+        { "channels 1441.wav", DamagedAudio::wav (1441, 48000, 32, 1441 * 4 * 65), false },
+        { "channels 1440.wav", DamagedAudio::wav (1440, 48000, 32, 1440 * 4 * 65), true },
+        { "channels 200.wav", DamagedAudio::wav (200, 48000, 8, 200 * 100), true },
         { "bits 12.wav", DamagedAudio::wav (1, 48000, 12, 1000), false },
         // Over 64 bits the reader takes the frame from the byte rate: here 6000 bytes per frame.
         { "byte rate.wav", DamagedAudio::wav (2000, 48000, 100, 600000, 1, 48000 * 6000), false },
+        // ... here 257 bytes for 64 channels, read as 32 bits each and one byte over; a negative rate
+        // traps the division; whole samples of every channel read as they are.
+        { "byte rate 257.wav", DamagedAudio::wav (64, 48000, 100, 257 * 100, 1, 48000 * 257), false },
+        { "byte rate trap.wav", DamagedAudio::wav (1, -1, 100, 400, 1, std::numeric_limits<int>::min()), false },
+        { "byte rate 4.wav", DamagedAudio::wav (2, 48000, 100, 400, 1, 48000 * 4), true },
         // JUCE's readers allocate a metadata chunk at its claimed size while they open the file.
         { "chunk beyond.wav", DamagedAudio::withChunk (DamagedAudio::wav (2, 48000, 16, 4000), "smpl", 0x06f56c1cu, 36), false },
         { "chunk beyond.aiff", DamagedAudio::withChunk (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "INST", 0x00f00000u, 20), false },
         { "odd chunks.wav", DamagedAudio::withChunk (DamagedAudio::withChunk (DamagedAudio::wav (2, 48000, 16, 4000), "LIST", 5, 5), "smpl", 36, 36), true },
         { "odd chunks.aiff", DamagedAudio::withChunk (DamagedAudio::withChunk (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "APPL", 5, 5), "INST", 20, 20), true },
+        // A trailing metadata chunk cut short by the end of the file: the sound before it is whole.
+        { "cut short.wav", DamagedAudio::withChunk (DamagedAudio::wav (2, 48000, 16, 4000), "smpl", 60, 36), true },
+        { "cut short.aiff", DamagedAudio::withChunk (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "INST", 20, 8), true },
+        { "cut short text.wav", DamagedAudio::withChunk (DamagedAudio::wav (2, 48000, 16, 4000), "iXML", 4000, 10), true },
+        // ... except a label list, whose entries the WAV reader would walk past the end for good.
+        { "cut short labels.wav", DamagedAudio::withLabels (DamagedAudio::wav (2, 48000, 16, 4000), "labl", 8, 2, 400), false },
+        // Label entries too short for their fields: the reader reads the rest of the file for each.
+        { "labels.wav", DamagedAudio::withLabels (DamagedAudio::wav (2, 48000, 16, 4000), "labl", 8, 20), true },
+        { "regions.wav", DamagedAudio::withLabels (DamagedAudio::wav (2, 48000, 16, 4000), "ltxt", 20, 20), true },
+        { "labels 0.wav", DamagedAudio::withLabels (DamagedAudio::wav (2, 48000, 16, 4000), "labl", 0, 2000), false },
+        { "notes 3.wav", DamagedAudio::withLabels (DamagedAudio::wav (2, 48000, 16, 4000), "note", 3, 2000), false },
+        { "regions 12.wav", DamagedAudio::withLabels (DamagedAudio::wav (2, 48000, 16, 4000), "ltxt", 12, 2000), false },
+        { "labels wrap.wav", DamagedAudio::withLabels (DamagedAudio::wav (2, 48000, 16, 4000), "labl", 0xffffffffu, 2000), false },
         { "rate 2 MHz.wav", DamagedAudio::wav (2, 2000000, 16, 4000), false },
         { "length beyond.aiff", DamagedAudio::aiff (2, 1 << 30, 16, 44100, 4000, true), false },
     };

@@ -1,4 +1,5 @@
 #include "platform/BoundedXml.h"
+#include "platform/RegularFile.h"
 
 #include <cstring>
 #include <filesystem>
@@ -146,9 +147,7 @@ std::unique_ptr<juce::XmlElement> parseBoundedXml (const char* bytes, size_t siz
 
 std::unique_ptr<juce::XmlElement> parseBoundedXmlFile (const juce::File& file)
 {
-    std::error_code error;
-    if (! std::filesystem::is_regular_file (std::filesystem::u8path (file.getFullPathName().toRawUTF8()), error)
-        || file.getSize() > maxXmlFileBytes)
+    if (! orlo::platform::isRegularFile (file) || file.getSize() > maxXmlFileBytes)
         return {};
     juce::MemoryBlock bytes;
     if (! file.loadFileAsData (bytes))

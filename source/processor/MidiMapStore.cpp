@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include "platform/WholeFile.h"
+#include "platform/RegularFile.h"
 
 // The stored form of the map: a "MIDI_MAP" tree, kept in "MIDI Map.xml" and in the plug-in state.
 
@@ -67,7 +68,7 @@ juce::File MidiMap::file() const
 void MidiMap::loadFile()
 {
     const auto f = file();
-    if (! f.existsAsFile() || f.getSize() > largestFileBytes)
+    if (! orlo::platform::isRegularFile (f) || f.getSize() > largestFileBytes)
         return;
     // The file comes from outside: nesting too deep for the parser and broken UTF-8 are refused.
     if (auto xml = orlo::parseBoundedXmlFile (f))

@@ -192,8 +192,7 @@ void OrloCandelProcessor::restoreSampleFromState (const juce::String& path)
         loaded = orlo::candel::readSample (formatManager, juce::File (path));
     applySample (loaded);
     if (loaded == nullptr)
-        report ("LA VOZ  |  " + orlo::toUpper (juce::File::createFileWithoutCheckingPath (path).getFileName())
-                + " IS MISSING  |  LOAD IT AGAIN");
+        report (orlo::candel::unreadSampleLine (path));
 }
 
 std::optional<ValueArray> OrloCandelProcessor::readPresetFile (const juce::File& file) const

@@ -10,9 +10,71 @@ juce::uint32 sizeField (const char* bytes, bool bigEndian)
 {
     return bigEndian ? juce::ByteOrder::bigEndianInt (bytes) : juce::ByteOrder::littleEndianInt (bytes);
 }
+
+// Reads what the file holds at a position; bytes past its end read as zero, as the readers see them.
+void readAt (juce::InputStream& in, juce::int64 position, char* bytes, int count)
+{
+    std::memset (bytes, 0, (size_t) count);
+    if (in.setPosition (position))
+        in.read (bytes, count);
+}
+
+// Chunks the readers copy into a block allocated at the size their header claims.
+bool isAllocatedAtItsClaim (const char* tag, bool riff)
+{
+    if (! riff)
+        return isTag (tag, "INST");
+    for (auto* t : { "bext", "smpl", "inst", "INST", "cue " })
+        if (isTag (tag, t))
+            return true;
+    return false;
+}
+
+// The WAV reader's "fmt ": with a sample size field over 64 it takes the frame from the byte rate
+// divided by the rate, in 32-bit integers, and the sample size from that frame and the channels.
+bool formatIsReadable (juce::InputStream& in, juce::int64 fieldsStart)
+{
+    char f[16];
+    readAt (in, fieldsStart, f, 16);
+    const auto channels = (juce::int64) (juce::uint32) (int) (short) juce::ByteOrder::littleEndianShort (f + 2);
+    const auto rate = (int) juce::ByteOrder::littleEndianInt (f + 4);
+    const auto bytesPerSecond = (int) juce::ByteOrder::littleEndianInt (f + 8);
+    const auto bits = (juce::uint32) (int) (short) juce::ByteOrder::littleEndianShort (f + 14);
+    if (bits <= 64 || rate == 0)
+        return true;
+    // A negative rate can trap the division; a frame that is not whole samples of every channel
+    // would be read as frames of another size.
+    if (rate < 0 || bytesPerSecond < 0 || channels == 0)
+        return false;
+    return (bytesPerSecond / rate) % channels == 0;
+}
+
+// The entries of a LIST/adtl chunk that lies within the file, as the WAV reader steps through them:
+// it reads a label's or note's text at its length less 4, a region's at its length less 20, and
+// moves on by the length padded to even in 32 bits. A shorter entry reads the rest of the file
+// instead, and a length whose padding wraps moves on by nothing; both are refused.
+bool labelsAreWalkable (juce::InputStream& in, juce::int64 position, juce::int64 end)
+{
+    char entry[8];
+    // Each step moves on by at least the 8 bytes of an entry header, so the walk ends.
+    while (position < end)
+    {
+        readAt (in, position, entry, 8);
+        const auto length = sizeField (entry + 4, false);
+        const auto padded = (juce::uint32) (length + (length & 1));
+        if (padded < length)
+            return false;
+        if ((isTag (entry, "labl") || isTag (entry, "note")) && length < 4)
+            return false;
+        if (isTag (entry, "ltxt") && length < 20)
+            return false;
+        position += 8 + (juce::int64) padded;
+    }
+    return true;
+}
 } // namespace
 
-bool chunksFitTheFile (const juce::File& file)
+bool chunksAreSafeToOpen (const juce::File& file)
 {
     auto opened = file.createInputStream();
     if (opened == nullptr)
@@ -32,14 +94,25 @@ bool chunksFitTheFile (const juce::File& file)
     const juce::int64 claimed = isTag (head, "RF64") ? fileSize : 8 + (juce::int64) sizeField (head + 4, aiff);
     const juce::int64 end = juce::jmin (fileSize, claimed);
     juce::int64 position = 12;
-    char chunk[8];
+    char chunk[12];
     // Each step moves on by at least the 8 bytes of a chunk header, so the walk ends.
-    while (position + 8 <= end && in.setPosition (position) && in.read (chunk, 8) == 8)
+    while (position + 8 <= end)
     {
+        readAt (in, position, chunk, 12);
         const juce::int64 length = sizeField (chunk + 4, aiff);
         const juce::int64 chunkEnd = position + 8 + length;
+        // A claim larger than the whole file is no chunk cut short but a lie the reader would
+        // allocate for.
+        if (isAllocatedAtItsClaim (chunk, riff) && length > fileSize)
+            return false;
+        if (riff && isTag (chunk, "fmt ") && ! formatIsReadable (in, position + 8))
+            return false;
+        if (riff && isTag (chunk, "LIST") && length >= 4 && isTag (chunk + 8, "adtl")
+            && (chunkEnd > fileSize || ! labelsAreWalkable (in, position + 12, chunkEnd)))
+            return false;
+        // The readers stop at the end of the file: nothing after a chunk cut short is read.
         if (chunkEnd > fileSize)
-            return isTag (chunk, riff ? "data" : "SSND");
+            return true;
         // The readers' own steps: RIFF pads odd lengths, AIFF keeps every chunk at an even offset.
         position = riff ? chunkEnd + (length & 1) : chunkEnd + (chunkEnd & 1);
     }
