@@ -219,6 +219,97 @@ TEST (SampleLoad, HeadersAVoiceCannotUseAreRefusedAtOnce)
     }
 }
 
+// A compressed header is believed only as far as the stream goes: a FLAC whose stream information
+// claims 768 kHz and a thousand frames per byte (millions) holds 4410 of them, and loads as those; one that claims more
+// frames than its bytes could hold is refused; a VBR MP3 without a header giving its length is read
+// to its end, not to the guess its first frame gives.
+TEST (SampleLoad, CompressedStreamsAreReadToWhereTheyEnd)
+{
+    using orlo::test::DamagedAudio;
+    juce::FlacAudioFormat flac;
+    const auto real = writeSine (flac, "real.flac", 44100.0, 4410, 2);
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (real.loadFileAsData (bytes));
+    const auto size = (juce::uint64) bytes.getSize();
+
+    OrloCandelProcessor p;
+    struct Case { const char* name; juce::MemoryBlock bytes; int frames; double rate; };
+    const Case cases[] = {
+        { "as it is.flac", DamagedAudio::flacClaiming (bytes, 44100, 4410), 4410, 44100.0 },
+        { "lying.flac", DamagedAudio::flacClaiming (bytes, 768000, size * 1000), 4410, 768000.0 },
+        { "at the bound.flac", DamagedAudio::flacClaiming (bytes, 44100, size * 1024), 4410, 44100.0 },
+        { "beyond the bound.flac", DamagedAudio::flacClaiming (bytes, 44100, size * 1024 + 1), 0, 0.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = scratch (c.name);
+        file.replaceWithData (c.bytes.getData(), c.bytes.getSize());
+        const auto s = orlo::candel::readSample (p.formatManager, file);
+        if (c.frames == 0)
+        {
+            EXPECT_EQ (s, nullptr);
+            continue;
+        }
+        ASSERT_NE (s, nullptr);
+        EXPECT_EQ (s->buffer.getNumSamples(), c.frames);
+        EXPECT_EQ (s->sampleRate, c.rate);
+        EXPECT_NEAR (s->peaks[255], 0.5f, 0.06f);
+    }
+
+    juce::WavAudioFormat wav;
+    const auto source = writeSine (wav, "for-vbr.wav", 44100.0, 132300, 1);
+    const auto mp3 = scratch ("vbr.mp3");
+    juce::ChildProcess lame;
+    // -t: no Xing or Info frame, so the reader can only guess the length from the first frame.
+    if (! lame.start (juce::StringArray { "lame", "--quiet", "-t", "-V", "2", source.getFullPathName(), mp3.getFullPathName() })
+        || (lame.waitForProcessToFinish (30000), ! mp3.existsAsFile()))
+        GTEST_SKIP() << "no lame encoder on this machine to make an MP3 fixture";
+    std::unique_ptr<juce::AudioFormatReader> reader (p.formatManager.createReaderFor (mp3));
+    ASSERT_NE (reader, nullptr);
+    const auto guess = reader->lengthInSamples;
+    reader.reset();
+    const auto s = orlo::candel::readSample (p.formatManager, mp3);
+    ASSERT_NE (s, nullptr);
+    // The decoder adds its delay and the encoder's padding, about two frames of 1152.
+    EXPECT_NEAR (s->buffer.getNumSamples(), 132300, 3500) << "the first frame guessed " << guess;
+    EXPECT_GT (std::abs (guess - 132300), 3500) << "the fixture no longer shows a wrong guess";
+}
+
+// Two channels of 2^26 float frames (512 MB) is the most LA VOZ holds: a longer file (a sparse 8-bit
+// WAV at 768 kHz, 87 seconds) is cut there, and the line says so.
+TEST (SampleLoad, ASampleLargerThanLaVozHoldsIsCutAndSaysSo)
+{
+    const auto file = scratch ("Long.wav");
+    const juce::int64 frames = orlo::candel::maxSampleFrames + 1000;
+    {
+        auto header = orlo::test::DamagedAudio::wav (1, 768000, 8, 0);
+        auto* b = static_cast<juce::uint8*> (header.getData());
+        for (int i = 0; i < 4; ++i)
+        {
+            b[4 + i] = (juce::uint8) ((36 + frames) >> (8 * i));
+            b[40 + i] = (juce::uint8) (frames >> (8 * i));
+        }
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        out.write (header.getData(), header.getSize());
+        ASSERT_TRUE (out.setPosition ((juce::int64) header.getSize() + frames - 1));
+        out.writeByte (0x40);
+    }
+    OrloCandelProcessor p;
+    Capture status;
+    status.attach (p);
+    p.loadSample (file);
+    ASSERT_NE (p.sample, nullptr);
+    EXPECT_EQ (p.sample->buffer.getNumSamples(), orlo::candel::maxSampleFrames);
+    EXPECT_EQ (status.lines.joinIntoString ("\n"), "LA VOZ  |  LONG  |  87.4 S  |  CUT TO THE 512 MB LA VOZ HOLDS  |  SET ROOT TO THE NOTE IT IS");
+    p.sample.reset();
+    p.undoManager.clearUndoHistory();
+    p.retiredSamples.clear();
+    file.deleteFile();
+}
+
 TEST (SampleLoad, NonFiniteValuesAreCleanedBeforeTheEngineSeesThem)
 {
     const auto file = scratch ("nan.wav");
