@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets with clang and runs each for a bounded time from its seed corpus.
 # FUZZ_SECONDS sets the time per target (default 60); the templates file and the sample files, which
 # have fewer paths to walk, run for at most half of it. Each input has its own time limit, so that an
-# input that hangs a reader ends the run as a failure.
+# input that hangs a reader ends the run as a failure. The sample files' built inputs reach a few
+# megabytes, so that a reader whose cost grows faster than the file meets that limit as well.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)

@@ -155,6 +155,14 @@ TEST (SampleLoad, BadFilesLeaveLaVozAsItWas)
 TEST (SampleLoad, HeadersAVoiceCannotUseAreRefusedAtOnce)
 {
     using orlo::test::DamagedAudio;
+    // An AIFF marker or comment list: its count, then that many 8-byte entries with empty texts.
+    auto comments = [] (int count, int held)
+    {
+        juce::MemoryOutputStream out;
+        out.writeShortBigEndian ((short) count);
+        out.writeRepeatedByte (0, (size_t) (8 * held));
+        return out.getMemoryBlock();
+    };
     struct Case { const char* name; juce::MemoryBlock bytes; bool loads; };
     const Case cases[] = {
         { "sane.aiff", DamagedAudio::aiff (2, 1000, 16, 44100, 4000), true },
@@ -195,6 +203,10 @@ TEST (SampleLoad, HeadersAVoiceCannotUseAreRefusedAtOnce)
         { "notes 3.wav", DamagedAudio::withLabels (DamagedAudio::wav (2, 48000, 16, 4000), "note", 3, 2000), false },
         { "regions 12.wav", DamagedAudio::withLabels (DamagedAudio::wav (2, 48000, 16, 4000), "ltxt", 12, 2000), false },
         { "labels wrap.wav", DamagedAudio::withLabels (DamagedAudio::wav (2, 48000, 16, 4000), "labl", 0xffffffffu, 2000), false },
+        // Markers and comments: the AIFF reader reads as many as the count says, past their chunk.
+        { "comments.aiff", DamagedAudio::withContent (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "COMT", comments (2, 2)), true },
+        { "comments beyond.aiff", DamagedAudio::withContent (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "COMT", comments (30000, 2)), false },
+        { "markers beyond.aiff", DamagedAudio::withContent (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "MARK", comments (30000, 2)), false },
         { "rate 2 MHz.wav", DamagedAudio::wav (2, 2000000, 16, 4000), false },
         { "length beyond.aiff", DamagedAudio::aiff (2, 1 << 30, 16, 44100, 4000, true), false },
     };

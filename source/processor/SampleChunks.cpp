@@ -107,6 +107,11 @@ bool chunksAreSafeToOpen (const juce::File& file)
             return false;
         if (riff && isTag (chunk, "fmt ") && ! formatIsReadable (in, position + 8))
             return false;
+        // The AIFF reader reads as many markers or comments as the count says, wherever they end:
+        // each takes at least 8 bytes, and a count its chunk cannot hold is refused.
+        if (aiff && (isTag (chunk, "MARK") || isTag (chunk, "COMT"))
+            && 8 * (juce::int64) (juce::uint16) juce::ByteOrder::bigEndianShort (chunk + 8) > juce::jmin (chunkEnd, fileSize) - (position + 10))
+            return false;
         if (riff && isTag (chunk, "LIST") && length >= 4 && isTag (chunk + 8, "adtl")
             && (chunkEnd > fileSize || ! labelsAreWalkable (in, position + 12, chunkEnd)))
             return false;
