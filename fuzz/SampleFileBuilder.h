@@ -223,7 +223,9 @@ inline BuiltFile aiff (Fields& f)
                     put16 (entry, f.u16(), true);
                 }
                 f.bytes (entry, f.below (16));
-                repeat (content, entry.getMemoryBlock(), f.repeats());
+                // Each entry costs the reader far more than its bytes, though no more than linearly:
+                // held to a count that stays within the time limit for an input.
+                repeat (content, entry.getMemoryBlock(), juce::jmin (4096, f.repeats()));
                 chunk (body, f, marks ? "MARK" : "COMT", content.getMemoryBlock(), true);
                 break;
             }
@@ -324,7 +326,8 @@ inline BuiltFile mp3 (Fields& f)
         f.bytes (payload, juce::jmax (0, juce::jmin (size - 4, 64) - (int) payload.getDataSize()));
         payload.writeRepeatedByte (0, (size_t) juce::jmax (0, size - 4 - (int) payload.getDataSize()));
         frame << payload.getMemoryBlock();
-        repeat (out, frame.getMemoryBlock(), juce::jmin (2048, f.repeats()));
+        // Decoding is slow under the sanitizers: a minute of frames at most.
+        repeat (out, frame.getMemoryBlock(), juce::jmin (512, f.repeats()));
     }
     return { ".mp3", out.getMemoryBlock() };
 }

@@ -163,6 +163,15 @@ TEST (SampleLoad, HeadersAVoiceCannotUseAreRefusedAtOnce)
         out.writeRepeatedByte (0, (size_t) (8 * held));
         return out.getMemoryBlock();
     };
+    // An AIFF category list: 4 bytes, then the tag, padded with zeros to the given size.
+    auto categories = [] (const char* tag, int size)
+    {
+        juce::MemoryOutputStream out;
+        out.writeRepeatedByte (0, 4);
+        out.write (tag, std::strlen (tag));
+        out.writeRepeatedByte (0, (size_t) size - std::strlen (tag));
+        return out.getMemoryBlock();
+    };
     struct Case { const char* name; juce::MemoryBlock bytes; bool loads; };
     const Case cases[] = {
         { "sane.aiff", DamagedAudio::aiff (2, 1000, 16, 44100, 4000), true },
@@ -207,6 +216,9 @@ TEST (SampleLoad, HeadersAVoiceCannotUseAreRefusedAtOnce)
         { "comments.aiff", DamagedAudio::withContent (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "COMT", comments (2, 2)), true },
         { "comments beyond.aiff", DamagedAudio::withContent (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "COMT", comments (30000, 2)), false },
         { "markers beyond.aiff", DamagedAudio::withContent (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "MARK", comments (30000, 2)), false },
+        // Categories: the AIFF reader looks for a tag every 50 bytes and reads 3 bytes where it looks.
+        { "categories.aiff", DamagedAudio::withContent (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "cate", categories ("Bass", 50)), true },
+        { "categories cut.aiff", DamagedAudio::withContent (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "cate", categories ("Bass", 52)), false },
         { "rate 2 MHz.wav", DamagedAudio::wav (2, 2000000, 16, 4000), false },
         { "length beyond.aiff", DamagedAudio::aiff (2, 1 << 30, 16, 44100, 4000, true), false },
     };

@@ -1,4 +1,8 @@
 #include "processor/SampleChunks.h"
+#include "platform/BoundedXml.h"
+
+#include <cstring>
+#include <vector>
 
 namespace orlo::candel
 {
@@ -72,6 +76,63 @@ bool labelsAreWalkable (juce::InputStream& in, juce::int64 position, juce::int64
     }
     return true;
 }
+// The AIFF reader's "cate" chunk: it skips 4 bytes, reads the rest (to the end of the file when the
+// length is under 4) and looks for a three-letter tag every 50, 118 or 168 bytes, reading 3 bytes at
+// each place it looks, and each tag it finds as UTF-8 text to the end. Every place the reader might
+// look (which step it takes depends on the tag) must hold 3 bytes, and every tag well-formed text;
+// a category list is a few hundred bytes, and a larger one is refused unwalked.
+bool categoriesAreReadable (juce::InputStream& in, juce::int64 contentStart, juce::int64 length, juce::int64 fileSize)
+{
+    const auto start = contentStart + 4;
+    const auto n = juce::jmin (length >= 4 ? length - 4 : fileSize - start, fileSize - start);
+    if (n <= 0)
+        return true;
+    if (n > 4096)
+        return false;
+    std::vector<char> d ((size_t) n);
+    readAt (in, start, d.data(), (int) n);
+    auto isTagAt = [&d] (juce::int64 p)
+    {
+        const char* t = d.data() + p;
+        return juce::CharacterFunctions::isLetterOrDigit (t[0]) && juce::CharacterFunctions::isUpperCase (static_cast<juce::juce_wchar> (t[0]))
+            && juce::CharacterFunctions::isLetterOrDigit (t[1]) && juce::CharacterFunctions::isLowerCase (static_cast<juce::juce_wchar> (t[1]))
+            && juce::CharacterFunctions::isLetterOrDigit (t[2]) && juce::CharacterFunctions::isLowerCase (static_cast<juce::juce_wchar> (t[2]));
+    };
+    std::vector<bool> seen ((size_t) n, false);
+    std::vector<juce::int64> places { 0 };
+    while (! places.empty())
+    {
+        const auto p = places.back();
+        places.pop_back();
+        if (p >= n || seen[(size_t) p])
+            continue;
+        seen[(size_t) p] = true;
+        if (n - p < 3)
+            return false;
+        std::vector<juce::int64> steps { p + 50 };
+        if (isTagAt (p))
+        {
+            const auto text = ::strnlen (d.data() + p, (size_t) (n - p));
+            if (! orlo::isWellFormedUtf8 (d.data() + p, text))
+                return false;
+            steps.push_back (p + 118);
+        }
+        for (auto q : steps)
+        {
+            if (q < n && d[(size_t) q] == 0)
+            {
+                if (q + 52 < n && isTagAt (q + 50))
+                    q += 50;
+                else if (q + 120 < n && isTagAt (q + 118))
+                    q += 118;
+                else if (q + 170 < n && isTagAt (q + 168))
+                    q += 168;
+            }
+            places.push_back (q);
+        }
+    }
+    return true;
+}
 } // namespace
 
 bool chunksAreSafeToOpen (const juce::File& file)
@@ -111,6 +172,8 @@ bool chunksAreSafeToOpen (const juce::File& file)
         // each takes at least 8 bytes, and a count its chunk cannot hold is refused.
         if (aiff && (isTag (chunk, "MARK") || isTag (chunk, "COMT"))
             && 8 * (juce::int64) (juce::uint16) juce::ByteOrder::bigEndianShort (chunk + 8) > juce::jmin (chunkEnd, fileSize) - (position + 10))
+            return false;
+        if (aiff && isTag (chunk, "cate") && ! categoriesAreReadable (in, position + 8, length, fileSize))
             return false;
         if (riff && isTag (chunk, "LIST") && length >= 4 && isTag (chunk + 8, "adtl")
             && (chunkEnd > fileSize || ! labelsAreWalkable (in, position + 12, chunkEnd)))
