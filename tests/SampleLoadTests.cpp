@@ -163,6 +163,15 @@ TEST (SampleLoad, HeadersAVoiceCannotUseAreRefusedAtOnce)
         out.writeRepeatedByte (0, (size_t) (8 * held));
         return out.getMemoryBlock();
     };
+    // The file with its FORM claiming to end 2 bytes into its last chunk's header.
+    auto shortForm = [] (juce::MemoryBlock file)
+    {
+        const auto last = (juce::uint32) file.getSize() - 8 - (4 + 8 * 2) - 4;
+        auto* b = static_cast<juce::uint8*> (file.getData());
+        for (int i = 0; i < 4; ++i)
+            b[4 + i] = (juce::uint8) (last >> (8 * (3 - i)));
+        return file;
+    };
     // An AIFF category list: 4 bytes, then the tag, padded with zeros to the given size.
     auto categories = [] (const char* tag, int size)
     {
@@ -211,6 +220,12 @@ TEST (SampleLoad, HeadersAVoiceCannotUseAreRefusedAtOnce)
         { "labels 0.wav", DamagedAudio::withLabels (DamagedAudio::wav (2, 48000, 16, 4000), "labl", 0, 2000), false },
         { "notes 3.wav", DamagedAudio::withLabels (DamagedAudio::wav (2, 48000, 16, 4000), "note", 3, 2000), false },
         { "regions 12.wav", DamagedAudio::withLabels (DamagedAudio::wav (2, 48000, 16, 4000), "ltxt", 12, 2000), false },
+        // Each label, marker or comment costs the readers about 10 microseconds, whatever its size.
+        { "labels 4096.wav", DamagedAudio::withLabels (DamagedAudio::wav (2, 48000, 16, 4000), "labl", 4, 4096), true },
+        { "labels 4097.wav", DamagedAudio::withLabels (DamagedAudio::wav (2, 48000, 16, 4000), "labl", 4, 4097), false },
+        // The reader reads a chunk whose header starts before the container's claimed end.
+        { "comments past the form.aiff", shortForm (DamagedAudio::withContent (DamagedAudio::aiff (2, 1000, 16, 44100, 4000, true), "COMT", comments (30000, 2))), false },
+        { "comments 4097.aiff", DamagedAudio::withContent (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "COMT", comments (4097, 4097)), false },
         { "labels wrap.wav", DamagedAudio::withLabels (DamagedAudio::wav (2, 48000, 16, 4000), "labl", 0xffffffffu, 2000), false },
         // Markers and comments: the AIFF reader reads as many as the count says, past their chunk.
         { "comments.aiff", DamagedAudio::withContent (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "COMT", comments (2, 2)), true },

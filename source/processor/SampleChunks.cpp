@@ -10,6 +10,10 @@ namespace
 {
 bool isTag (const char* bytes, const char* tag) { return std::memcmp (bytes, tag, 4) == 0; }
 
+// The readers read labels, markers and comments a few bytes at a time from an unbuffered file, at
+// about 10 microseconds an entry whatever its size: more than any recording carries is refused.
+constexpr juce::int64 maxListedEntries = 4096;
+
 juce::uint32 sizeField (const char* bytes, bool bigEndian)
 {
     return bigEndian ? juce::ByteOrder::bigEndianInt (bytes) : juce::ByteOrder::littleEndianInt (bytes);
@@ -57,7 +61,7 @@ bool formatIsReadable (juce::InputStream& in, juce::int64 fieldsStart)
 // it reads a label's or note's text at its length less 4, a region's at its length less 20, and
 // moves on by the length padded to even in 32 bits. A shorter entry reads the rest of the file
 // instead, and a length whose padding wraps moves on by nothing; both are refused.
-bool labelsAreWalkable (juce::InputStream& in, juce::int64 position, juce::int64 end)
+bool labelsAreWalkable (juce::InputStream& in, juce::int64 position, juce::int64 end, juce::int64& entries)
 {
     char entry[8];
     // Each step moves on by at least the 8 bytes of an entry header, so the walk ends.
@@ -71,6 +75,8 @@ bool labelsAreWalkable (juce::InputStream& in, juce::int64 position, juce::int64
         if ((isTag (entry, "labl") || isTag (entry, "note")) && length < 4)
             return false;
         if (isTag (entry, "ltxt") && length < 20)
+            return false;
+        if (++entries > maxListedEntries)
             return false;
         position += 8 + (juce::int64) padded;
     }
@@ -154,10 +160,11 @@ bool chunksAreSafeToOpen (const juce::File& file)
     // RF64 keeps its sizes in "ds64"; its own size field says nothing.
     const juce::int64 claimed = isTag (head, "RF64") ? fileSize : 8 + (juce::int64) sizeField (head + 4, aiff);
     const juce::int64 end = juce::jmin (fileSize, claimed);
-    juce::int64 position = 12;
+    juce::int64 position = 12, entries = 0;
     char chunk[12];
     // Each step moves on by at least the 8 bytes of a chunk header, so the walk ends.
-    while (position + 8 <= end)
+    // As the readers do, a chunk whose header starts before the container ends is read.
+    while (position < end)
     {
         readAt (in, position, chunk, 12);
         const juce::int64 length = sizeField (chunk + 4, aiff);
@@ -170,13 +177,17 @@ bool chunksAreSafeToOpen (const juce::File& file)
             return false;
         // The AIFF reader reads as many markers or comments as the count says, wherever they end:
         // each takes at least 8 bytes, and a count its chunk cannot hold is refused.
-        if (aiff && (isTag (chunk, "MARK") || isTag (chunk, "COMT"))
-            && 8 * (juce::int64) (juce::uint16) juce::ByteOrder::bigEndianShort (chunk + 8) > juce::jmin (chunkEnd, fileSize) - (position + 10))
-            return false;
+        if (aiff && (isTag (chunk, "MARK") || isTag (chunk, "COMT")))
+        {
+            const auto count = (juce::int64) (juce::uint16) juce::ByteOrder::bigEndianShort (chunk + 8);
+            entries += count;
+            if (8 * count > juce::jmin (chunkEnd, fileSize) - (position + 10) || entries > maxListedEntries)
+                return false;
+        }
         if (aiff && isTag (chunk, "cate") && ! categoriesAreReadable (in, position + 8, length, fileSize))
             return false;
         if (riff && isTag (chunk, "LIST") && length >= 4 && isTag (chunk + 8, "adtl")
-            && (chunkEnd > fileSize || ! labelsAreWalkable (in, position + 12, chunkEnd)))
+            && (chunkEnd > fileSize || ! labelsAreWalkable (in, position + 12, chunkEnd, entries)))
             return false;
         // The readers stop at the end of the file: nothing after a chunk cut short is read.
         if (chunkEnd > fileSize)

@@ -9,8 +9,8 @@ namespace orlo::candel
 // every length they find: a metadata chunk is allocated at the size its header claims, a LIST/adtl
 // entry too short for its fields makes the WAV reader read the rest of the file for that entry
 // (so the time grows with the square of the chunk), one of those cut off by the end of the file
-// loops for good, the AIFF reader reads as many markers and comments as a count says, each at a
-// cost far above its bytes, its category chunk is scanned past its end, and a frame size taken from the byte rate can trap on a division or split the
+// loops for good, the AIFF reader reads as many markers and comments as a count says, labels,
+// markers and comments each cost far more than their bytes, its category chunk is scanned past its end, and a frame size taken from the byte rate can trap on a division or split the
 // channels' samples. Such files are refused; a chunk cut short by the end of the file that the
 // readers read only as far as it goes is no reason to refuse the sound before it. Files of other
 // formats pass.
