@@ -56,7 +56,8 @@ juce::int64 bytesPerFrame (const juce::AudioFormatReader& reader)
 // before any frame is read, since the readers trust their headers.
 bool headerIsUsable (const juce::AudioFormatReader& reader, juce::int64 fileSize)
 {
-    // JUCE's readers refuse no channels themselves; the frame size below divides by it all the same.
+    // JUCE's readers already refuse a file without channels; the frame size below divides by the
+    // count all the same.
     if (reader.numChannels == 0 || ! decodesSampleSize (reader))
         return false;
     if (! (reader.sampleRate > 0.0) || reader.sampleRate > maxSampleRate)
