@@ -3,7 +3,9 @@
 # XML targets get fuzz/xml.dict, the markup their mutations should reach.
 # FUZZ_SECONDS sets the time per target (default 60); the templates file and the sample files, which
 # have fewer paths to walk, run for at most half of it. Each input has its own time limit, so that an
-# input that hangs a reader ends the run as a failure.
+# input that hangs a reader ends the run as a failure. The sample files' built inputs reach a few
+# megabytes and any of them reads within a second or so: their limit of 3 seconds also fails a
+# reader whose cost grows faster than the file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -18,7 +20,7 @@ cmake --build build-fuzz -j"$jobs" --target orlo_fuzz_state orlo_fuzz_preset_fil
 
 # name:seeds:seconds:per-input limit
 for target in state:state:$seconds:30 preset_file:preset:$seconds:30 midi_map_file:midimap:$seconds:30 \
-              pad_template_file:padtemplates:$half:10 sample_file:sample:$half:10; do
+              pad_template_file:padtemplates:$half:10 sample_file:sample:$half:3; do
   IFS=: read -r name seeds time limit <<< "$target"
   dict=()
   if [ "$name" != sample_file ]; then dict=(-dict=fuzz/xml.dict); fi

@@ -7,6 +7,7 @@
 #include "support/Harness.h"
 #include "support/LookSupport.h"
 #include "support/MessageLoop.h"
+#include "support/NamedPipe.h"
 #include "support/TestEnvironment.h"
 #include "views/WindowView.h"
 
@@ -684,6 +685,16 @@ TEST_F (EditorFrame, LoadsADroppedSoundFileAndReportsOneItCannotRead)
 
     editor->filesDropped ({ broken.getFullPathName() }, 10, 10);
     EXPECT_EQ (editor->getStatusText(), "LA VOZ  |  BROKEN.WAV IS NOT A SOUND CANDEL CAN READ");
+    EXPECT_EQ (processor->sample->name, "Choir");
+
+    // A named pipe passes for a file; opening it would block the message thread for good.
+    const auto pipe = folder.getChildFile ("pipe.wav");
+    ASSERT_TRUE (makeNamedPipe (pipe));
+    {
+        const orlo::test::HangGuard guard ("dropping a named pipe", std::chrono::seconds (20));
+        editor->filesDropped ({ pipe.getFullPathName() }, 10, 10);
+    }
+    EXPECT_EQ (editor->getStatusText(), "LA VOZ  |  PIPE.WAV IS NOT A SOUND CANDEL CAN READ");
     EXPECT_EQ (processor->sample->name, "Choir");
     folder.deleteRecursively();
 }

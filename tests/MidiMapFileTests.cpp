@@ -1,5 +1,7 @@
 #include "processor/MidiMap.h"
 #include "processor/OrloCandelProcessor.h"
+#include "support/HangGuard.h"
+#include "support/NamedPipe.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -323,6 +325,18 @@ TEST (MidiMapFile, ReadAtConstructionAndLeftAloneUntilAChange)
         EXPECT_EQ (mapFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories),
                    c.keptAside ? 2 : 1) << c.name;
     }
+}
+
+TEST (MidiMapFile, ANamedPipeInItsPlaceIsNotOpened)
+{
+    FreshMapFolder fresh;
+    ASSERT_TRUE (orlo::test::makeNamedPipe (mapFile()));
+    {
+        const orlo::test::HangGuard guard ("making a processor beside a named pipe", std::chrono::seconds (20));
+        OrloCandelProcessor p;
+        EXPECT_TRUE (p.midiMap->listLinks().empty());
+    }
+    mapFile().deleteFile();
 }
 
 TEST (MidiMapFile, ASaveThatCannotCompleteLeavesNoTrace)

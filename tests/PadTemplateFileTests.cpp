@@ -1,5 +1,7 @@
 #include "pad/PadTemplateFile.h"
 #include "processor/OrloCandelProcessor.h"
+#include "support/HangGuard.h"
+#include "support/NamedPipe.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +136,17 @@ TEST_F (TemplateFileTest, MissingAndMalformedFilesReadAsNoTemplates)
     ASSERT_TRUE (stray.copyFileTo (file));
     EXPECT_TRUE (readPadTemplates (file, &status).empty());
     EXPECT_EQ (status, TemplateFileStatus::unreadable);
+
+    // A named pipe where the file should be: read as unreadable, and a save puts a file in its place
+    // without keeping the pipe aside (copying it would wait for a writer for good).
+    ASSERT_TRUE (orlo::test::makeNamedPipe (file));
+    {
+        const orlo::test::HangGuard guard ("templates beside a named pipe", std::chrono::seconds (20));
+        EXPECT_TRUE (readPadTemplates (file, &status).empty());
+        EXPECT_EQ (status, TemplateFileStatus::unreadable);
+        ASSERT_TRUE (writePadTemplates (file, { sample ("AFTER THE PIPE", true) }));
+    }
+    EXPECT_EQ (readPadTemplates (file)[0].name, "AFTER THE PIPE");
 
     // A folder where the file should be.
     file.deleteFile();

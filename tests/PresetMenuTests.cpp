@@ -8,7 +8,9 @@
 #include "params/UpperCase.h"
 #include "processor/UserFolder.h"
 #include "support/FailingSync.h"
+#include "support/HangGuard.h"
 #include "support/MenuWalk.h"
+#include "support/NamedPipe.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -219,6 +221,14 @@ TEST (PresetFile, SaveThenLoadGivesTheSameValuesAsOneUndoStep)
     EXPECT_EQ (r.p.held.presetName, "Mine");
     EXPECT_EQ (r.p.getCurrentProgram(), 0);
     EXPECT_EQ (r.undoLabel(), "PRESET  Mine");
+
+    // A named pipe under a preset's name reads as no preset, at once.
+    ASSERT_TRUE (orlo::test::makeNamedPipe (r.file ("Pipe")));
+    {
+        const orlo::test::HangGuard guard ("loading a named pipe as a preset", std::chrono::seconds (20));
+        EXPECT_EQ (loadUserPreset (r.p, r.file ("Pipe")), juce::String());
+    }
+    r.file ("Pipe").deleteFile();
 
     // After a user preset ">" goes to factory preset 1.
     applyPresetStep (r.p, +1);

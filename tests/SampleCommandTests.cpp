@@ -1,7 +1,10 @@
 #include "menus/SampleCommands.h"
 #include "processor/Transactions.h"
 #include "processor/UserFolder.h"
+#include "support/HangGuard.h"
+#include "support/NamedPipe.h"
 #include "support/TestEnvironment.h"
+
 
 #include <gtest/gtest.h>
 
@@ -99,6 +102,17 @@ TEST (SampleCommands, TheChosenFileIsLoadedOrReported)
     EXPECT_TRUE (loadChosenSample (r.p, caf));
     EXPECT_EQ (r.lines[1], "LA VOZ  |  CHOIR.CAF IS NOT A SOUND CANDEL CAN READ");
     EXPECT_EQ (r.p.sample, loaded);
+
+    // A named pipe passes for a file; opening it would wait for a writer for good.
+    const auto pipe = scratchFolder().getChildFile ("Pipe.wav");
+    ASSERT_TRUE (orlo::test::makeNamedPipe (pipe));
+    {
+        const orlo::test::HangGuard guard ("choosing a named pipe", std::chrono::seconds (20));
+        loadChosenSample (r.p, pipe);
+    }
+    EXPECT_EQ (r.lines[2], "LA VOZ  |  PIPE.WAV IS NOT A SOUND CANDEL CAN READ");
+    EXPECT_EQ (r.p.sample, loaded);
+    pipe.deleteFile();
 }
 
 TEST (SampleCommands, EmptyIsOneUndoStepThatUndoBringsBack)

@@ -155,6 +155,32 @@ TEST (SampleLoad, BadFilesLeaveLaVozAsItWas)
 TEST (SampleLoad, HeadersAVoiceCannotUseAreRefusedAtOnce)
 {
     using orlo::test::DamagedAudio;
+    // An AIFF marker or comment list: its count, then that many 8-byte entries with empty texts.
+    auto comments = [] (int count, int held)
+    {
+        juce::MemoryOutputStream out;
+        out.writeShortBigEndian ((short) count);
+        out.writeRepeatedByte (0, (size_t) (8 * held));
+        return out.getMemoryBlock();
+    };
+    // The file with its FORM claiming to end 2 bytes into its last chunk's header.
+    auto shortForm = [] (juce::MemoryBlock file)
+    {
+        const auto last = (juce::uint32) file.getSize() - 8 - (4 + 8 * 2) - 4;
+        auto* b = static_cast<juce::uint8*> (file.getData());
+        for (int i = 0; i < 4; ++i)
+            b[4 + i] = (juce::uint8) (last >> (8 * (3 - i)));
+        return file;
+    };
+    // An AIFF category list: 4 bytes, then the tag, padded with zeros to the given size.
+    auto categories = [] (const char* tag, int size)
+    {
+        juce::MemoryOutputStream out;
+        out.writeRepeatedByte (0, 4);
+        out.write (tag, std::strlen (tag));
+        out.writeRepeatedByte (0, (size_t) size - std::strlen (tag));
+        return out.getMemoryBlock();
+    };
     struct Case { const char* name; juce::MemoryBlock bytes; bool loads; };
     const Case cases[] = {
         { "sane.aiff", DamagedAudio::aiff (2, 1000, 16, 44100, 4000), true },
@@ -164,16 +190,50 @@ TEST (SampleLoad, HeadersAVoiceCannotUseAreRefusedAtOnce)
         { "bits 4.aiff", DamagedAudio::aiff (1, 1000, 4, 44100, 2000, true), false },
         { "bits 12.aiff", DamagedAudio::aiff (2, 1000, 12, 44100, 3000), false },
         { "channels 65535.aiff", DamagedAudio::aiff (65535, 1000, 16, 44100, 2000, true), false },
+        // The readers copy frames through 5,760 bytes a pass: a larger frame makes passes of none.
         { "channels 3000.wav", DamagedAudio::wav (3000, 48000, 16, 600000), false },
-        { "channels 200.wav", DamagedAudio::wav (200, 48000, 8, 200 * 100), false },
+        { "channels 1441.wav", DamagedAudio::wav (1441, 48000, 32, 1441 * 4 * 65), false },
+        { "channels 1440.wav", DamagedAudio::wav (1440, 48000, 32, 1440 * 4 * 65), true },
+        { "channels 200.wav", DamagedAudio::wav (200, 48000, 8, 200 * 100), true },
         { "bits 12.wav", DamagedAudio::wav (1, 48000, 12, 1000), false },
         // Over 64 bits the reader takes the frame from the byte rate: here 6000 bytes per frame.
         { "byte rate.wav", DamagedAudio::wav (2000, 48000, 100, 600000, 1, 48000 * 6000), false },
+        // ... here 257 bytes for 64 channels, read as 32 bits each and one byte over; a negative rate
+        // traps the division; whole samples of every channel read as they are.
+        { "byte rate 257.wav", DamagedAudio::wav (64, 48000, 100, 257 * 100, 1, 48000 * 257), false },
+        { "byte rate trap.wav", DamagedAudio::wav (1, -1, 100, 400, 1, std::numeric_limits<int>::min()), false },
+        { "byte rate 4.wav", DamagedAudio::wav (2, 48000, 100, 400, 1, 48000 * 4), true },
         // JUCE's readers allocate a metadata chunk at its claimed size while they open the file.
         { "chunk beyond.wav", DamagedAudio::withChunk (DamagedAudio::wav (2, 48000, 16, 4000), "smpl", 0x06f56c1cu, 36), false },
         { "chunk beyond.aiff", DamagedAudio::withChunk (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "INST", 0x00f00000u, 20), false },
         { "odd chunks.wav", DamagedAudio::withChunk (DamagedAudio::withChunk (DamagedAudio::wav (2, 48000, 16, 4000), "LIST", 5, 5), "smpl", 36, 36), true },
         { "odd chunks.aiff", DamagedAudio::withChunk (DamagedAudio::withChunk (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "APPL", 5, 5), "INST", 20, 20), true },
+        // A trailing metadata chunk cut short by the end of the file: the sound before it is whole.
+        { "cut short.wav", DamagedAudio::withChunk (DamagedAudio::wav (2, 48000, 16, 4000), "smpl", 60, 36), true },
+        { "cut short.aiff", DamagedAudio::withChunk (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "INST", 20, 8), true },
+        { "cut short text.wav", DamagedAudio::withChunk (DamagedAudio::wav (2, 48000, 16, 4000), "iXML", 4000, 10), true },
+        // ... except a label list, whose entries the WAV reader would walk past the end for good.
+        { "cut short labels.wav", DamagedAudio::withLabels (DamagedAudio::wav (2, 48000, 16, 4000), "labl", 8, 2, 400), false },
+        // Label entries too short for their fields: the reader reads the rest of the file for each.
+        { "labels.wav", DamagedAudio::withLabels (DamagedAudio::wav (2, 48000, 16, 4000), "labl", 8, 20), true },
+        { "regions.wav", DamagedAudio::withLabels (DamagedAudio::wav (2, 48000, 16, 4000), "ltxt", 20, 20), true },
+        { "labels 0.wav", DamagedAudio::withLabels (DamagedAudio::wav (2, 48000, 16, 4000), "labl", 0, 2000), false },
+        { "notes 3.wav", DamagedAudio::withLabels (DamagedAudio::wav (2, 48000, 16, 4000), "note", 3, 2000), false },
+        { "regions 12.wav", DamagedAudio::withLabels (DamagedAudio::wav (2, 48000, 16, 4000), "ltxt", 12, 2000), false },
+        // Each label, marker or comment costs the readers about 10 microseconds, whatever its size.
+        { "labels 4096.wav", DamagedAudio::withLabels (DamagedAudio::wav (2, 48000, 16, 4000), "labl", 4, 4096), true },
+        { "labels 4097.wav", DamagedAudio::withLabels (DamagedAudio::wav (2, 48000, 16, 4000), "labl", 4, 4097), false },
+        // The reader reads a chunk whose header starts before the container's claimed end.
+        { "comments past the form.aiff", shortForm (DamagedAudio::withContent (DamagedAudio::aiff (2, 1000, 16, 44100, 4000, true), "COMT", comments (30000, 2))), false },
+        { "comments 4097.aiff", DamagedAudio::withContent (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "COMT", comments (4097, 4097)), false },
+        { "labels wrap.wav", DamagedAudio::withLabels (DamagedAudio::wav (2, 48000, 16, 4000), "labl", 0xffffffffu, 2000), false },
+        // Markers and comments: the AIFF reader reads as many as the count says, past their chunk.
+        { "comments.aiff", DamagedAudio::withContent (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "COMT", comments (2, 2)), true },
+        { "comments beyond.aiff", DamagedAudio::withContent (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "COMT", comments (30000, 2)), false },
+        { "markers beyond.aiff", DamagedAudio::withContent (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "MARK", comments (30000, 2)), false },
+        // Categories: the AIFF reader looks for a tag every 50 bytes and reads 3 bytes where it looks.
+        { "categories.aiff", DamagedAudio::withContent (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "cate", categories ("Bass", 50)), true },
+        { "categories cut.aiff", DamagedAudio::withContent (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "cate", categories ("Bass", 52)), false },
         { "rate 2 MHz.wav", DamagedAudio::wav (2, 2000000, 16, 4000), false },
         { "length beyond.aiff", DamagedAudio::aiff (2, 1 << 30, 16, 44100, 4000, true), false },
     };
@@ -196,6 +256,97 @@ TEST (SampleLoad, HeadersAVoiceCannotUseAreRefusedAtOnce)
         if (! c.loads)
             EXPECT_EQ (status.lines.joinIntoString ("\n"), "LA VOZ  |  " + file.getFileName().toUpperCase() + " IS NOT A SOUND CANDEL CAN READ");
     }
+}
+
+// A compressed header is believed only as far as the stream goes: a FLAC whose stream information
+// claims 768 kHz and a thousand frames per byte (millions) holds 4410 of them, and loads as those; one that claims more
+// frames than its bytes could hold is refused; a VBR MP3 without a header giving its length is read
+// to its end, not to the guess its first frame gives.
+TEST (SampleLoad, CompressedStreamsAreReadToWhereTheyEnd)
+{
+    using orlo::test::DamagedAudio;
+    juce::FlacAudioFormat flac;
+    const auto real = writeSine (flac, "real.flac", 44100.0, 4410, 2);
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (real.loadFileAsData (bytes));
+    const auto size = (juce::uint64) bytes.getSize();
+
+    OrloCandelProcessor p;
+    struct Case { const char* name; juce::MemoryBlock bytes; int frames; double rate; };
+    const Case cases[] = {
+        { "as it is.flac", DamagedAudio::flacClaiming (bytes, 44100, 4410), 4410, 44100.0 },
+        { "lying.flac", DamagedAudio::flacClaiming (bytes, 768000, size * 1000), 4410, 768000.0 },
+        { "at the bound.flac", DamagedAudio::flacClaiming (bytes, 44100, size * 1024), 4410, 44100.0 },
+        { "beyond the bound.flac", DamagedAudio::flacClaiming (bytes, 44100, size * 1024 + 1), 0, 0.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = scratch (c.name);
+        file.replaceWithData (c.bytes.getData(), c.bytes.getSize());
+        const auto s = orlo::candel::readSample (p.formatManager, file);
+        if (c.frames == 0)
+        {
+            EXPECT_EQ (s, nullptr);
+            continue;
+        }
+        ASSERT_NE (s, nullptr);
+        EXPECT_EQ (s->buffer.getNumSamples(), c.frames);
+        EXPECT_EQ (s->sampleRate, c.rate);
+        EXPECT_NEAR (s->peaks[255], 0.5f, 0.06f);
+    }
+
+    juce::WavAudioFormat wav;
+    const auto source = writeSine (wav, "for-vbr.wav", 44100.0, 132300, 1);
+    const auto mp3 = scratch ("vbr.mp3");
+    juce::ChildProcess lame;
+    // -t: no Xing or Info frame, so the reader can only guess the length from the first frame.
+    if (! lame.start (juce::StringArray { "lame", "--quiet", "-t", "-V", "2", source.getFullPathName(), mp3.getFullPathName() })
+        || (lame.waitForProcessToFinish (30000), ! mp3.existsAsFile()))
+        GTEST_SKIP() << "no lame encoder on this machine to make an MP3 fixture";
+    std::unique_ptr<juce::AudioFormatReader> reader (p.formatManager.createReaderFor (mp3));
+    ASSERT_NE (reader, nullptr);
+    const auto guess = reader->lengthInSamples;
+    reader.reset();
+    const auto s = orlo::candel::readSample (p.formatManager, mp3);
+    ASSERT_NE (s, nullptr);
+    // The decoder adds its delay and the encoder's padding, about two frames of 1152.
+    EXPECT_NEAR (s->buffer.getNumSamples(), 132300, 3500) << "the first frame guessed " << guess;
+    EXPECT_GT (std::abs (guess - 132300), 3500) << "the fixture no longer shows a wrong guess";
+}
+
+// Two channels of 2^26 float frames (512 MB) is the most LA VOZ holds: a longer file (a sparse 8-bit
+// WAV at 768 kHz, 87 seconds) is cut there, and the line says so.
+TEST (SampleLoad, ASampleLargerThanLaVozHoldsIsCutAndSaysSo)
+{
+    const auto file = scratch ("Long.wav");
+    const juce::int64 frames = orlo::candel::maxSampleFrames + 1000;
+    {
+        auto header = orlo::test::DamagedAudio::wav (1, 768000, 8, 0);
+        auto* b = static_cast<juce::uint8*> (header.getData());
+        for (int i = 0; i < 4; ++i)
+        {
+            b[4 + i] = (juce::uint8) ((36 + frames) >> (8 * i));
+            b[40 + i] = (juce::uint8) (frames >> (8 * i));
+        }
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        out.write (header.getData(), header.getSize());
+        ASSERT_TRUE (out.setPosition ((juce::int64) header.getSize() + frames - 1));
+        out.writeByte (0x40);
+    }
+    OrloCandelProcessor p;
+    Capture status;
+    status.attach (p);
+    p.loadSample (file);
+    ASSERT_NE (p.sample, nullptr);
+    EXPECT_EQ (p.sample->buffer.getNumSamples(), orlo::candel::maxSampleFrames);
+    EXPECT_EQ (status.lines.joinIntoString ("\n"), "LA VOZ  |  LONG  |  87.4 S  |  CUT TO THE 512 MB LA VOZ HOLDS  |  SET ROOT TO THE NOTE IT IS");
+    p.sample.reset();
+    p.undoManager.clearUndoHistory();
+    p.retiredSamples.clear();
+    file.deleteFile();
 }
 
 TEST (SampleLoad, NonFiniteValuesAreCleanedBeforeTheEngineSeesThem)

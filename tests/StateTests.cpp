@@ -1,7 +1,9 @@
 #include "processor/OrloCandelProcessor.h"
 #include "params/FactoryPresets.h"
 #include "processor/Transactions.h"
+#include "support/HangGuard.h"
 #include "support/Harness.h"
+#include "support/NamedPipe.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -266,23 +268,35 @@ TEST_F (State, SampleRules)
         writeSine ("choir.wav");
     }
     const auto gone = orlo::test::testHome().getChildFile ("state samples/choir gone.wav");
-    struct Refused { const char* what; juce::String path; juce::String named; };
+    const auto damaged = orlo::test::testHome().getChildFile ("state samples/choir damaged.wav");
+    damaged.replaceWithText ("RIFF and then words");
+    const auto pipe = orlo::test::testHome().getChildFile ("state samples/choir pipe.wav");
+    ASSERT_TRUE (orlo::test::makeNamedPipe (pipe));
+    // A file that is gone is missing; one that is there but no sound says so, as a load does.
+    const juce::String missing = " IS MISSING  |  LOAD IT AGAIN", unreadable = " IS NOT A SOUND CANDEL CAN READ";
+    struct Refused { const char* what; juce::String path; juce::String line; };
     const Refused refused[] = {
-        { "gone", gone.getFullPathName(), "CHOIR GONE.WAV" },
-        { "relative", "state samples/choir.wav", "CHOIR.WAV" },
-        { "a folder", wav.getParentDirectory().getFullPathName(), "STATE SAMPLES" },
-        { "a device", "/dev/zero", "ZERO" },
+        { "gone", gone.getFullPathName(), "CHOIR GONE.WAV" + missing },
+        { "relative", "state samples/choir.wav", "CHOIR.WAV" + missing },
+        { "a folder", wav.getParentDirectory().getFullPathName(), "STATE SAMPLES" + unreadable },
+        { "a device", "/dev/zero", "ZERO" + unreadable },
+        { "a named pipe", pipe.getFullPathName(), "CHOIR PIPE.WAV" + unreadable },
+        { "damaged", damaged.getFullPathName(), "CHOIR DAMAGED.WAV" + unreadable },
     };
     for (const auto& r : refused)
     {
         SCOPED_TRACE (r.what);
         auto p = withSample (wav);
-        restore (*p, stateNaming (r.path));
+        {
+            const orlo::test::HangGuard guard (std::string ("restoring ") + r.what, std::chrono::seconds (20));
+            restore (*p, stateNaming (r.path));
+        }
         EXPECT_EQ (p->sample, nullptr);
         ASSERT_EQ (lines.size(), 1);
-        EXPECT_EQ (lines[0], "LA VOZ  |  " + r.named + " IS MISSING  |  LOAD IT AGAIN");
+        EXPECT_EQ (lines[0], "LA VOZ  |  " + r.line);
         lines.clear();
     }
+    pipe.deleteFile();
 }
 
 TEST_F (State, BadBlocksChangeNothing)

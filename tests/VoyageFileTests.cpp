@@ -3,7 +3,9 @@
 #include "processor/OrloCandelProcessor.h"
 #include "processor/Transactions.h"
 #include "processor/UserFolder.h"
+#include "support/HangGuard.h"
 #include "support/MenuProbe.h"
+#include "support/NamedPipe.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -225,11 +227,14 @@ TEST_F (VoyageFileTest, DamagedValuesAreClampedOrIgnoredAndShoresFollowTheirInde
 
 TEST_F (VoyageFileTest, WhatIsNotAVoyageChangesNothing)
 {
-    // A preset file given the voyage extension, text that is not XML, a file that has gone.
+    // A preset file given the voyage extension, text that is not XML, a file that has gone, a named
+    // pipe (opening it would wait for good).
     const auto preset = voyagesFolder().getChildFile ("Preset.voyage");
     preset.getParentDirectory().createDirectory();
     processor.apvts.copyState().createXml()->writeTo (preset);
-    const juce::File files[] { preset, write ("Junk.voyage", "just words"), voyagesFolder().getChildFile ("Gone.voyage") };
+    const auto pipe = voyagesFolder().getChildFile ("Pipe.voyage");
+    ASSERT_TRUE (orlo::test::makeNamedPipe (pipe));
+    const juce::File files[] { preset, write ("Junk.voyage", "just words"), voyagesFolder().getChildFile ("Gone.voyage"), pipe };
 
     OrloCandelProcessor::Shores shores;
     shores[1] = shoreOf ("KEEP", 0.3f, 0.3f);
@@ -239,6 +244,7 @@ TEST_F (VoyageFileTest, WhatIsNotAVoyageChangesNothing)
     const int before = steps();
     for (const auto& f : files)
     {
+        const orlo::test::HangGuard guard ("loading " + f.getFileName().toStdString(), std::chrono::seconds (20));
         EXPECT_EQ (loadVoyageFile (processor, f), u8 ("BITÁCORA  |  THAT FILE IS NOT A VOYAGE")) << f.getFileName();
         EXPECT_EQ (steps(), before);
         EXPECT_EQ (processor.currentVoyageName(), "Mine");

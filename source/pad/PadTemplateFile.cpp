@@ -2,6 +2,7 @@
 #include "pad/PadEngine.h"
 #include "platform/KeptCopy.h"
 #include "platform/WholeFile.h"
+#include "platform/RegularFile.h"
 #include "platform/BoundedXml.h"
 
 #include <cstring>
@@ -90,7 +91,7 @@ bool writePadTemplates (const juce::File& file, const std::vector<PadTemplate>& 
     // The old file is kept aside only once the new one is safely written.
     return orlo::platform::replaceFileWithXml (file, *padTemplatesDocument (list), [&file]
     {
-        if (! file.existsAsFile())
+        if (! orlo::platform::isRegularFile (file))
             return true;
         TemplateFileStatus old;
         readPadTemplates (file, &old);

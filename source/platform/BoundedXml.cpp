@@ -1,8 +1,8 @@
 #include "platform/BoundedXml.h"
+#include "platform/RegularFile.h"
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <string_view>
 #include <unordered_set>
 
@@ -203,9 +203,7 @@ std::unique_ptr<juce::XmlElement> parseBoundedXml (const char* bytes, size_t siz
 
 std::unique_ptr<juce::XmlElement> parseBoundedXmlFile (const juce::File& file)
 {
-    std::error_code error;
-    if (! std::filesystem::is_regular_file (std::filesystem::u8path (file.getFullPathName().toRawUTF8()), error)
-        || file.getSize() > (juce::int64) maxXmlBytes)
+    if (! orlo::platform::isRegularFile (file) || file.getSize() > (juce::int64) maxXmlBytes)
         return {};
     juce::MemoryBlock bytes;
     if (! file.loadFileAsData (bytes))

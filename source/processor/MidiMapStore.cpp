@@ -2,10 +2,10 @@
 #include "params/UpperCase.h"
 #include "platform/BoundedXml.h"
 #include "platform/KeptCopy.h"
+#include "platform/RegularFile.h"
 #include "platform/WholeFile.h"
 
 #include <cmath>
-#include <filesystem>
 #include <limits>
 #include <utility>
 
@@ -70,9 +70,7 @@ juce::ValueTree storedMapIn (const juce::File& f)
 // A regular file with something in it that is no map: one a save must not simply replace.
 bool holdsSomethingElse (const juce::File& f)
 {
-    std::error_code error;
-    return std::filesystem::is_regular_file (std::filesystem::u8path (f.getFullPathName().toRawUTF8()), error)
-           && f.getSize() > 0 && ! storedMapIn (f).isValid();
+    return orlo::platform::isRegularFile (f) && f.getSize() > 0 && ! storedMapIn (f).isValid();
 }
 } // namespace
 

@@ -2,9 +2,9 @@
 #include "processor/SampleReader.h"
 #include "params/FactoryPresets.h"
 #include "platform/BoundedXml.h"
+#include "platform/RegularFile.h"
 #include "params/UpperCase.h"
 
-#include <filesystem>
 #include <set>
 
 namespace
@@ -73,13 +73,6 @@ void settleParametersOnStoredValues (const juce::ValueTree& root, juce::AudioPro
         if (std::abs (p->getValue() - normalised) > 1.0e-6f)
             p->setValueNotifyingHost (normalised);
     }
-}
-
-// A plain file, not a folder, a device or a pipe (reading /dev/zero or a FIFO would never end).
-bool isRegularFile (const juce::String& path)
-{
-    std::error_code error;
-    return std::filesystem::is_regular_file (std::filesystem::u8path (path.toRawUTF8()), error);
 }
 } // namespace
 
@@ -205,7 +198,7 @@ OrloCandelProcessor::RestoredSample OrloCandelProcessor::readRestoredSample (con
     }
     r.read = true;
     // Only an absolute path to a regular file is opened: a state from elsewhere may name anything.
-    if (juce::File::isAbsolutePath (path) && isRegularFile (path))
+    if (juce::File::isAbsolutePath (path) && orlo::platform::isRegularFile (juce::File (path)))
         r.loaded = orlo::candel::readSample (formatManager, juce::File (path));
     return r;
 }
@@ -227,8 +220,7 @@ void OrloCandelProcessor::installRestoredSample (RestoredSample restored)
 
     applySample (restored.loaded);
     if (restored.loaded == nullptr)
-        report ("LA VOZ  |  " + orlo::toUpper (juce::File::createFileWithoutCheckingPath (path).getFileName())
-                + " IS MISSING  |  LOAD IT AGAIN");
+        report (orlo::candel::unreadSampleLine (path));
 }
 
 std::optional<ValueArray> OrloCandelProcessor::readPresetFile (const juce::File& file) const

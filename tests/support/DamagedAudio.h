@@ -77,5 +77,54 @@ struct DamagedAudio
             size[bigEndian ? 3 - i : i] = (juce::uint8) (containerSize >> (8 * i));
         return block;
     }
+
+    // The file with a LIST chunk of type "adtl" at its end holding count entries of one type, each
+    // claiming the given length and holding that many bytes (none when it claims more than 64). A
+    // listClaim other than 0 is the size the LIST chunk claims in place of the bytes it holds.
+    static juce::MemoryBlock withLabels (const juce::MemoryBlock& file, const char* type, juce::uint32 length, int count,
+                                         juce::uint32 listClaim = 0)
+    {
+        juce::MemoryOutputStream list;
+        list.write ("adtl", 4);
+        for (int i = 0; i < count; ++i)
+        {
+            list.write (type, 4);
+            list.writeInt ((int) length);
+            if (length <= 64)
+                list.writeRepeatedByte ('a', (size_t) (length + (length & 1)));
+        }
+        auto block = withContent (file, "LIST", list.getMemoryBlock());
+        if (listClaim != 0)
+        {
+            auto* size = static_cast<juce::uint8*> (block.getData()) + file.getSize() + 4;
+            for (int i = 0; i < 4; ++i)
+                size[i] = (juce::uint8) (listClaim >> (8 * i));
+        }
+        return block;
+    }
+
+    // The file with one more chunk at its end holding these bytes; the container's size counts them.
+    static juce::MemoryBlock withContent (const juce::MemoryBlock& file, const char* id, const juce::MemoryBlock& content)
+    {
+        auto block = withChunk (file, id, (juce::uint32) content.getSize(), (int) content.getSize());
+        block.copyFrom (content.getData(), (int) (block.getSize() - content.getSize() - (content.getSize() & 1)), content.getSize());
+        return block;
+    }
+
+    // A FLAC file whose stream information claims another rate and frame count than it holds.
+    static juce::MemoryBlock flacClaiming (const juce::MemoryBlock& flac, juce::uint32 rate, juce::uint64 frames)
+    {
+        auto block = flac;
+        // After "fLaC", a block header and four block and frame sizes: 20 bits of rate, 3 of
+        // channels, 5 of sample size, 36 of frames.
+        auto* b = static_cast<juce::uint8*> (block.getData()) + 18;
+        juce::uint64 word = 0;
+        for (int i = 0; i < 8; ++i)
+            word = (word << 8) | b[i];
+        word = ((juce::uint64) (rate & 0xfffff) << 44) | (word & (0xffull << 36)) | (frames & 0xfffffffffull);
+        for (int i = 7; i >= 0; --i, word >>= 8)
+            b[i] = (juce::uint8) word;
+        return block;
+    }
 };
 } // namespace orlo::test
