@@ -222,11 +222,12 @@ TEST (PresetFile, SaveThenLoadGivesTheSameValuesAsOneUndoStep)
     EXPECT_EQ (r.p.getCurrentProgram(), 0);
     EXPECT_EQ (r.undoLabel(), "PRESET  Mine");
 
-    // A named pipe under a preset's name reads as no preset, at once.
+    // A named pipe under a preset's name reads as no preset, at once, and changes nothing.
     ASSERT_TRUE (orlo::test::makeNamedPipe (r.file ("Pipe")));
     {
         const orlo::test::HangGuard guard ("loading a named pipe as a preset", std::chrono::seconds (20));
-        EXPECT_EQ (loadUserPreset (r.p, r.file ("Pipe")), juce::String());
+        EXPECT_EQ (loadUserPreset (r.p, r.file ("Pipe")), "PRESET  |  PIPE.CANDEL IS NOT A PRESET CANDEL CAN READ");
+        EXPECT_EQ (r.p.held.presetName, "Mine");
     }
     r.file ("Pipe").deleteFile();
 
