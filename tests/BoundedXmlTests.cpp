@@ -112,6 +112,14 @@ TEST (BoundedXml, DeclarationsAndEntityReferencesAreRefused)
         { "<A>&#xD800;</A>", false },
         { "<A>&#x110000;</A>", false },
         { "<A>&#0000000000065;</A>", false },  // more digits than JUCE's parser reads
+        // A tag JUCE's parser gives up on: it reads what follows as text, and expands it there.
+        { "<R><A b<\"x\" c&#x", false },
+        { "<R><A b>&#x</A></R>", false },
+        { "<R><A b=c>&amp;</A></R>", false },
+        { "<R><A \"&#x\"/></R>", false },
+        { "<R><A b=\"1\"/ >&amp;</R>", false },
+        { "<R><>&#x</R>", false },
+        { "< R\n  b = \"1\"\tc='&amp;'  >x</R >", true },
         { "<A b=\"&amp;&lt;&gt;&quot;&apos;\">&#65;&#x41;&#xe9;&#1114111;&#000000000065;</A>", true },
         { "<!-- a & b, <!DOCTYPE --><A/>", true },
         { "<A><![CDATA[&e; <!DOCTYPE A>]]></A>", true },
@@ -141,6 +149,13 @@ TEST (BoundedXml, NestingStopsAtSixtyFourLevels)
     EXPECT_NE (orlo::parseBoundedXml (nested (64, "<E/>")), nullptr); // an empty element opens no level
     EXPECT_EQ (orlo::parseBoundedXml (nested (65)), nullptr);
     EXPECT_EQ (orlo::parseBoundedXml (nested (64, "<E a=\"/\">x</E>")), nullptr);
+
+    // Nesting hidden behind a tag JUCE's parser gives up on ("b" with no "="): it reads the elements
+    // that follow as children, as deep as they go.
+    juce::String hidden ("<R><A b<\"");
+    for (int i = 0; i < 100000; ++i)
+        hidden << "<B>";
+    EXPECT_EQ (orlo::parseBoundedXml (hidden), nullptr);
 }
 
 // JUCE pools every attribute and element name for the whole process, at a cost that grows with the

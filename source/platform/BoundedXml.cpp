@@ -57,6 +57,19 @@ bool isCharacterReference (juce::String::CharPointerType p)
     return digits > 0 && code > 0 && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff);
 }
 
+// p at the first character of a name: moves p past it and pools it, false when there is none or
+// the pool is full.
+bool readName (juce::String::CharPointerType& p, std::unordered_set<std::string_view>& names)
+{
+    if (! isNameChar (*p))
+        return false;
+    const auto* start = p.getAddress();
+    while (isNameChar (*p))
+        ++p;
+    names.emplace (start, (size_t) (p.getAddress() - start));
+    return (int) names.size() <= maxXmlNames;
+}
+
 // One pass over the text that stops at the first thing refused: nesting deeper than maxXmlDepth,
 // more attributes or distinct names than the bounds, a declaration, or an "&" that starts no
 // character reference. Comments, CDATA sections and processing instructions are passed over as
@@ -92,41 +105,45 @@ bool isWithinBounds (const juce::String& text)
         }
         else
         {
-            // An opening tag: its name, then the names of its attributes, up to its end outside
-            // quoted values.
-            juce::juce_wchar quote = 0, last = 0;
-            bool tagName = true;
-            for (++p; ! p.isEmpty(); ++p)
+            // An opening tag, read as JUCE's parser reads one: a name, then name="value" pairs, up to
+            // ">" or "/>". Anything else in a tag is refused rather than passed on: JUCE's parser
+            // gives up on the tag there and reads the rest as text and elements, out of step with
+            // this scan (a quote it never opened could hide deep nesting or a broken reference).
+            ++p;
+            p.incrementToEndOfWhitespace();
+            if (! readName (p, names))
+                return false;
+            bool empty = false;
+            for (;;)
             {
-                const auto t = *p;
-                if (quote != 0)
+                p.incrementToEndOfWhitespace();
+                if (*p == '/' && p[1] == '>')
                 {
-                    if (t == quote)
-                        quote = 0;
-                    else if (t == '&' && ! isCharacterReference (p))
-                        return false;
-                }
-                else if (t == '"' || t == '\'')
-                    quote = t;
-                else if (t == '>')
+                    p += 2;
+                    empty = true;
                     break;
-                else if (isNameChar (t))
-                {
-                    const auto* start = p.getAddress();
-                    while (isNameChar (p[1]))
-                        ++p;
-                    if (! tagName && ++attributes > maxXmlAttributes)
-                        return false;
-                    tagName = false;
-                    names.emplace (start, (size_t) ((p + 1).getAddress() - start));
-                    if ((int) names.size() > maxXmlNames)
-                        return false;
                 }
-                last = t;
-            }
-            if (! p.isEmpty())
+                if (*p == '>')
+                {
+                    ++p;
+                    break;
+                }
+                if (! readName (p, names) || ++attributes > maxXmlAttributes)
+                    return false;
+                p.incrementToEndOfWhitespace();
+                if (*p != '=')
+                    return false;
                 ++p;
-            if (last != '/' && ++depth > maxXmlDepth)
+                p.incrementToEndOfWhitespace();
+                const auto quote = *p;
+                if (quote != '"' && quote != '\'')
+                    return false;
+                for (++p; *p != quote; ++p)
+                    if (p.isEmpty() || (*p == '&' && ! isCharacterReference (p)))
+                        return false;
+                ++p;
+            }
+            if (! empty && ++depth > maxXmlDepth)
                 return false;
         }
     }
