@@ -137,10 +137,13 @@ TEST_F (OnScreenEditor, AnEditorInAnUnmappedHostWindowDoesNoWork)
 }
 
 // The host shows its window again: the X server's word of it brings the first frame at once, not
-// at the hidden window's next look (which comes 250 ms after the tick that found it hidden).
+// the hidden window's next look. The look is made a minute long here, so a frame within the
+// deadline can only come from that word, however slow the machine.
 TEST_F (OnScreenEditor, AWindowShownAgainDrawsItsFirstFrameAtOnce)
 {
     open();
+    constexpr int look = 60000;
+    editor->setHiddenLookInterval (look);
     juce::Component hostWindow;
     showInHostWindow (hostWindow);
     auto& pane = control<WindowView> (orlo::candel::ui::control::windowView).pane;
@@ -155,7 +158,7 @@ TEST_F (OnScreenEditor, AWindowShownAgainDrawsItsFirstFrameAtOnce)
         const auto start = juce::Time::getMillisecondCounterHiRes();
         while (! condition())
         {
-            if (juce::Time::getMillisecondCounterHiRes() - start > 5000.0)
+            if (juce::Time::getMillisecondCounterHiRes() - start > 20000.0)
                 return -1.0;
             orlo::test::pumpMessages (1);
         }
@@ -166,13 +169,12 @@ TEST_F (OnScreenEditor, AWindowShownAgainDrawsItsFirstFrameAtOnce)
         XUnmapWindow (display, host);
         XSync (display, False);
         // The tick that finds it hidden starts the slow look: the window is shown again right then.
-        ASSERT_GE (msUntil ([&] { return editor->getTickInterval() == 250; }), 0.0);
+        ASSERT_GE (msUntil ([&] { return editor->getTickInterval() == look; }), 0.0);
         const int frames = pane.frameCount;
         XMapWindow (display, host);
         XSync (display, False);
         const double ms = msUntil ([&] { return pane.frameCount > frames; });
-        ASSERT_GE (ms, 0.0) << "no frame once shown again";
-        EXPECT_LT (ms, 150.0) << "round " << round;
+        ASSERT_GE (ms, 0.0) << "no frame once shown again: the map went unheard, round " << round;
         EXPECT_EQ (editor->getTickInterval(), 33) << "round " << round;
     }
     XCloseDisplay (display);

@@ -155,6 +155,9 @@ public:
     // Runs one tick of the 33 ms timer now, as the timer would; the period the timer runs at.
     void runTimerTick() { timerCallback(); }
     int getTickInterval() const { return getTimerInterval(); }
+    // The slower look while nobody can see the window. Tests make it long, to tell a frame brought by
+    // the X server's word that the window is mapped again from one the look brings.
+    void setHiddenLookInterval (int ms) noexcept { hiddenTickMs = ms; }
 
     // The reader every tick reads through; tests give it their own clock.
     orlo::candel::ui::EngineReader& getEngineReader() noexcept { return engine; }
@@ -216,7 +219,8 @@ private:
     // The tick's steps, in their order (EditorTimer.cpp).
     void timerCallback() override;
     // The tick's period, and the slower look while nobody can see the window.
-    static constexpr int tickMs = 33, hiddenTickMs = 250;
+    static constexpr int tickMs = 33;
+    int hiddenTickMs = 250;
     orlo::candel::ui::TickReading readPublished() const;
     void serveRandomRequestUnseen();
     bool shownInWindow (const juce::Component&) const;
