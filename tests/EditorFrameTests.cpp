@@ -446,8 +446,12 @@ TEST_F (EditorFrame, AGestureThatChangedNothingLeavesTheHistoryAsItWas)
                 tickTreeTimer (*processor);
                 if (gesture == savedMidway)
                 {
-                    juce::MemoryBlock saved; // the host's save writes the tree with what the drag holds
+                    juce::MemoryBlock saved; // the host's save holds what the drag holds
                     processor->getStateInformation (saved);
+                    OrloCandelProcessor other;
+                    other.setStateInformation (saved.getData(), (int) saved.getSize());
+                    EXPECT_FLOAT_EQ (other.params[(size_t) pid::vozLevel]->convertFrom0to1 (other.params[(size_t) pid::vozLevel]->getValue()),
+                                     value (pid::vozLevel));
                 }
                 drag (voz, { 0.0f, 0.0f });
             }
@@ -455,12 +459,9 @@ TEST_F (EditorFrame, AGestureThatChangedNothingLeavesTheHistoryAsItWas)
             pumpMessages (400); // and the late report
             EXPECT_FLOAT_EQ (value (pid::vozLevel), start);
 
-            auto undoNow = processor->undoManager.getUndoDescriptions();
+            const auto undoNow = processor->undoManager.getUndoDescriptions();
             EXPECT_EQ (processor->undoManager.getRedoDescriptions().joinIntoString ("|"), redoBefore.joinIntoString ("|"));
-            // What a save midway recorded may stay as a step of its own, "CHANGE", rather than bring
-            // back what was dropped.
-            if (gesture == savedMidway && undoNow.size() == undoBefore.size() + 1 && unstampTransaction (undoNow[0]) == "CHANGE")
-                undoNow.remove (0);
+            // A save midway leaves the tree alone, so it records nothing into the step either.
             EXPECT_EQ (undoNow.joinIntoString ("|"), undoBefore.joinIntoString ("|"));
 
             editor->redo();

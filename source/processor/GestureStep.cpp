@@ -20,6 +20,7 @@ GestureStep::GestureStep (OrloCandelProcessor& p) : processor (p) {}
 
 GestureStep::~GestureStep()
 {
+    const juce::ScopedLock hostIdle (processor.hostCalls());
     holdRecording (false);
 }
 
@@ -42,9 +43,6 @@ void GestureStep::open (const juce::String& stampedName)
     normalisedAtOpen.resize ((size_t) all.size());
     for (int i = 0; i < all.size(); ++i)
         normalisedAtOpen[(size_t) i] = all[i]->getValue();
-    undoStepsAtOpen = undo.getUndoDescriptions().size();
-    redoStepsAtOpen = undo.getRedoDescriptions().size();
-    restoresAtOpen = processor.restoresSoFar();
     nameAtOpen = stampedName;
     undo.beginNewTransaction (stampedName);
     holdRecording (true);
@@ -104,15 +102,8 @@ bool GestureStep::close()
     const bool own = name.isEmpty() || name == nameAtOpen;
     if (! own)
         return false; // a command or another view named it
-    if (changed)
-        return name.isEmpty();
-
-    // Recorded, yet nothing changed (something wrote the tree while the step was open). JUCE's
-    // take-out is sound only when this step's first action stashed the redo list it found.
-    const bool ownStash = redoStepsAtOpen > 0 && restoresAtOpen == processor.restoresSoFar()
-                          && undo.getUndoDescriptions().size() == undoStepsAtOpen + 1;
-    if (! ownStash)
-        return name.isEmpty(); // kept: better a step too many than old ones back
-    undo.undoCurrentTransactionOnly();
-    return false;
+    // Recorded, yet nothing changed: something wrote the tree and wrote it back while the step was
+    // open. The step stays (named "CHANGE" by its caller): JUCE's only way to take a recorded step
+    // out puts back redo steps that newer ones had dropped.
+    return name.isEmpty();
 }

@@ -7,13 +7,13 @@ class OrloCandelProcessor;
 
 // One undo step around a gesture of the window (a press and its release, a drag, a wheel run): it
 // takes what the parameters and the recorded trees hold at the start, and at the end tells whether
-// the step changed anything. JUCE's tree copies parameter values into the undo history from its own
-// timer; that timer waits while a step is open, so a knob dragged away and back records nothing.
-// A step that recorded actions and still changed nothing must not be undone through JUCE's
-// undoCurrentTransactionOnly unless its redo list was taken into JUCE's stash by this very step:
-// the stash is cleared only when something new is stashed, and a restore leaves it, so otherwise it
-// would bring back redo steps that a newer step had dropped. Both calls take the host-call lock, as
-// a restore on the host's thread replaces the history. Message thread only.
+// the step changed anything. A step that changed nothing must leave the history exactly as it was,
+// and JUCE's undoCurrentTransactionOnly cannot take a recorded step out without bringing back redo
+// steps that newer ones had dropped. So nothing is recorded unless something changes: JUCE's tree
+// copies parameter values into the undo history from its own timer, which waits while a step is
+// open; a host's save meanwhile leaves the tree alone; and a knob back where it began is put there
+// exactly before the step ends. Both calls take the host-call lock, as a restore on the host's
+// thread replaces the history. Message thread only.
 class GestureStep
 {
 public:
@@ -42,9 +42,6 @@ private:
     OrloCandelProcessor& processor;
     std::vector<float> normalisedAtOpen;
     juce::ValueTree treesAtOpen;
-    int undoStepsAtOpen = 0;
-    int redoStepsAtOpen = 0;
-    int restoresAtOpen = 0;
     juce::String nameAtOpen;
     bool holding = false;
 

@@ -165,11 +165,9 @@ public:
     // records parameter changes only from that 10 Hz timer).
     void flushParametersIntoUndo();
     // Holds the tree's own timer, which copies parameter values into the undo history, while a
-    // gesture of the window is open (held counts; the timer runs again when the last lets go).
+    // gesture of the window is open (held counts; the timer runs again when the last lets go). A
+    // state saved meanwhile is taken from the parameters without writing the tree.
     void holdParameterRecording (bool hold);
-    // How many restores have replaced the state (and cleared the undo history); read under the
-    // host-call lock.
-    int restoresSoFar() const noexcept { return restores; }
 
     // Runs one tick of the 100 ms timer now, as the timer itself would.
     void runTimerTick() { timerCallback(); }
@@ -253,8 +251,7 @@ private:
     // Host calls (state, program change) may come on a thread other than the message thread; they and
     // the message-thread operations that touch the same members take this lock. Never the audio thread.
     juce::CriticalSection hostCallLock;
-    int restores = 0;
-    int recordingHolds = 0;
+    int recordingHolds = 0; // written and read under hostCallLock
     void timerCallback() override;
 
     // Audio thread: the host's events that pass the MIDI settings' channel filter, run through the

@@ -79,7 +79,15 @@ void settleParametersOnStoredValues (const juce::ValueTree& root, juce::AudioPro
 juce::ValueTree OrloCandelProcessor::captureState()
 {
     const juce::ScopedLock sl (hostCallLock);
-    auto state = apvts.copyState();
+    auto state = apvts.state.createCopy();
+    if (recordingHolds == 0)
+        state = apvts.copyState();
+    else
+        // A window gesture is open: what a flush wrote into the tree now would be recorded into the
+        // gesture's step, so the copy takes the parameters' values instead.
+        for (auto child : state)
+            if (auto* value = apvts.getRawParameterValue (child.getProperty ("id").toString()))
+                child.setProperty ("value", value->load(), nullptr);
     // Whatever attributes a restored root carried, a saved one holds exactly these three.
     state.removeAllProperties (nullptr);
     state.setProperty ("presetName", held.presetName, nullptr);
@@ -182,7 +190,6 @@ void OrloCandelProcessor::restoreUnderLock (juce::ValueTree& root, const juce::V
     applyShores (readShores (vaiven));
 
     undoManager.clearUndoHistory();
-    ++restores;
 }
 
 OrloCandelProcessor::RestoredSample OrloCandelProcessor::readRestoredSample (const juce::String& path)
