@@ -25,13 +25,7 @@ Panel::Panel (Engine& e, Style style, LearnFn learn, StatusFn status)
     modeButton.setTooltip ("AXES: X, Y, Z and W each move one control.  CORNERS: W X Y Z are four corners; the dot blends them");
     modeButton.onClick = [this] { flipSwitch ("corners", engine.cornersMode()); };
     holdButton.setTooltip ("HOLD off: let go and the controls spring back.  On: they stay where you leave them");
-    holdButton.onClick = [this]
-    {
-        beginStep();
-        engine.setHold (! engine.holdOn());
-        endStep ({});
-        refresh();
-    };
+    holdButton.onClick = [this] { switchAsOneStep ([this] { engine.setHold (! engine.holdOn()); }); };
     resetButton.setTooltip ("RESET: the dot back to the middle, Z and W to their defaults, DRIVE off (the targets stay; UNDO takes it back)");
     resetButton.onClick = [this] { resetPad(); };
     templatesButton.setTooltip ("TEMPLATES: ready-made pad setups, and yours (SAVE THIS PAD AS A TEMPLATE)");
@@ -45,13 +39,7 @@ Panel::Panel (Engine& e, Style style, LearnFn learn, StatusFn status)
             onClose();
     };
     driveButton.setTooltip ("DRIVE: the dot moves by itself in a shape, in time with the song. Touch the pad: your hand takes over; let go and the drive carries on from there");
-    driveButton.onClick = [this]
-    {
-        beginStep();
-        engine.setDrive (! engine.driveOn());
-        endStep ({});
-        refresh();
-    };
+    driveButton.onClick = [this] { switchAsOneStep ([this] { engine.setDrive (! engine.driveOn()); }); };
     shapeButton.setTooltip ("The shape the dot draws: CIRCLE, FIGURE 8, SWEEP, BOUNCE, SQUARE (corner to corner), DRIFT (wanders)");
     shapeButton.onClick = [this]
     {
@@ -196,22 +184,22 @@ void Panel::report (const juce::String& text)
 //==============================================================================
 void Panel::flipSwitch (const juce::Identifier& key, bool current)
 {
-    beginStep();
-    engine.endGrab();
-    engine.setPadProperty (key, ! current);
-    endStep ({});
-    refresh();
+    switchAsOneStep ([&]
+    {
+        engine.endGrab();
+        engine.setPadProperty (key, ! current);
+    });
 }
 
 void Panel::flipCornerSign (int slot)
 {
-    beginStep();
-    // A changed direction is no longer the template it came from.
-    engine.setPadProperty ("template", juce::String());
-    engine.endGrab();
-    engine.setPadProperty (juce::String ("d") + juce::String (slot), ! engine.cornerDown (slot));
-    endStep ({});
-    refresh();
+    switchAsOneStep ([&]
+    {
+        // A changed direction is no longer the template it came from.
+        engine.setPadProperty ("template", juce::String());
+        engine.endGrab();
+        engine.setPadProperty (juce::String ("d") + juce::String (slot), ! engine.cornerDown (slot));
+    });
 }
 
 void Panel::resetPad()

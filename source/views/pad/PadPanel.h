@@ -121,6 +121,8 @@ private:
     void releaseDot();
     void beginStep();
     void endStep (const juce::String& name);
+    // A switch of the pad's settings as one step of its own, then the panel shows it.
+    void switchAsOneStep (const std::function<void()>& change);
     // Moves an axis as one change for the host (the pointer holding the dot has its gesture open).
     void writeAxisAsOneChange (int axis, float normalised);
     void setFromPoint (juce::Point<float> position);

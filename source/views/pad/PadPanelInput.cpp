@@ -50,6 +50,14 @@ void Panel::endStep (const juce::String& name)
         onGestureEnd (name);
 }
 
+void Panel::switchAsOneStep (const std::function<void()>& change)
+{
+    beginStep();
+    change();
+    endStep ({});
+    refresh();
+}
+
 void Panel::writeAxisAsOneChange (int axis, float normalised)
 {
     auto* p = engine.axes[(size_t) axis];
