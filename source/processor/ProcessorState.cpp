@@ -2,7 +2,6 @@
 #include "processor/SampleReader.h"
 #include "params/FactoryPresets.h"
 #include "platform/BoundedXml.h"
-#include "platform/RegularFile.h"
 #include "params/UpperCase.h"
 
 #include <set>
@@ -204,8 +203,9 @@ OrloCandelProcessor::RestoredSample OrloCandelProcessor::readRestoredSample (con
             return r;
     }
     r.read = true;
-    // Only an absolute path to a regular file is opened: a state from elsewhere may name anything.
-    if (juce::File::isAbsolutePath (path) && orlo::platform::isRegularFile (juce::File (path)))
+    // Only an absolute path is opened (the reader takes regular files alone): a state from elsewhere
+    // may name anything.
+    if (juce::File::isAbsolutePath (path))
         r.loaded = orlo::candel::readSample (formatManager, juce::File (path));
     return r;
 }
