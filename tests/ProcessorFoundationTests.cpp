@@ -213,6 +213,17 @@ TEST (UpperCase, AccentedLettersWithoutTheLocale)
     };
     for (auto [in, out] : cases)
         EXPECT_EQ (orlo::toUpper (juce::String::fromUTF8 (in)).toStdString(), std::string (out)) << in;
+
+    // A long name is made in one go, not a character at a time (each step of that walked and
+    // copied the whole text so far: a 1.6 MB path took half a minute).
+    const auto longName = juce::String::repeatedString (juce::String::fromUTF8 ("d\xc3\xad" "a "), 20000);
+    juce::String upper;
+    {
+        const orlo::test::ScopedAllocationCount count;
+        upper = orlo::toUpper (longName);
+        EXPECT_LE (count.allocations(), 4u);
+    }
+    EXPECT_EQ (upper, juce::String::repeatedString (juce::String::fromUTF8 ("D\xc3\x8d" "A "), 20000));
 }
 
 TEST (SineTable, BuiltOnceAcrossThreads)

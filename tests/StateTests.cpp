@@ -1,5 +1,6 @@
 #include "processor/OrloCandelProcessor.h"
 #include "params/FactoryPresets.h"
+#include "params/UpperCase.h"
 #include "processor/Transactions.h"
 #include "support/HangGuard.h"
 #include "support/Harness.h"
@@ -546,4 +547,64 @@ TEST (PresetFiles, ReadingRules)
     ASSERT_TRUE (back.has_value());
     for (int i = 0; i < numParams; ++i)
         EXPECT_NEAR ((*back)[(size_t) i], plain (p, i), 1e-4f * (1.0f + std::abs (plain (p, i)))) << i;
+}
+
+// Names a state or a voyage hands over are kept no longer than a name can usefully be, and a shore
+// reads no more tokens than it can mean: a hostile one is not held, shown and saved at every turn.
+TEST_F (State, NamesAndShoreValuesAreBounded)
+{
+    const auto longName = juce::String::repeatedString ("n", 1000000);
+    OrloCandelProcessor src;
+    // Tokens past the bound are not read, whatever they say.
+    const auto values = juce::String::repeatedString ("x=1 ", 4 * numParams) + "form=0.75";
+    const auto block = editedState (src, [&] (juce::XmlElement& x)
+    {
+        x.setAttribute ("presetName", longName);
+        auto* vaiven = x.getChildByName ("VAIVEN");
+        vaiven->setAttribute ("voyage", longName);
+        auto* shore = vaiven->createNewChildElement ("SHORE");
+        shore->setAttribute ("index", 2);
+        shore->setAttribute ("name", longName);
+        shore->setAttribute ("values", values);
+        auto* near = vaiven->createNewChildElement ("SHORE");
+        near->setAttribute ("index", 3);
+        near->setAttribute ("values", juce::String::repeatedString ("x=1 ", 4 * numParams - 1) + "form=0.75");
+        x.getChildByName ("SAMPLE")->setAttribute ("file", "/" + longName + "/choir.wav");
+    });
+    OrloCandelProcessor p;
+    juce::StringArray lines;
+    p.onStatus = [&] (const juce::String& s) { lines.add (s); };
+    restore (p, block);
+    EXPECT_EQ (p.held.presetName, longName.substring (0, orlo::maxNameLength));
+    EXPECT_EQ (p.currentVoyageName(), longName.substring (0, orlo::maxNameLength));
+    ASSERT_TRUE (p.getShores()[2].has_value());
+    EXPECT_EQ (p.getShores()[2]->name, longName.substring (0, orlo::maxNameLength));
+    EXPECT_EQ (p.getShores()[2]->values[pid::form], paramDefaults()[pid::form]);
+    ASSERT_TRUE (p.getShores()[3].has_value());
+    EXPECT_EQ (p.getShores()[3]->values[pid::form], 0.75f);
+    // A path longer than the system opens names no file: said missing, by its name, and not kept.
+    EXPECT_EQ (p.sample, nullptr);
+    ASSERT_EQ (lines.size(), 1);
+    EXPECT_EQ (lines[0], "LA VOZ  |  CHOIR.WAV IS MISSING  |  LOAD IT AGAIN");
+    EXPECT_LT (saved (p).getSize(), 20000u);
+}
+
+// The restore skipped its read because the window's sample came from the named file; the window
+// replaced it before the restore took the lock: the file is read then, not reported missing.
+TEST_F (State, ASampleReplacedBeforeTheInstallIsReadAgain)
+{
+    const auto wav = writeSine ("choir.wav");
+    const auto other = writeSine ("other.wav");
+    OrloCandelProcessor p;
+    juce::StringArray lines;
+    p.onStatus = [&] (const juce::String& s) { lines.add (s); };
+    p.loadSample (wav);
+    auto restored = p.readRestoredSample (wav.getFullPathName());
+    EXPECT_FALSE (restored.read);
+    p.loadSample (other);
+    lines.clear();
+    p.installRestoredSample (std::move (restored));
+    ASSERT_NE (p.sample, nullptr);
+    EXPECT_EQ (p.sample->path, wav.getFullPathName());
+    EXPECT_TRUE (lines.isEmpty()) << lines.joinIntoString ("\n");
 }

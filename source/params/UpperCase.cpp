@@ -1,5 +1,7 @@
 #include "params/UpperCase.h"
 
+#include <vector>
+
 namespace orlo
 {
 namespace
@@ -28,10 +30,18 @@ juce::juce_wchar upperOf (juce::juce_wchar c) noexcept
 
 juce::String toUpper (const juce::String& text)
 {
-    juce::String out;
-    out.preallocateBytes (text.getNumBytesAsUTF8() + 8);
+    // Built as UTF-32 in one buffer and converted once: appending to a String moves the whole text
+    // at each step, which made a long name cost the square of its length.
+    std::vector<juce::juce_wchar> out;
+    out.reserve ((size_t) text.length() + 1);
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
-        out += juce::String::charToString (upperOf (p.getAndAdvance()));
-    return out;
+        out.push_back (upperOf (p.getAndAdvance()));
+    out.push_back (0);
+    return juce::String (juce::CharPointer_UTF32 (out.data()));
+}
+
+juce::String boundedName (const juce::String& name)
+{
+    return name.length() > maxNameLength ? name.substring (0, maxNameLength) : name;
 }
 } // namespace orlo

@@ -1,5 +1,6 @@
 #include "processor/OrloCandelProcessor.h"
 #include "processor/Transactions.h"
+#include "params/UpperCase.h"
 
 #include <locale>
 #include <sstream>
@@ -8,6 +9,10 @@ namespace
 {
 constexpr int firstUnwrittenParam = pid::hold;   // 41 to 53: HOLD and the VAIVÉN controls never travel
 constexpr int lastUnwrittenParam = pid::mixLock;
+
+// A written shore holds one token for each knob that travels; one edited by hand may repeat some.
+// Tokens past this many are not read.
+constexpr int maxShoreTokens = 4 * numParams;
 
 // A plain value as a default-formatted stream writes a double in the classic locale (0.5, 440,
 // 1e-05), whatever locale the host process runs in.
@@ -82,14 +87,23 @@ OrloCandelProcessor::Shores OrloCandelProcessor::readShores (const juce::ValueTr
             continue;
 
         Shore shore;
-        shore.name = child.getProperty ("name").toString();
+        shore.name = orlo::boundedName (child.getProperty ("name").toString());
         shore.values = paramDefaults();
 
-        const auto tokens = juce::StringArray::fromTokens (child.getProperty ("values").toString(), " ", "");
-        for (const auto& token : tokens)
+        // Read in place, and no further than a shore can mean: ten million tokens, each looked up
+        // through the whole table, took seconds and most of a gigabyte.
+        const auto text = child.getProperty ("values").toString();
+        auto p = text.getCharPointer();
+        for (int n = 0; n < maxShoreTokens; ++n)
         {
-            if (token.isEmpty())
-                continue;
+            while (*p == ' ')
+                ++p;
+            if (p.isEmpty())
+                break;
+            const auto start = p;
+            while (! p.isEmpty() && *p != ' ')
+                ++p;
+            const juce::String token (start, p);
             const int i = paramIndexOf (token.upToFirstOccurrenceOf ("=", false, false));
             if (i < 0)
                 continue;

@@ -4,6 +4,7 @@
 #include "platform/BoundedXml.h"
 #include "params/UpperCase.h"
 
+#include <climits>
 #include <set>
 
 namespace
@@ -174,7 +175,7 @@ void OrloCandelProcessor::restoreUnderLock (juce::ValueTree& root, const juce::V
 
     if (root.hasType (apvts.state.getType()))
     {
-        held.presetName = root.getProperty ("presetName", "INIT").toString();
+        held.presetName = orlo::boundedName (root.getProperty ("presetName", "INIT").toString());
         held.program = juce::jlimit (0, (int) factoryPresets().size() - 1, (int) root.getProperty ("factory", 0));
         sanitiseParameterEntries (root, apvts);
         apvts.replaceState (root);
@@ -185,7 +186,7 @@ void OrloCandelProcessor::restoreUnderLock (juce::ValueTree& root, const juce::V
     if (midiMapTree.isValid())
         midiMap->fromValueTree (midiMapTree, false);
 
-    voyageName = vaiven.getProperty ("voyage").toString();
+    voyageName = orlo::boundedName (vaiven.getProperty ("voyage").toString());
     applyShores (readShores (vaiven));
 
     undoManager.clearUndoHistory();
@@ -204,8 +205,10 @@ OrloCandelProcessor::RestoredSample OrloCandelProcessor::readRestoredSample (con
     }
     r.read = true;
     // Only an absolute path is opened (the reader takes regular files alone): a state from elsewhere
-    // may name anything.
-    if (juce::File::isAbsolutePath (path))
+    // may name anything. A path longer than the system opens names no file; it is not kept.
+    if (path.getNumBytesAsUTF8() >= PATH_MAX)
+        r.path = orlo::boundedName (juce::File::createFileWithoutCheckingPath (path).getFileName());
+    else if (juce::File::isAbsolutePath (path))
         r.loaded = orlo::candel::readSample (formatManager, juce::File (path));
     return r;
 }
