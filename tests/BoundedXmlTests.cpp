@@ -109,8 +109,8 @@ TEST (BoundedXml, DeclarationsAndEntityReferencesAreRefused)
         { "<A>&#x", false },                   // JUCE's parser reads past the end of this text
         { "<A>&#1a;</A>", false },
         { "<A>&#0;</A>", false },
-        { "<A>&#xD800;</A>", false },
-        { "<A>&#x110000;</A>", false },
+        { "<A>&#x200000;</A>", false },        // past what a string holds
+        { "<A>&#2097152;</A>", false },
         { "<A>&#0000000000065;</A>", false },  // more digits than JUCE's parser reads
         // A tag JUCE's parser gives up on: it reads what follows as text, and expands it there.
         { "<R><A b<\"x\" c&#x", false },
@@ -121,6 +121,8 @@ TEST (BoundedXml, DeclarationsAndEntityReferencesAreRefused)
         { "<R><>&#x</R>", false },
         { "< R\n  b = \"1\"\tc='&amp;'  >x</R >", true },
         { "<A b=\"&amp;&lt;&gt;&quot;&apos;\">&#65;&#x41;&#xe9;&#1114111;&#000000000065;</A>", true },
+        // What JUCE writes for a file name that is not UTF-8: surrogates and characters past U+10FFFF.
+        { "<A b=\"&#55423;&#xD800;&#1114112;&#2097151;\">&#xdfff;</A>", true },
         { "<!-- a & b, <!DOCTYPE --><A/>", true },
         { "<A><![CDATA[&e; <!DOCTYPE A>]]></A>", true },
         { "<A></A>", true },
@@ -149,6 +151,8 @@ TEST (BoundedXml, NestingStopsAtSixtyFourLevels)
     EXPECT_NE (orlo::parseBoundedXml (nested (64, "<E/>")), nullptr); // an empty element opens no level
     EXPECT_EQ (orlo::parseBoundedXml (nested (65)), nullptr);
     EXPECT_EQ (orlo::parseBoundedXml (nested (64, "<E a=\"/\">x</E>")), nullptr);
+    // A closing tag gives its level back: siblings side by side are one level, however many.
+    EXPECT_NE (orlo::parseBoundedXml ("<R>" + juce::String::repeatedString ("<E>x</E>", 100) + "</R>"), nullptr);
 
     // Nesting hidden behind a tag JUCE's parser gives up on ("b" with no "="): it reads the elements
     // that follow as children, as deep as they go.
@@ -294,6 +298,107 @@ TEST (BoundedXml, AFileOverTheSizeBoundIsNotRead)
         std::string text = "<A/>";
         text.resize ((size_t) size, ' ');
         EXPECT_EQ (orlo::parseBoundedXml (text.data(), text.size()) != nullptr, read);
+    }
+    mapFile().deleteFile();
+    folder.deleteRecursively();
+}
+
+// Each element costs JUCE's tree and the value tree a node: past the bound, a file is refused by
+// every reader before either is made (6,000,000 nested ones took 9 s and 1.3 GB).
+TEST (BoundedXml, ElementsAreBoundedInEveryReader)
+{
+    const auto folder = orlo::test::testHome().getChildFile ("elements");
+    ASSERT_TRUE (folder.createDirectory() && mapFile().getParentDirectory().createDirectory());
+    OrloCandelProcessor p;
+    // The root, one element the reader looks for, and then empty strangers up to `count` elements.
+    auto document = [] (const char* root, const char* known, int count)
+    {
+        return juce::String ("<") + root + ">" + known + juce::String::repeatedString ("<U/>", count - 2) + "</" + root + ">";
+    };
+    for (const int count : { orlo::maxXmlElements, orlo::maxXmlElements + 1 })
+    {
+        SCOPED_TRACE (count);
+        const bool read = count <= orlo::maxXmlElements;
+        const auto preset = folder.getChildFile ("many.candel");
+        ASSERT_TRUE (preset.replaceWithText (document ("ORLO_CANDEL", "<PARAM id=\"form\" value=\"1\"/>", count)));
+        EXPECT_EQ (p.readPresetFile (preset).has_value(), read);
+
+        const auto voyage = folder.getChildFile ("many.voyage");
+        ASSERT_TRUE (voyage.replaceWithText (document ("BITACORA", "<VAIVEN/>", count)));
+        EXPECT_EQ (orlo::candel::ui::loadVoyageFile (p, voyage).endsWith ("NOT A VOYAGE"), ! read);
+
+        ASSERT_TRUE (mapFile().replaceWithText (document ("MIDI_MAP", "<LINK cc=\"1\" param=\"form\"/>", count)));
+        {
+            OrloCandelProcessor next;
+            EXPECT_EQ (next.midiMap->listLinks().size(), read ? 1u : 0u);
+        }
+
+        juce::MemoryBlock block;
+        juce::MemoryOutputStream out (block, false);
+        const auto text = document ("ORLO_CANDEL", "<MIDI_SETTINGS channel=\"5\"/>", count);
+        out.writeInt (0x21324356); // "VC2!"
+        out.writeInt ((int) text.getNumBytesAsUTF8() + 1);
+        out << text;
+        out.writeByte (0);
+        out.flush();
+        OrloCandelProcessor host;
+        host.setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_EQ (host.channel.load(), read ? 5 : 0);
+    }
+    mapFile().deleteFile();
+    folder.deleteRecursively();
+}
+
+// A file saved as UTF-16 (an editor's "Unicode" choice) reads as the same text in UTF-8 does, in
+// either byte order, with its mark or without; one whose surrogates do not pair is refused.
+TEST (BoundedXml, AFileInUtf16IsRead)
+{
+    const auto folder = orlo::test::testHome().getChildFile ("utf16");
+    ASSERT_TRUE (folder.createDirectory() && mapFile().getParentDirectory().createDirectory());
+    auto utf16 = [] (const juce::String& text, bool bigEndian, bool mark, bool loneSurrogate = false)
+    {
+        juce::MemoryOutputStream out;
+        auto unit = [&] (unsigned u) { out.writeByte ((char) (bigEndian ? u >> 8 : u & 0xff)); out.writeByte ((char) (bigEndian ? u & 0xff : u >> 8)); };
+        if (mark)
+            unit (0xfeff);
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        {
+            const auto c = (unsigned) p.getAndAdvance();
+            if (c >= 0x10000)
+            {
+                unit (0xd800 + ((c - 0x10000) >> 10));
+                if (! loneSurrogate)
+                    unit (0xdc00 + ((c - 0x10000) & 0x3ff));
+            }
+            else
+                unit (c);
+        }
+        return out.getMemoryBlock();
+    };
+    // A name with a letter of two bytes and one of four in UTF-8.
+    const auto name = juce::String::fromUTF8 ("Seraf\xc3\xadn \xf0\x9f\x8c\x8a");
+    const auto map = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<MIDI_MAP version=\"2\"><LINK cc=\"7\" param=\"form\"/>"
+                     "<CONTROLLER_MAP name=\"" + name + "\"><LINK cc=\"8\" param=\"tint\"/></CONTROLLER_MAP></MIDI_MAP>";
+    const auto preset = "<ORLO_CANDEL><PARAM id=\"form\" value=\"1\"/></ORLO_CANDEL>";
+    struct Case { bool bigEndian, mark, lone; };
+    for (const auto c : { Case { false, true, false }, Case { true, true, false }, Case { false, false, false },
+                          Case { true, false, false }, Case { false, true, true } })
+    {
+        SCOPED_TRACE ((c.bigEndian ? "big-endian" : "little-endian") + juce::String (c.mark ? ", marked" : "")
+                      + (c.lone ? ", a lone surrogate" : ""));
+        const auto bytes = utf16 (map, c.bigEndian, c.mark, c.lone);
+        ASSERT_TRUE (mapFile().replaceWithData (bytes.getData(), bytes.getSize()));
+        {
+            OrloCandelProcessor next;
+            const auto links = next.midiMap->listLinks();
+            EXPECT_EQ (links.size(), c.lone ? 0u : 2u);
+            EXPECT_EQ (next.midiMap->controllerMapName, c.lone ? juce::String() : name);
+        }
+        const auto presetFile = folder.getChildFile ("unicode.candel");
+        const auto presetBytes = utf16 (preset, c.bigEndian, c.mark);
+        ASSERT_TRUE (presetFile.replaceWithData (presetBytes.getData(), presetBytes.getSize()));
+        OrloCandelProcessor p;
+        EXPECT_TRUE (p.readPresetFile (presetFile).has_value());
     }
     mapFile().deleteFile();
     folder.deleteRecursively();

@@ -549,6 +549,44 @@ TEST (PresetFiles, ReadingRules)
         EXPECT_NEAR ((*back)[(size_t) i], plain (p, i), 1e-4f * (1.0f + std::abs (plain (p, i)))) << i;
 }
 
+// A file name that is not UTF-8 (Latin-1 bytes from an old disk) reads as surrogates or as
+// characters past U+10FFFF, which JUCE writes into the state as numeric references. Such a state is
+// restored whole: the sample, its parameters and its map, not refused as damaged.
+TEST_F (State, ASampleWhoseFileNameIsNotUtf8IsRestoredWithEverythingElse)
+{
+    const char* names[] = { "d\xed\xa1\xbf.wav", "\xf5\x80\x80\x80 coro.wav" };
+    for (const char* raw : names)
+    {
+        SCOPED_TRACE (raw);
+        const auto folder = writeSine ("choir.wav").getParentDirectory();
+        const std::string bytesPath = folder.getFullPathName().toStdString() + "/" + raw;
+        ASSERT_EQ (std::rename (folder.getChildFile ("choir.wav").getFullPathName().toRawUTF8(), bytesPath.c_str()), 0);
+        // The file as the window's chooser finds it.
+        juce::File file;
+        for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, "*.wav"))
+            if (f.getFullPathName().toStdString() == bytesPath)
+                file = f;
+        ASSERT_NE (file, juce::File());
+
+        OrloCandelProcessor a;
+        a.loadSample (file);
+        ASSERT_NE (a.sample, nullptr);
+        setPlain (a, pid::form, 0.7f);
+        a.midiMap->userLinks.controllerTargets[5].store (pid::tint + 1);
+        const auto block = saved (a);
+        EXPECT_TRUE (xmlTextOf (block).contains ("&#")) << xmlTextOf (block);
+
+        OrloCandelProcessor b;
+        restore (b, block);
+        ASSERT_NE (b.sample, nullptr);
+        EXPECT_EQ (b.sample->path.toStdString(), bytesPath);
+        EXPECT_NEAR (plain (b, pid::form), 0.7f, 1e-6f);
+        EXPECT_EQ (b.midiMap->userLinks.controllerTargets[5].load(), pid::tint + 1);
+        EXPECT_EQ (saved (b), block);
+        std::remove (bytesPath.c_str());
+    }
+}
+
 // Names a state or a voyage hands over are kept no longer than a name can usefully be, and a shore
 // reads no more tokens than it can mean: a hostile one is not held, shown and saved at every turn.
 TEST_F (State, NamesAndShoreValuesAreBounded)

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 
@@ -31,6 +33,13 @@ bool isNameChar (juce::juce_wchar c) noexcept
     return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.';
 }
 
+// The highest character JUCE's own strings can hold, and so the highest its writer puts in a
+// reference: its UTF-8 reading makes at most 21 bits of a four-byte sequence. A file name that is not
+// UTF-8 (Latin-1 bytes) reads as surrogates or as characters past U+10FFFF, and is written back as
+// references to them; each reads back to the same bytes. A larger one would be written as a lead
+// byte past 0xF7, which JUCE reads back as another character.
+constexpr juce::int64 highestStringCharacter = 0x1fffff;
+
 // p at an "&": true when one of the five predefined entities, or a numeric reference to a character
 // a string can hold, starts there. The digit limits are those of JUCE's parser.
 bool isCharacterReference (juce::String::CharPointerType p)
@@ -54,7 +63,7 @@ bool isCharacterReference (juce::String::CharPointerType p)
             return false;
         code = code * (hex ? 16 : 10) + d;
     }
-    return digits > 0 && code > 0 && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff);
+    return digits > 0 && code > 0 && code <= highestStringCharacter;
 }
 
 // p at the first character of a name: moves p past it and pools it, false when there is none or
@@ -71,12 +80,12 @@ bool readName (juce::String::CharPointerType& p, std::unordered_set<std::string_
 }
 
 // One pass over the text that stops at the first thing refused: nesting deeper than maxXmlDepth,
-// more attributes or distinct names than the bounds, a declaration, or an "&" that starts no
-// character reference. Comments, CDATA sections and processing instructions are passed over as
+// more elements, attributes or distinct names than the bounds, a declaration, or an "&" that starts
+// no character reference. Comments, CDATA sections and processing instructions are passed over as
 // JUCE's parser passes over them.
 bool isWithinBounds (const juce::String& text)
 {
-    int depth = 0, attributes = 0;
+    int depth = 0, attributes = 0, elements = 0;
     std::unordered_set<std::string_view> names;
     auto p = text.getCharPointer();
     while (! p.isEmpty())
@@ -111,7 +120,7 @@ bool isWithinBounds (const juce::String& text)
             // this scan (a quote it never opened could hide deep nesting or a broken reference).
             ++p;
             p.incrementToEndOfWhitespace();
-            if (! readName (p, names))
+            if (! readName (p, names) || ++elements > maxXmlElements)
                 return false;
             bool empty = false;
             for (;;)
@@ -218,6 +227,59 @@ std::unique_ptr<juce::XmlElement> parseBoundedXml (const char* bytes, size_t siz
     return parseBoundedXml (juce::String::fromUTF8 (bytes, (int) length));
 }
 
+namespace
+{
+// Text saved as UTF-16 (an editor's "Unicode"), known by its byte order mark or by an opening "<"
+// in either byte order, as UTF-8; none when it is not UTF-16 or its surrogates do not pair.
+std::optional<std::string> utf8OfUtf16 (const unsigned char* s, size_t size)
+{
+    bool bigEndian;
+    size_t i = 0;
+    if (size >= 2 && s[0] == 0xff && s[1] == 0xfe)
+        bigEndian = false, i = 2;
+    else if (size >= 2 && s[0] == 0xfe && s[1] == 0xff)
+        bigEndian = true, i = 2;
+    else if (size >= 2 && s[0] == '<' && s[1] == 0)
+        bigEndian = false;
+    else if (size >= 2 && s[0] == 0 && s[1] == '<')
+        bigEndian = true;
+    else
+        return std::nullopt;
+
+    const auto unitAt = [&] (size_t k) { return bigEndian ? (unsigned) (s[k] << 8 | s[k + 1]) : (unsigned) (s[k + 1] << 8 | s[k]); };
+    std::string out;
+    out.reserve (size);
+    for (; i + 1 < size; i += 2)
+    {
+        unsigned code = unitAt (i);
+        if (code >= 0xdc00 && code <= 0xdfff)
+            return std::nullopt;
+        if (code >= 0xd800 && code <= 0xdbff)
+        {
+            if (i + 3 >= size)
+                return std::nullopt;
+            const unsigned low = unitAt (i + 2);
+            if (low < 0xdc00 || low > 0xdfff)
+                return std::nullopt;
+            code = 0x10000 + ((code - 0xd800) << 10) + (low - 0xdc00);
+            i += 2;
+        }
+        if (code < 0x80)
+            out += (char) code;
+        else if (code < 0x800)
+            out += { (char) (0xc0 | (code >> 6)), (char) (0x80 | (code & 0x3f)) };
+        else if (code < 0x10000)
+            out += { (char) (0xe0 | (code >> 12)), (char) (0x80 | ((code >> 6) & 0x3f)), (char) (0x80 | (code & 0x3f)) };
+        else
+            out += { (char) (0xf0 | (code >> 18)), (char) (0x80 | ((code >> 12) & 0x3f)),
+                     (char) (0x80 | ((code >> 6) & 0x3f)), (char) (0x80 | (code & 0x3f)) };
+    }
+    if (i != size) // an odd byte at the end
+        return std::nullopt;
+    return out;
+}
+} // namespace
+
 std::unique_ptr<juce::XmlElement> parseBoundedXmlFile (const juce::File& file)
 {
     if (! orlo::platform::isRegularFile (file) || file.getSize() > (juce::int64) maxXmlBytes)
@@ -229,6 +291,8 @@ std::unique_ptr<juce::XmlElement> parseBoundedXmlFile (const juce::File& file)
     size_t size = bytes.getSize();
     if (size >= 3 && std::memcmp (data, "\xef\xbb\xbf", 3) == 0) // a byte order mark
         data += 3, size -= 3;
+    if (const auto utf8 = utf8OfUtf16 (reinterpret_cast<const unsigned char*> (data), size))
+        return parseBoundedXml (utf8->data(), utf8->size());
     return parseBoundedXml (data, size);
 }
 } // namespace orlo

@@ -20,6 +20,11 @@ constexpr size_t maxXmlBytes = 64 * 1024 * 1024;
 constexpr int maxXmlAttributes = 1000000;
 constexpr int maxXmlNames = 4096;
 
+// Every element costs a node in JUCE's tree and another in the value tree made of it: millions of
+// small ones (7 MB of nested runs) took seconds and more than a gigabyte. A state with a full MIDI
+// map holds under 10,000 elements; text with more than this bound is refused before it is parsed.
+constexpr int maxXmlElements = 200000;
+
 // True when a processing instruction ("<?") stands anywhere but as the document's declaration at
 // its start. JUCE 7's parser loops forever on one inside an element that text follows, and nothing
 // this program writes has any, so such text is refused.
@@ -41,5 +46,6 @@ bool isWellFormedUtf8 (const char* bytes, size_t size) noexcept;
 std::unique_ptr<juce::XmlElement> parseBoundedXml (const char* bytes, size_t size);
 
 // Reads a whole regular file as text and parses it; a file larger than maxXmlBytes is not read.
+// UTF-8 (with or without a byte order mark) and UTF-16 in either byte order are read.
 std::unique_ptr<juce::XmlElement> parseBoundedXmlFile (const juce::File& file);
 } // namespace orlo
