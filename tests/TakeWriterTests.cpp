@@ -1,9 +1,12 @@
 #include "processor/OrloCandelProcessor.h"
 #include "processor/TakeFile.h"
 #include "processor/UserFolder.h"
+#include "platform/WholeFile.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
 
 namespace
 {
@@ -153,4 +156,97 @@ TEST (TakeWriter, TwoTakesGivenOneNameEndAsTwoFiles)
         reader->read (&back, 0, 4800, 0, true, true);
         EXPECT_NEAR (back.getSample (0, 100), value, 1e-4f) << file.getFileName();
     }
+}
+
+// The timer writes a finished take and a learned link's map with the host-call lock free: a host
+// saving the state on its own thread meanwhile goes through at once instead of waiting for the disk.
+TEST (TakeWriter, AHostSavesWhileTheTimerWritesToDisk)
+{
+    takesFolder().deleteRecursively();
+    OrloCandelProcessor p;
+    std::vector<std::thread> hosts;
+    // A stand-in for a slow disk: the write goes on only once the host's save is through, or has
+    // waited far longer than a save takes.
+    auto hostSaves = [&]
+    {
+        auto done = std::make_shared<std::atomic<bool>> (false);
+        hosts.emplace_back ([&p, done] { juce::MemoryBlock b; p.getStateInformation (b); done->store (true); });
+        for (int i = 0; i < 10000 && ! done->load(); ++i)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        return done->load();
+    };
+    int takeWrites = 0, mapWrites = 0;
+    bool savedDuringTake = false, savedDuringMap = false;
+    p.writeTake = [&] (const juce::File& f, const juce::AudioBuffer<float>& frames, double rate)
+    {
+        ++takeWrites;
+        savedDuringTake = hostSaves();
+        return orlo::candel::writeTakeFile (f, frames, rate);
+    };
+    p.saveMidiMap = [&] (const MidiMap& map)
+    {
+        ++mapWrites;
+        savedDuringMap = hostSaves();
+        return map.save();
+    };
+
+    leaveTake (p, 0, 4800, 0);
+    const int slot = MidiMap::slotOf (1, 21);
+    p.midiMap->userLinks.controllerTargets[(size_t) slot].store (pid::form + 1);
+    p.midiMap->learnReport.store (slot + 1);
+    p.runTimerTick();
+    for (auto& h : hosts)
+        h.join();
+
+    EXPECT_EQ (takeWrites, 1);
+    EXPECT_EQ (mapWrites, 1);
+    EXPECT_TRUE (savedDuringTake) << "the host's save waited for the take's WAV";
+    EXPECT_TRUE (savedDuringMap) << "the host's save waited for the MIDI map";
+    ASSERT_NE (p.sample, nullptr);
+    EXPECT_TRUE (juce::File (p.sample->path).existsAsFile());
+    p.midiMap->forgetAll();
+    takesFolder().deleteRecursively();
+}
+
+// Two takes finished in one second want one name: the second is written under another, and LA VOZ
+// names the file it was written to, so a saved project reopens that take and not the first.
+TEST (TakeWriter, ATakeIsNamedByTheFileItWasWrittenTo)
+{
+    takesFolder().deleteRecursively();
+    ASSERT_TRUE (takesFolder().createDirectory());
+    // Every name a take could want in the next seconds is taken already.
+    const auto now = juce::Time::getCurrentTime();
+    for (int s = -1; s < 30; ++s)
+        ASSERT_TRUE (takesFolder().getChildFile ("TAKE " + (now + juce::RelativeTime::seconds (s)).formatted ("%Y-%m-%d %H.%M.%S") + ".wav")
+                         .replaceWithText ("an earlier take"));
+    OrloCandelProcessor p;
+    leaveTake (p, 0, 4800, 0);
+    p.finishTake();
+    ASSERT_NE (p.sample, nullptr);
+    const juce::File file (p.sample->path);
+    EXPECT_TRUE (file.getFileName().endsWith ("(2).wav")) << file.getFileName();
+    EXPECT_EQ (p.sample->name, file.getFileNameWithoutExtension());
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+    ASSERT_NE (reader, nullptr) << file.getFileName();
+    EXPECT_EQ (reader->lengthInSamples, 4800);
+    takesFolder().deleteRecursively();
+}
+
+// A move under a name that another writer took meanwhile replaces nothing: the other file stays,
+// and the written one is still there to be given another name.
+TEST (TakeWriter, AMoveNeverReplacesAFileThere)
+{
+    const auto folder = orlo::test::testHome().getChildFile ("moves");
+    folder.deleteRecursively();
+    ASSERT_TRUE (folder.createDirectory());
+    const auto written = folder.getChildFile ("written"), taken = folder.getChildFile ("taken"), free = folder.getChildFile ("free");
+    ASSERT_TRUE (written.replaceWithText ("mine") && taken.replaceWithText ("another's"));
+    EXPECT_FALSE (orlo::platform::moveWithoutReplacing (written, taken));
+    EXPECT_EQ (taken.loadFileAsString(), "another's");
+    EXPECT_EQ (written.loadFileAsString(), "mine");
+    EXPECT_TRUE (orlo::platform::moveWithoutReplacing (written, free));
+    EXPECT_EQ (free.loadFileAsString(), "mine");
+    EXPECT_FALSE (written.exists());
+    folder.deleteRecursively();
 }

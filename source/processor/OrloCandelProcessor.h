@@ -9,6 +9,7 @@
 #include "params/ParamSpec.h"
 #include "params/Voyages.h"
 #include "processor/MidiMap.h"
+#include "processor/TakeFile.h"
 #include "dsp/Sample.h"
 #include "processor/UiNoteQueue.h"
 
@@ -151,8 +152,13 @@ public:
     void loadSample (const juce::File& file);
     void swapSample (std::shared_ptr<orlo::candel::Sample> newSample, const juce::String& label);
     void applySample (std::shared_ptr<orlo::candel::Sample> newSample);
-    // Writes a finished REC IN take into Takes and installs it as LA VOZ in one undo step.
+    // Writes a finished REC IN take into Takes and installs it as LA VOZ in one undo step. The file
+    // is written while the host-call lock is free.
     void finishTake();
+    // The disk work of the timer, which tests replace with a stand-in for a slow disk: a take's WAV
+    // (the file it gave the take, or none) and the MIDI map after a learned link (whether it was kept).
+    std::function<juce::File (const juce::File&, const juce::AudioBuffer<float>&, double)> writeTake { orlo::candel::writeTakeFile };
+    std::function<bool (const MidiMap&)> saveMidiMap { [] (const MidiMap& map) { return map.save(); } };
     // Lets go of replaced samples once the audio thread can no longer be playing them.
     void releaseRetiredSamples();
 
@@ -262,7 +268,21 @@ private:
     // audio thread never grows it.
     void prepareMidiBuffers (int samplesPerBlock);
 
-    // The timer's MIDI work: learn watch and advice, learned links, program changes and actions.
+    // A finished take taken out of the recorder (which may record again at once), trimmed and faded,
+    // waiting to be written and installed.
+    struct ClaimedTake
+    {
+        std::shared_ptr<orlo::candel::Sample> sample;
+        juce::File wanted;
+        int frames = 0;
+    };
+    // Under the host-call lock; none when nothing is finished or nothing was heard (which it says).
+    std::optional<ClaimedTake> claimTake();
+    // Writes the take outside the lock and installs it under the lock.
+    void writeAndInstallTake (ClaimedTake take);
+
+    // The timer's MIDI work: learn watch and advice, program changes and actions, under the lock;
+    // a learned link's report, which saves the map, outside it.
     void carryOutMidiRequests();
     int learnWatchCase();
     void reportLearnedLink (int learnReport);

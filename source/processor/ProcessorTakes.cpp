@@ -4,15 +4,26 @@
 
 void OrloCandelProcessor::finishTake()
 {
+    std::optional<ClaimedTake> take;
+    {
+        const juce::ScopedLock sl (hostCallLock);
+        take = claimTake();
+    }
+    if (take.has_value())
+        writeAndInstallTake (std::move (*take));
+}
+
+std::optional<OrloCandelProcessor::ClaimedTake> OrloCandelProcessor::claimTake()
+{
     auto& recorder = engine.recorder;
     int expected = 3;
     if (recorder.state.load() != 3)
-        return;
+        return std::nullopt;
     const int w = recorder.writePosition.load();
     if (! recorder.state.compare_exchange_strong (expected, 0))
-        return;
+        return std::nullopt;
     if (w <= 0)
-        return;
+        return std::nullopt;
 
     const auto& take = recorder.take;
     const int frames = juce::jmin (w, take.getNumSamples());
@@ -33,7 +44,7 @@ void OrloCandelProcessor::finishTake()
     if (len < 1024)
     {
         report ("REC IN  |  NOTHING WAS HEARD");
-        return;
+        return std::nullopt;
     }
 
     const double rate = engine.sampleRate;
@@ -48,16 +59,23 @@ void OrloCandelProcessor::finishTake()
             fresh->buffer.applyGainRamp (c, 0, fade, 0.0f, 1.0f);
             fresh->buffer.applyGainRamp (c, len - fade, fade, 1.0f, 0.0f);
         }
-
-    auto folder = takesFolder();
-    folder.createDirectory();
-    auto file = folder.getChildFile ("TAKE " + juce::Time::getCurrentTime().formatted ("%Y-%m-%d %H.%M.%S") + ".wav");
-    const auto written = orlo::candel::writeTakeFile (file, fresh->buffer, rate);
-    const bool kept = written != juce::File();
-    if (kept)
-        file = written;
-
     fresh->sampleRate = rate;
+
+    const auto wanted = takesFolder().getChildFile ("TAKE " + juce::Time::getCurrentTime().formatted ("%Y-%m-%d %H.%M.%S") + ".wav");
+    return ClaimedTake { std::move (fresh), wanted, len };
+}
+
+void OrloCandelProcessor::writeAndInstallTake (ClaimedTake take)
+{
+    auto& fresh = take.sample;
+    take.wanted.getParentDirectory().createDirectory();
+    // Another take may have had the wanted name first: the take is the file it was written to.
+    const auto written = writeTake (take.wanted, fresh->buffer, fresh->sampleRate);
+    const bool kept = written != juce::File();
+    const auto& file = kept ? written : take.wanted;
+
+    const auto seconds = juce::String ((double) ((float) take.frames / (float) fresh->sampleRate), 1);
+    const juce::ScopedLock sl (hostCallLock);
     fresh->name = file.getFileNameWithoutExtension();
     // A take that could not be written lives in memory only: it names no file, so a saved state
     // never points at a take that is not there.
@@ -65,7 +83,6 @@ void OrloCandelProcessor::finishTake()
     fresh->computePeaks();
     swapSample (std::move (fresh), "REC IN  " + file.getFileNameWithoutExtension());
 
-    const auto seconds = juce::String ((double) ((float) len / (float) rate), 1);
     report (kept ? "REC IN  |  " + seconds + " S  |  KEPT IN TAKES, UNDO TAKES IT BACK"
                  : "REC IN  |  " + seconds + " S  |  NOT KEPT: TAKES CANNOT BE WRITTEN  |  LA VOZ HOLDS IT FOR NOW");
 }

@@ -14,12 +14,25 @@ void OrloCandelProcessor::timerCallback()
         if (auto* app = juce::JUCEApplicationBase::getInstance())
             app->systemRequestedQuit();
     // A host restoring a state on its own thread holds the lock; this tick's work waits for the next.
-    const juce::ScopedTryLock held (hostCallLock);
-    if (! held.isLocked())
-        return;
-    // A finished take is written before any MIDI action of this tick, so that a REC IN from MIDI
-    // re-arming the recorder can never throw away the take that waits here.
-    finishTake();
+    // A finished take is taken out of the recorder before any MIDI action of this tick, so that a
+    // REC IN from MIDI re-arming the recorder can never throw away the take that waits here.
+    std::optional<ClaimedTake> take;
+    int learned = 0;
+    {
+        const juce::ScopedTryLock held (hostCallLock);
+        if (! held.isLocked())
+            return;
+        take = claimTake();
+        learned = midiMap->learnReport.exchange (0);
+    }
+    // The disk work (the take's WAV, the map after a learned link) happens outside the lock, as a
+    // restore's reading does, so that a host's save on its own thread never waits for the disk.
+    if (take.has_value())
+        writeAndInstallTake (std::move (*take));
+    if (learned > 0)
+        reportLearnedLink (learned);
+
+    const juce::ScopedLock sl (hostCallLock);
     carryOutMidiRequests();
     releaseRetiredSamples();
 }
@@ -38,12 +51,8 @@ void OrloCandelProcessor::carryOutMidiRequests()
     auto& map = *midiMap;
     const int advice = learnWatchCase();
 
-    const int learned = map.learnReport.exchange (0);
     const int action = map.actionPost.exchange (-1);
     const int programNumber = map.programChangePost.exchange (-1);
-
-    if (learned > 0)
-        reportLearnedLink (learned);
 
     if (advice == 1)
     {
@@ -112,7 +121,7 @@ void OrloCandelProcessor::reportLearnedLink (int learned)
     const auto& table = kind == 1 ? map.userLinks.noteTargets : map.userLinks.controllerTargets;
     const int target = table[slot].load() - 1;
     // The link works at once either way; a map that did not reach the disk is gone at the next start.
-    const bool saved = map.save();
+    const bool saved = saveMidiMap (map);
     report ("MIDI  |  " + targetName (target) + "  <  CC " + juce::String (slot % 128) + ", CHANNEL "
             + juce::String (slot / 128 + 1) + map.takeSaveNote (saved));
 }
