@@ -607,7 +607,7 @@ TEST_F (State, NamesAndShoreValuesAreBounded)
         auto* near = vaiven->createNewChildElement ("SHORE");
         near->setAttribute ("index", 3);
         near->setAttribute ("values", juce::String::repeatedString ("x=1 ", 4 * numParams - 1) + "form=0.75");
-        x.getChildByName ("SAMPLE")->setAttribute ("file", "/" + longName + "/choir.wav");
+        x.getChildByName ("SAMPLE")->setAttribute ("file", "/tmp/" + longName + ".wav");
     });
     OrloCandelProcessor p;
     juce::StringArray lines;
@@ -620,10 +620,11 @@ TEST_F (State, NamesAndShoreValuesAreBounded)
     EXPECT_EQ (p.getShores()[2]->values[pid::form], paramDefaults()[pid::form]);
     ASSERT_TRUE (p.getShores()[3].has_value());
     EXPECT_EQ (p.getShores()[3]->values[pid::form], 0.75f);
-    // A path longer than the system opens names no file: said missing, by its name, and not kept.
+    // A path longer than the system opens names no file: said missing, by its name cut to the bound,
+    // and not kept.
     EXPECT_EQ (p.sample, nullptr);
     ASSERT_EQ (lines.size(), 1);
-    EXPECT_EQ (lines[0], "LA VOZ  |  CHOIR.WAV IS MISSING  |  LOAD IT AGAIN");
+    EXPECT_EQ (lines[0], "LA VOZ  |  " + juce::String::repeatedString ("N", orlo::maxNameLength) + " IS MISSING  |  LOAD IT AGAIN");
     EXPECT_LT (saved (p).getSize(), 20000u);
 }
 
