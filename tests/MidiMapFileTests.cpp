@@ -1,5 +1,6 @@
 #include "processor/MidiMap.h"
 #include "processor/OrloCandelProcessor.h"
+#include "params/UpperCase.h"
 #include "support/HangGuard.h"
 #include "support/NamedPipe.h"
 #include "support/TestEnvironment.h"
@@ -209,6 +210,18 @@ TEST (MidiMapStoredForm, OtherTreesAreIgnoredAndEveryLoadIsANewGeneration)
     EXPECT_TRUE (m.listLinks().empty());
     EXPECT_EQ (m.mapGeneration.load(), 2);
     EXPECT_TRUE (mapFile().existsAsFile()); // a restore writes what it restored
+}
+
+// A controller map's name is kept no longer than any name the instrument keeps: a hostile one is
+// not held and written back at every save.
+TEST (MidiMapStoredForm, AControllerMapNameIsCutToTheBound)
+{
+    FreshMapFolder fresh;
+    OrloCandelProcessor p;
+    const auto longName = juce::String::repeatedString ("k", 100000);
+    p.midiMap->fromValueTree (juce::ValueTree::fromXml ("<MIDI_MAP><CONTROLLER_MAP name=\"" + longName
+                                                        + "\"><LINK cc=\"1\" param=\"form\"/></CONTROLLER_MAP></MIDI_MAP>"), false);
+    EXPECT_EQ (p.midiMap->controllerMapName, longName.substring (0, orlo::maxNameLength));
 }
 
 TEST (MidiMapStoredForm, WrittenFileMatchesItsFixtureByteForByte)

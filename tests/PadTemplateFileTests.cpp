@@ -1,4 +1,5 @@
 #include "pad/PadTemplateFile.h"
+#include "params/UpperCase.h"
 #include "processor/OrloCandelProcessor.h"
 #include "support/HangGuard.h"
 #include "support/NamedPipe.h"
@@ -110,6 +111,13 @@ TEST_F (TemplateFileTest, ReadingIsLenient)
     EXPECT_FALSE (list[3].d[0]);
     EXPECT_TRUE (list[4].corners);
     EXPECT_TRUE (list[4].d[3]);
+
+    // A name longer than any a player types is cut to the bound every kept name has.
+    const auto longName = juce::String::repeatedString ("n", 100000);
+    file.replaceWithText ("<PAD_TEMPLATES><A name='" + longName + "'/></PAD_TEMPLATES>");
+    const auto cut = readPadTemplates (file);
+    ASSERT_EQ (cut.size(), 1u);
+    EXPECT_EQ (cut[0].name, longName.substring (0, orlo::maxNameLength));
 }
 
 TEST_F (TemplateFileTest, MissingAndMalformedFilesReadAsNoTemplates)

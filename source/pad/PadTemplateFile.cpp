@@ -4,6 +4,7 @@
 #include "platform/WholeFile.h"
 #include "platform/RegularFile.h"
 #include "platform/BoundedXml.h"
+#include "params/UpperCase.h"
 
 #include <cstring>
 
@@ -16,7 +17,7 @@ juce::String slotKey (const char* letter, int slot) { return juce::String (lette
 PadTemplate readTemplate (const juce::XmlElement& e)
 {
     PadTemplate t;
-    t.name = e.getStringAttribute ("name");
+    t.name = orlo::boundedName (e.getStringAttribute ("name"));
     t.corners = e.getBoolAttribute ("corners");
     for (int i = 0; i < 4; ++i)
     {

@@ -110,7 +110,7 @@ void MidiMap::fromValueTree (const juce::ValueTree& tree, bool saveAfter)
                 readLink (link, userLinks, nrpnSource);
         else if (child.hasType (controllerMapType))
         {
-            controllerMapName = child.getProperty ("name").toString();
+            controllerMapName = orlo::boundedName (child.getProperty ("name").toString());
             for (const auto link : child)
                 readLink (link, controllerMapLinks, controllerSource);
         }
