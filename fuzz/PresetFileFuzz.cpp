@@ -1,6 +1,9 @@
-// Reads arbitrary bytes as a user preset file. Nothing may crash; a result, when there is one, holds
-// only finite numbers.
+// Reads arbitrary bytes as a user preset file and as a voyage file, as the two menus do. Nothing may
+// crash; a preset, when there is one, holds only finite numbers, and a voyage's shores hold values
+// in range under names within their bound.
 #include "FuzzSupport.h"
+#include "menus/VoyageFile.h"
+#include "params/UpperCase.h"
 #include "support/TestEnvironment.h"
 
 #include <cmath>
@@ -16,5 +19,21 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         for (float v : *values)
             if (! std::isfinite (v))
                 std::abort();
+
+    static const juce::File voyage = orlo::test::testHome().getChildFile ("fuzz.voyage");
+    voyage.replaceWithData (data, size);
+    orlo::candel::ui::loadVoyageFile (p, voyage);
+    if (p.currentVoyageName().length() > orlo::maxNameLength)
+        std::abort();
+    const auto& table = paramSpecs();
+    for (const auto& shore : p.getShores())
+        if (shore.has_value())
+        {
+            if (shore->name.length() > orlo::maxNameLength)
+                std::abort();
+            for (int i = 0; i < numParams; ++i)
+                if (! (shore->values[(size_t) i] >= table[(size_t) i].minimum && shore->values[(size_t) i] <= table[(size_t) i].maximum))
+                    std::abort();
+        }
     return 0;
 }

@@ -1,7 +1,10 @@
 // Feeds arbitrary bytes to setStateInformation, as a host loading a damaged project would, then saves
-// and restores what came out. Nothing may crash, and what reaches the audio side must stay finite.
+// and restores what came out. Nothing may crash, what reaches the audio side must stay finite, and
+// the names kept stay within their bound.
 #include "FuzzSupport.h"
+#include "params/UpperCase.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +17,15 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     juce::MemoryBlock saved;
     p.getStateInformation (saved);
     p.setStateInformation (saved.getData(), (int) saved.getSize());
+
+    // Names are kept no longer than the bound, whatever length the state gave them.
+    if (p.held.presetName.length() > orlo::maxNameLength || p.currentVoyageName().length() > orlo::maxNameLength)
+        std::abort();
+    for (const auto& shore : p.getShores())
+        if (shore.has_value() && shore->name.length() > orlo::maxNameLength)
+            std::abort();
+    if (p.sample != nullptr && p.sample->path.getNumBytesAsUTF8() >= PATH_MAX)
+        std::abort();
 
     p.takePublishedShores();
     for (int i = 0; i < numParams; ++i)
