@@ -68,10 +68,7 @@ bool headerIsUsable (const juce::AudioFormatReader& reader, juce::int64 fileSize
         return false;
     if (! isUncompressed (reader))
         return reader.lengthInSamples <= fileSize * maxFramesPerCompressedByte;
-    // A header that claims more frames than the file can hold is truncated or lying: refuse it
-    // rather than allocate for the claim. Sizes are worked out in 64 bits.
-    const auto frameBytes = bytesPerFrame (reader);
-    return frameBytes <= uncompressedPassBytes && reader.lengthInSamples <= fileSize / frameBytes;
+    return bytesPerFrame (reader) <= uncompressedPassBytes;
 }
 
 // A compressed stream, block by block, up to `limit` frames or to where the stream really ends:
@@ -128,22 +125,35 @@ bool readToTheEnd (juce::AudioFormatReader& reader, juce::int64 limit, juce::Aud
 }
 } // namespace
 
-std::shared_ptr<Sample> readSample (juce::AudioFormatManager& formats, const juce::File& file, bool* cutToFit)
+std::shared_ptr<Sample> readSample (juce::AudioFormatManager& formats, const juce::File& file, SampleReadNotes* notes)
 {
-    if (cutToFit != nullptr)
-        *cutToFit = false;
-    if (! orlo::platform::isRegularFile (file) || ! chunksAreSafeToOpen (file))
+    SampleReadNotes found;
+    if (notes != nullptr)
+        *notes = found;
+    if (! orlo::platform::isRegularFile (file))
         return {};
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    auto* format = formatBySignature (formats, file);
+    const auto walk = walkChunks (file);
+    if (format == nullptr || ! walk.safe)
+        return {};
+    std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (openForTheReader (file, walk.hiddenTags).release(), true));
     if (reader == nullptr || ! headerIsUsable (*reader, file.getSize()))
         return {};
     const auto byTime = (juce::int64) (reader->sampleRate * maxSeconds);
     const auto claimed = lengthIsAGuess (*reader) ? byTime : juce::jmin (byTime, reader->lengthInSamples);
-    const auto frames = juce::jmin (claimed, maxSampleFrames);
+    auto frames = juce::jmin (claimed, maxSampleFrames);
 
     auto sample = std::make_shared<Sample>();
     if (isUncompressed (*reader))
     {
+        // A header that claims more frames than the file holds (a recording stopped before its
+        // header was finished, a copy cut short): the frames it holds, and no allocation for the claim.
+        const auto held = walk.soundStart < 0 ? juce::int64 (0) : juce::jmax (juce::int64 (0), walk.soundEnd - walk.soundStart) / bytesPerFrame (*reader);
+        if (held < frames)
+        {
+            frames = held;
+            found.shorterThanItsHeader = true;
+        }
         if (frames < 65)
             return {};
         sample->buffer.setSize (2, (int) frames);
@@ -157,8 +167,7 @@ std::shared_ptr<Sample> readSample (juce::AudioFormatManager& formats, const juc
     const int n = sample->buffer.getNumSamples();
     if (reader->numChannels == 1)
         sample->buffer.copyFrom (1, 0, sample->buffer, 0, 0, n);
-    if (cutToFit != nullptr)
-        *cutToFit = n == maxSampleFrames && claimed > maxSampleFrames;
+    found.cutToFit = n == maxSampleFrames && claimed > maxSampleFrames;
 
     for (int c = 0; c < 2; ++c)
     {
@@ -172,6 +181,8 @@ std::shared_ptr<Sample> readSample (juce::AudioFormatManager& formats, const juc
     sample->name = file.getFileNameWithoutExtension();
     sample->path = file.getFullPathName();
     sample->computePeaks();
+    if (notes != nullptr)
+        *notes = found;
     return sample;
 }
 
@@ -202,8 +213,8 @@ struct SampleSwap : juce::UndoableAction
 
 void OrloCandelProcessor::loadSample (const juce::File& file)
 {
-    bool cut = false;
-    auto loaded = orlo::candel::readSample (formatManager, file, &cut);
+    orlo::candel::SampleReadNotes notes;
+    auto loaded = orlo::candel::readSample (formatManager, file, &notes);
     if (loaded == nullptr)
     {
         report ("LA VOZ  |  " + orlo::toUpper (file.getFileName()) + " IS NOT A SOUND CANDEL CAN READ");
@@ -214,7 +225,8 @@ void OrloCandelProcessor::loadSample (const juce::File& file)
     swapSample (std::move (loaded), "LA VOZ  " + name);
     // A file longer than LA VOZ holds says so, so that a short sample is not taken for the file.
     const auto length = juce::String ((double) seconds, 1) + " S"
-                        + (cut ? "  |  CUT TO THE " + juce::String (orlo::candel::maxSampleMegabytes) + " MB LA VOZ HOLDS" : juce::String());
+                        + (notes.shorterThanItsHeader ? "  |  THE FILE IS SHORTER THAN ITS HEADER SAYS" : "")
+                        + (notes.cutToFit ? "  |  CUT TO THE " + juce::String (orlo::candel::maxSampleMegabytes) + " MB LA VOZ HOLDS" : juce::String());
     report ("LA VOZ  |  " + orlo::toUpper (name) + "  |  " + length + "  |  SET ROOT TO THE NOTE IT IS");
 }
 
