@@ -283,7 +283,8 @@ TEST (SampleLoad, CompressedStreamsAreReadToWhereTheyEnd)
         { "as it is.flac", DamagedAudio::flacClaiming (bytes, 44100, 4410), 4410, 44100.0 },
         { "lying.flac", DamagedAudio::flacClaiming (bytes, 768000, size * 1000), 4410, 768000.0 },
         { "at the bound.flac", DamagedAudio::flacClaiming (bytes, 44100, size * 1024), 4410, 44100.0 },
-        { "beyond the bound.flac", DamagedAudio::flacClaiming (bytes, 44100, size * 1024 + 1), 0, 0.0 },
+        { "beyond the bound.flac", DamagedAudio::flacClaiming (bytes, 44100, size * 1024 + 1), 4410, 44100.0 },
+        { "of no length.flac", DamagedAudio::flacClaiming (bytes, 44100, 0), 4410, 44100.0 },
     };
     for (const auto& c : cases)
     {
@@ -704,4 +705,104 @@ TEST (SampleLoad, AFileShorterThanItsHeaderLoadsWhatItHolds)
                 ASSERT_EQ (p.sample->buffer.getSample (1, i), expected.getSample (1, i)) << i;
         }
     }
+}
+
+namespace
+{
+// Tone, then exact silence, then tone again: a real recording's frames after a long rest.
+juce::AudioBuffer<float> toneRestTone (int toneFrames, int restFrames, int lastFrames, int channels = 2)
+{
+    juce::AudioBuffer<float> b (channels, toneFrames + restFrames + lastFrames);
+    b.clear();
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < b.getNumSamples(); ++i)
+            if (i < toneFrames || i >= toneFrames + restFrames)
+                b.setSample (c, i, 0.5f * std::sin (0.06f * (float) i));
+    return b;
+}
+
+juce::File writeBuffer (juce::AudioFormat& format, const juce::String& name, double rate, const juce::AudioBuffer<float>& b)
+{
+    auto file = scratch (name);
+    file.deleteFile();
+    std::unique_ptr<juce::AudioFormatWriter> w (format.createWriterFor (file.createOutputStream().release(), rate,
+                                                                        (unsigned int) b.getNumChannels(), 16, {}, 0));
+    if (w == nullptr)
+        return {};
+    w->writeFromAudioSampleBuffer (b, 0, b.getNumSamples());
+    return file;
+}
+} // namespace
+
+// Every frame a real file holds is kept, whatever its silence: a loop's length is the file's. Silent
+// FLAC frames take a few bytes, so the file is read to its end long before the last frame is
+// decoded; more than 2^20 frames of exact silence before a last sound cut the sample at the first.
+TEST (SampleLoad, CompressedFilesKeepEveryFrameWhateverTheirSilence)
+{
+    OrloCandelProcessor p;
+    juce::FlacAudioFormat flac;
+    juce::OggVorbisAudioFormat ogg;
+    for (double rate : { 44100.0, 96000.0, 192000.0 })
+    {
+        const int rest = (1 << 20) + (int) rate * 2;
+        const auto sound = toneRestTone ((int) rate / 5, rest, 4800);
+        for (juce::AudioFormat* format : { (juce::AudioFormat*) &flac, (juce::AudioFormat*) &ogg })
+        {
+            const auto file = writeBuffer (*format, "rest " + juce::String ((int) rate) + format->getFileExtensions()[0], rate, sound);
+            SCOPED_TRACE (file.getFileName().toStdString());
+            if (! file.existsAsFile())
+                continue;   // no Vorbis encoder for this rate
+            const auto s = orlo::candel::readSample (p.formatManager, file);
+            ASSERT_NE (s, nullptr);
+            EXPECT_EQ (s->buffer.getNumSamples(), sound.getNumSamples());
+            EXPECT_GT (s->peaks[255], 0.3f) << "the last sound is lost";
+        }
+    }
+}
+
+// An Ogg Vorbis file cut short (a download stopped, a copy to a full disk) loads what decodes, as a
+// FLAC cut short does; a file cut inside its headers is no sound.
+TEST (SampleLoad, CompressedFilesCutShortLoadWhatDecodes)
+{
+    OrloCandelProcessor p;
+    juce::FlacAudioFormat flac;
+    juce::OggVorbisAudioFormat ogg;
+    const int length = 480000;
+    const auto sound = toneRestTone (length, 0, 0);
+    for (juce::AudioFormat* format : { (juce::AudioFormat*) &flac, (juce::AudioFormat*) &ogg })
+    {
+        const auto whole = writeBuffer (*format, "whole" + format->getFileExtensions()[0], 48000.0, sound);
+        SCOPED_TRACE (whole.getFileName().toStdString());
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (whole.loadFileAsData (bytes));
+        const auto cut = scratch ("cut" + format->getFileExtensions()[0]);
+        cut.replaceWithData (bytes.getData(), bytes.getSize() / 2);
+        const auto s = orlo::candel::readSample (p.formatManager, cut);
+        ASSERT_NE (s, nullptr);
+        EXPECT_GT (s->buffer.getNumSamples(), length / 4);
+        EXPECT_LT (s->buffer.getNumSamples(), length * 3 / 4);
+        EXPECT_GT (s->peaks[255], 0.3f) << "silence stands for the frames the file does not hold";
+        cut.replaceWithData (bytes.getData(), 60);
+        EXPECT_EQ (orlo::candel::readSample (p.formatManager, cut), nullptr);
+    }
+}
+
+// An MP3 that ends in silence keeps its last frames: the reader fails at the end of its stream, and
+// what it decoded before it failed is the sound's end, not silence to be cut.
+TEST (SampleLoad, AnMp3EndingInSilenceKeepsItsEnd)
+{
+    juce::WavAudioFormat wav;
+    const auto sound = toneRestTone (44100, 66150, 0);
+    const auto source = writeBuffer (wav, "ends in silence.wav", 44100.0, sound);
+    const auto mp3 = scratch ("ends in silence.mp3");
+    juce::ChildProcess lame;
+    if (! lame.start (juce::StringArray { "lame", "--quiet", source.getFullPathName(), mp3.getFullPathName() })
+        || (lame.waitForProcessToFinish (30000), ! mp3.existsAsFile()))
+        GTEST_SKIP() << "no lame encoder on this machine to make an MP3 fixture";
+    OrloCandelProcessor p;
+    const auto s = orlo::candel::readSample (p.formatManager, mp3);
+    ASSERT_NE (s, nullptr);
+    // The decoder adds the encoder's delay and padding, less than three frames of 1152.
+    EXPECT_GE (s->buffer.getNumSamples(), sound.getNumSamples());
+    EXPECT_LT (s->buffer.getNumSamples(), sound.getNumSamples() + 3 * 1152);
 }
