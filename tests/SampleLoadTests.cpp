@@ -204,6 +204,11 @@ TEST (SampleLoad, HeadersAVoiceCannotUseAreRefusedAtOnce)
         // JUCE's readers allocate a metadata chunk at its claimed size while they open the file.
         { "chunk beyond.wav", DamagedAudio::withChunk (DamagedAudio::wav (2, 48000, 16, 4000), "smpl", 0x06f56c1cu, 36), false },
         { "chunk beyond.aiff", DamagedAudio::withChunk (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "INST", 0x00f00000u, 20), false },
+        // ... at the file's size a claim is a chunk cut short by the end; one byte past, a lie.
+        { "chunk at the file's size.wav", DamagedAudio::withChunk (DamagedAudio::wav (2, 48000, 16, 4000), "smpl", 4044 + 8 + 36, 36), true },
+        { "chunk one byte past.wav", DamagedAudio::withChunk (DamagedAudio::wav (2, 48000, 16, 4000), "smpl", 4044 + 8 + 36 + 1, 36), false },
+        { "chunk at the file's size.aiff", DamagedAudio::withChunk (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "INST", 4054 + 8 + 20, 20), true },
+        { "chunk one byte past.aiff", DamagedAudio::withChunk (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "INST", 4054 + 8 + 20 + 1, 20), false },
         { "odd chunks.wav", DamagedAudio::withChunk (DamagedAudio::withChunk (DamagedAudio::wav (2, 48000, 16, 4000), "LIST", 5, 5), "smpl", 36, 36), true },
         { "odd chunks.aiff", DamagedAudio::withChunk (DamagedAudio::withChunk (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "APPL", 5, 5), "INST", 20, 20), true },
         // A trailing metadata chunk cut short by the end of the file: the sound before it is whole.
@@ -236,6 +241,9 @@ TEST (SampleLoad, HeadersAVoiceCannotUseAreRefusedAtOnce)
         { "labels wrap.wav", DamagedAudio::withLabels (DamagedAudio::wav (2, 48000, 16, 4000), "labl", 0xffffffffu, 2000), false },
         // Markers and comments: the AIFF reader reads as many as the count says, past their chunk.
         { "comments.aiff", DamagedAudio::withContent (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "COMT", comments (2, 2)), true },
+        { "markers.aiff", DamagedAudio::withContent (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "MARK", comments (2, 2)), true },
+        { "comments one over.aiff", DamagedAudio::withContent (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "COMT", comments (3, 2)), false },
+        { "markers one over.aiff", DamagedAudio::withContent (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "MARK", comments (3, 2)), false },
         { "comments beyond.aiff", DamagedAudio::withContent (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "COMT", comments (30000, 2)), false },
         { "markers beyond.aiff", DamagedAudio::withContent (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "MARK", comments (30000, 2)), false },
         // Categories: the AIFF reader looks for a tag every 50 bytes and reads 3 bytes where it looks.
