@@ -113,6 +113,17 @@ std::vector<Kind> kinds()
         { "zeros-64MB.aiff", [] (const juce::File& f) { writeZeros (f, juce::int64 (64) << 20); } },
         { "tone-silence-tone-96k.flac", [] (const juce::File& f) { juce::FlacAudioFormat flac; writeWithJuce (flac, f, 96000.0, toneSilenceTone (96000.0, 1.0, 12.0, 0.05)); } },
         { "tone-silence-tone-192k.flac", [] (const juce::File& f) { juce::FlacAudioFormat flac; writeWithJuce (flac, f, 192000.0, toneSilenceTone (192000.0, 1.0, 6.0, 0.05)); } },
+        { "tone-silence-tone-96k.ogg", [] (const juce::File& f) { juce::OggVorbisAudioFormat ogg; writeWithJuce (ogg, f, 96000.0, toneSilenceTone (96000.0, 1.0, 12.0, 0.05)); } },
+        { "flac-then-64MB-noise.flac", [] (const juce::File& f)
+          {
+              juce::FlacAudioFormat flac;
+              writeWithJuce (flac, f, 44100.0, toneSilenceTone (44100.0, 0.1, 0.0, 0.0));
+              juce::FileOutputStream out (f);
+              out.setPosition (out.getPosition());
+              juce::Random random (1);
+              for (int i = 0; i < (64 << 20) / 4; ++i)
+                  out.writeInt (random.nextInt());
+          } },
         { "unfinished.wav", bytes (unfinishedWav) },
     };
 }

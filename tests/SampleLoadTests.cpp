@@ -194,6 +194,8 @@ TEST (SampleLoad, HeadersAVoiceCannotUseAreRefusedAtOnce)
         { "channels 1440.wav", DamagedAudio::wav (1440, 48000, 32, 1440 * 4 * 65), true },
         { "channels 200.wav", DamagedAudio::wav (200, 48000, 8, 200 * 100), true },
         { "bits 12.wav", DamagedAudio::wav (1, 48000, 12, 1000), false },
+        // 64-bit float, which JUCE's WAV reader does not decode.
+        { "float 64.wav", DamagedAudio::wav (2, 48000, 64, 16 * 100, 3), false },
         // Over 64 bits the reader takes the frame from the byte rate: here 6000 bytes per frame.
         { "byte rate.wav", DamagedAudio::wav (2000, 48000, 100, 600000, 1, 48000 * 6000), false },
         // ... here 257 bytes for 64 channels, read as 32 bits each and one byte over; a negative rate

@@ -7,8 +7,8 @@
 namespace orlo::candel
 {
 // Walks the chunks of a WAV (RIFF, RF64) or AIFF file as JUCE's readers will, and tells (`safe`)
-// whether they can open it in bounded time and memory. The
-// readers walk every chunk while they open a file, and some of the chunks' own entries, trusting
+// whether they can open it in bounded time and memory. The readers walk every chunk while they
+// open a file, and some of the chunks' own entries, trusting
 // every length they find: a metadata chunk is allocated at the size its header claims, a LIST/adtl
 // entry too short for its fields makes the WAV reader read the rest of the file for that entry
 // (so the time grows with the square of the chunk), one of those cut off by the end of the file
