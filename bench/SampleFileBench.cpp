@@ -1,9 +1,10 @@
 // Time and peak memory of loading hostile and real-world sound files through loadSample, each in a
 // process of its own so that the peak is that file's: XML inside WAV chunks, a LIST/INFO chunk of
 // millions of entries, files of zeros under a sound file's name, a FLAC whose last sound follows
-// long exact silence, a WAV a recorder left unfinished. Run with no argument for every file, or
-// with one file's name. Prints seconds, the peak resident memory above the process's own before the
-// load, the frames LA VOZ kept and the status line.
+// long exact silence, a WAV a recorder left unfinished, real files near 64 MB. Run with no argument
+// for every file, or with one file's name. Each file is made by one process and loaded by another.
+// Prints seconds, the peak resident memory of the load above the process's own before it, the frames
+// LA VOZ kept and the status line.
 #include "support/TestEnvironment.cpp"
 #include "processor/OrloCandelProcessor.h"
 #include "support/DamagedAudio.h"
@@ -111,9 +112,9 @@ std::vector<Kind> kinds()
         { "zeros-64MB.ogg", [] (const juce::File& f) { writeZeros (f, juce::int64 (64) << 20); } },
         { "zeros-64MB.wav", [] (const juce::File& f) { writeZeros (f, juce::int64 (64) << 20); } },
         { "zeros-64MB.aiff", [] (const juce::File& f) { writeZeros (f, juce::int64 (64) << 20); } },
-        { "tone-silence-tone-96k.flac", [] (const juce::File& f) { juce::FlacAudioFormat flac; writeWithJuce (flac, f, 96000.0, toneSilenceTone (96000.0, 1.0, 12.0, 0.05)); } },
-        { "tone-silence-tone-192k.flac", [] (const juce::File& f) { juce::FlacAudioFormat flac; writeWithJuce (flac, f, 192000.0, toneSilenceTone (192000.0, 1.0, 6.0, 0.05)); } },
-        { "tone-silence-tone-96k.ogg", [] (const juce::File& f) { juce::OggVorbisAudioFormat ogg; writeWithJuce (ogg, f, 96000.0, toneSilenceTone (96000.0, 1.0, 12.0, 0.05)); } },
+        { "tone-silence-tone-96k.flac", [] (const juce::File& f) { juce::FlacAudioFormat flac; writeWithJuce (flac, f, 96000.0, toneSilenceTone (96000.0, 0.2, 1240576.0 / 96000.0, 0.05)); } },
+        { "tone-silence-tone-192k.flac", [] (const juce::File& f) { juce::FlacAudioFormat flac; writeWithJuce (flac, f, 192000.0, toneSilenceTone (192000.0, 0.2, 6.0, 0.05)); } },
+        { "tone-silence-tone-96k.ogg", [] (const juce::File& f) { juce::OggVorbisAudioFormat ogg; writeWithJuce (ogg, f, 96000.0, toneSilenceTone (96000.0, 0.2, 1240576.0 / 96000.0, 0.05)); } },
         { "flac-then-64MB-noise.flac", [] (const juce::File& f)
           {
               juce::FlacAudioFormat flac;
@@ -124,6 +125,9 @@ std::vector<Kind> kinds()
               for (int i = 0; i < (64 << 20) / 4; ++i)
                   out.writeInt (random.nextInt());
           } },
+        // Real files near the size the goal names: the cost is the decoding of what they hold.
+        { "tone-64MB.wav", [] (const juce::File& f) { juce::WavAudioFormat wav; writeWithJuce (wav, f, 44100.0, toneSilenceTone (44100.0, 380.0, 0.0, 0.0)); } },
+        { "tone-380s.flac", [] (const juce::File& f) { juce::FlacAudioFormat flac; writeWithJuce (flac, f, 44100.0, toneSilenceTone (44100.0, 380.0, 0.0, 0.0)); } },
         { "unfinished.wav", bytes (unfinishedWav) },
     };
 }
@@ -135,12 +139,17 @@ long peakKilobytes()
     return u.ru_maxrss;
 }
 
-int runOne (const Kind& kind)
+juce::File fileFor (const Kind& kind)
 {
     const auto folder = orlo::test::testHome().getChildFile ("bench samples");
     folder.createDirectory();
-    const auto file = folder.getChildFile (kind.name);
-    kind.make (file);
+    return folder.getChildFile (kind.name);
+}
+
+// Loads a file another process made, so that the peak memory is the load's alone.
+int load (const Kind& kind)
+{
+    const auto file = fileFor (kind);
     const juce::ScopedJuceInitialiser_GUI juce;
     OrloCandelProcessor p;
     juce::String line;
@@ -151,7 +160,6 @@ int runOne (const Kind& kind)
     const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
     std::printf ("%-30s %8.3f s %8.1f MB %10d frames  %s\n", kind.name, seconds, (double) (peakKilobytes() - before) / 1024.0,
                  p.sample != nullptr ? p.sample->buffer.getNumSamples() : 0, line.toRawUTF8());
-    file.deleteFile();
     return 0;
 }
 } // namespace
@@ -159,29 +167,44 @@ int runOne (const Kind& kind)
 int main (int argc, char** argv)
 {
     const auto all = kinds();
-    if (argc > 1)
+    if (argc > 2)
     {
         for (const auto& k : all)
-            if (juce::String (argv[1]) == k.name)
-                return runOne (k);
+            if (juce::String (argv[2]) == k.name)
+            {
+                if (juce::String (argv[1]) == "make")
+                {
+                    k.make (fileFor (k));
+                    return 0;
+                }
+                return load (k);
+            }
         return 1;
     }
     const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
     for (const auto& k : all)
     {
+        if (argc > 1 && juce::String (argv[1]) != k.name)
+            continue;
+        juce::ChildProcess maker;
+        maker.start (juce::StringArray { self, "make", k.name });
+        maker.waitForProcessToFinish (120000);
         juce::ChildProcess child;
-        child.start (juce::StringArray { self, k.name });
+        child.start (juce::StringArray { self, "load", k.name });
         if (! child.waitForProcessToFinish (30000))
         {
             child.kill();
             std::printf ("%-30s over 30 s, stopped\n", k.name);
-            continue;
         }
-        const auto out = child.readAllProcessOutput();
-        if (out.isEmpty())
-            std::printf ("%-30s ended with code %u, printing nothing (the process died)\n", k.name, child.getExitCode());
-        std::printf ("%s", out.toRawUTF8());
+        else
+        {
+            const auto out = child.readAllProcessOutput();
+            if (out.isEmpty())
+                std::printf ("%-30s ended with code %u, printing nothing (the process died)\n", k.name, child.getExitCode());
+            std::printf ("%s", out.toRawUTF8());
+        }
         std::fflush (stdout);
+        fileFor (k).deleteFile();
     }
     return 0;
 }
