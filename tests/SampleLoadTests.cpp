@@ -663,7 +663,7 @@ TEST (SampleLoad, AFileShorterThanItsHeaderLoadsWhatItHolds)
         for (size_t i = 12; i + 8 < b.getSize(); ++i)
             if (std::memcmp (d + i, "data", 4) == 0)
             {
-                for (int k = 0; k < 4; ++k)
+                for (size_t k = 0; k < 4; ++k)
                 {
                     d[4 + k] = (juce::uint8) (riff >> (8 * k));
                     d[i + 4 + k] = (juce::uint8) (data >> (8 * k));
