@@ -6,6 +6,7 @@
 // loops sit behind well-formed outer structures that whole-file mutations rarely keep intact.
 #include <juce_core/juce_core.h>
 #include <cstdint>
+#include <cstring>
 
 namespace orlo::fuzz
 {
@@ -129,17 +130,34 @@ inline juce::MemoryBlock wavFormat (Fields& f)
     return out.getMemoryBlock();
 }
 
+// XML text of the kinds JUCE's parser met to its harm (an entity that names itself, tags never
+// closed, a processing instruction inside an element) or a plain BWF document, a piece of it
+// repeated as often as the fields say.
+inline void xmlText (juce::MemoryOutputStream& out, Fields& f)
+{
+    static const char* const heads[] = {
+        "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY a \"&xa;\"><!ENTITY b \"&a;b\">]><a x=\"&a;\">&b;",
+        "<BWFXML><ASWG>", "<a>text<?pi x?>more", "<ebucore:ebuCoreMain><ebucore:coreMetadata>" };
+    static const char* const pieces[] = { "<a>", "</a>", "<?pi?>", "&b;", "<dc:identifier>ISRC:x</dc:identifier>", "\xc3" };
+    out << heads[f.below (4)];
+    juce::MemoryOutputStream piece;
+    piece << pieces[f.below (6)];
+    repeat (out, piece.getMemoryBlock(), f.repeats() * (f.flag() ? 16 : 1));
+    if (f.flag())
+        out << "</a></ASWG></BWFXML>";
+}
+
 inline juce::MemoryBlock wavList (Fields& f)
 {
     juce::MemoryOutputStream out;
     const bool labels = f.flag();
-    out.write (labels ? "adtl" : "INFO", 4);
+    out.write (labels ? "adtl" : f.pick<const char*> ({ "INFO" }, "info"), 4);
     const int kinds = 1 + f.below (4);
     for (int k = 0; k < kinds; ++k)
     {
         juce::MemoryOutputStream entry;
         const char* const labelTags[] = { "labl", "note", "ltxt", "file" };
-        const char* const infoTags[] = { "INAM", "IART", "ICMT", "ISFT" };
+        const char* const infoTags[] = { "INAM", "iart", "ICMT", "XXXX" };
         entry.write ((labels ? labelTags : infoTags)[f.below (4)], 4);
         juce::MemoryOutputStream text;
         f.bytes (text, f.below (40));
@@ -167,7 +185,16 @@ inline BuiltFile wav (Fields& f)
             case 4:  f.bytes (raw, f.below (128)); chunk (body, f, "cue ", raw.getMemoryBlock(), false); break;
             case 5:  f.bytes (raw, f.below (128)); chunk (body, f, "acid", raw.getMemoryBlock(), false); break;
             case 6:  f.bytes (raw, f.below (128)); chunk (body, f, f.flag() ? "bext" : "inst", raw.getMemoryBlock(), false); break;
-            default: f.bytes (raw, f.below (128)); chunk (body, f, f.flag() ? "iXML" : "JUNK", raw.getMemoryBlock(), false); break;
+            default:
+            {
+                const char* tag = f.pick<const char*> ({ "iXML", "axml" }, "JUNK");
+                if (std::strcmp (tag, "JUNK") != 0 && f.flag())
+                    xmlText (raw, f);
+                else
+                    f.bytes (raw, f.below (128));
+                chunk (body, f, tag, raw.getMemoryBlock(), false);
+                break;
+            }
         }
     }
     juce::MemoryOutputStream out;
@@ -334,7 +361,9 @@ inline BuiltFile mp3 (Fields& f)
 } // namespace build
 
 // Builds a file of the kind the selector picks (its two low bits) from the fields; the result is
-// cut short by some bytes when the fields say so.
+// cut short by some bytes when the fields say so. The next two bits of the selector make it a file
+// of zeros (a download that never finished) or put an ID3v2 tag before it; the last field may name
+// it with any extension the chooser offers, so that a reader is chosen by what the file holds.
 inline BuiltFile buildSampleFile (std::uint8_t selector, Fields& f)
 {
     BuiltFile built;
@@ -347,6 +376,27 @@ inline BuiltFile buildSampleFile (std::uint8_t selector, Fields& f)
     }
     if (f.flag())
         built.bytes.setSize (built.bytes.getSize() - juce::jmin ((size_t) f.u16(), built.bytes.getSize()));
+    const int kind = (selector >> 2) & 3;
+    if (kind == 1)
+    {
+        built.bytes.setSize ((size_t) f.repeats() * 256);
+        built.bytes.fillWith (0);
+    }
+    else if (kind == 2)
+    {
+        juce::MemoryOutputStream tagged;
+        juce::MemoryOutputStream tag;
+        f.bytes (tag, f.below (64));
+        tagged.write ("ID3\x04\x00", 5);
+        tagged.writeByte ((char) (f.flag() ? 0x10 : 0x00));
+        const auto size = f.length ((juce::uint32) tag.getDataSize());
+        for (int i = 3; i >= 0; --i)
+            tagged.writeByte ((char) ((size >> (7 * i)) & 0x7f));
+        tagged << tag.getMemoryBlock() << built.bytes;
+        built.bytes = tagged.getMemoryBlock();
+    }
+    if (f.flag())
+        built.extension = f.pick<const char*> ({ ".wav", ".aif", ".aifc", ".flac", ".mp3", ".ogg" }, ".caf");
     return built;
 }
 } // namespace orlo::fuzz

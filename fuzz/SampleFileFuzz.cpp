@@ -7,7 +7,9 @@
 // stands. From 0x80 on the rest is a list of fields from which a WAV, AIFF, FLAC or MP3 file is
 // built (SampleFileBuilder.h): chunk and entry lengths, nested LIST chunks, stream information and
 // frame headers that whole-file mutations would rarely get right, so that the readers' inner loops
-// are reached. Built files can be far larger than the input, so that a reader whose cost grows
+// are reached: XML text in iXML and axml chunks, LIST/INFO entries, files of zeros, ID3 tags before a
+// stream, and any file under any name the chooser offers, since the reader is chosen by what the
+// file holds. Built files can be far larger than the input, so that a reader whose cost grows
 // faster than the file shows as a slow input.
 #include "FuzzSupport.h"
 #include "SampleFileBuilder.h"

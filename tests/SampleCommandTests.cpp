@@ -84,8 +84,9 @@ TEST (SampleCommands, TheChosenFileIsLoadedOrReported)
 {
     SampleRig r;
     const auto wav = writeWav (scratchFolder().getChildFile ("Choir.wav"));
+    // A Core Audio file, as its signature and first chunk start.
     const auto caf = scratchFolder().getChildFile ("Choir.caf");
-    ASSERT_TRUE (wav.copyFileTo (caf));
+    ASSERT_TRUE (caf.replaceWithData ("caff\0\1\0\0desc\0\0\0\0\0\0\0\x20", 20));
 
     // A cancelled choice, a folder or a missing file: no load, nothing said.
     for (const auto& f : { juce::File(), scratchFolder(), scratchFolder().getChildFile ("none.wav") })

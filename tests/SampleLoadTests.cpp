@@ -104,21 +104,6 @@ TEST (SampleLoad, BadFilesLeaveLaVozAsItWas)
         good.loadFileAsData (whole);
         truncated.replaceWithData (whole.getData(), 30);
     }
-    // A RIFF header claiming four gigabytes of data in a file of a few hundred bytes.
-    const auto absurd = scratch ("absurd.wav");
-    {
-        juce::MemoryBlock whole;
-        good.loadFileAsData (whole);
-        whole.setSize (400);
-        auto* bytes = static_cast<unsigned char*> (whole.getData());
-        for (int i = 12; i + 8 < 400; ++i)
-            if (std::memcmp (bytes + i, "data", 4) == 0)
-            {
-                bytes[i + 4] = bytes[i + 5] = bytes[i + 6] = bytes[i + 7] = 0xfe;
-                break;
-            }
-        absurd.replaceWithData (whole.getData(), whole.getSize());
-    }
     const auto tooShort = writeSine (wav, "short.wav", 48000.0, 64, 1);
     const auto shortest = writeSine (wav, "shortest.wav", 48000.0, 65, 1);
     const auto folder = scratch ("a folder.wav");
@@ -133,7 +118,7 @@ TEST (SampleLoad, BadFilesLeaveLaVozAsItWas)
     EXPECT_EQ (status.lines.joinIntoString ("\n"), "LA VOZ  |  CHOIR  |  3.5 S  |  SET ROOT TO THE NOTE IT IS");
     const auto* current = p.sample.get();
 
-    for (const auto& bad : { notSound, empty, truncated, absurd, tooShort, folder, missing })
+    for (const auto& bad : { notSound, empty, truncated, tooShort, folder, missing })
     {
         status.lines.clear();
         p.loadSample (bad);
@@ -181,6 +166,19 @@ TEST (SampleLoad, HeadersAVoiceCannotUseAreRefusedAtOnce)
         out.writeRepeatedByte (0, (size_t) size - std::strlen (tag));
         return out.getMemoryBlock();
     };
+    // A LIST/INFO chunk of count entries of one type, each holding textBytes bytes.
+    auto info = [] (const char* type, int count, int textBytes)
+    {
+        juce::MemoryOutputStream list;
+        list.write ("INFO", 4);
+        for (int i = 0; i < count; ++i)
+        {
+            list.write (type, 4);
+            list.writeInt (textBytes);
+            list.writeRepeatedByte ('a', (size_t) textBytes);
+        }
+        return DamagedAudio::withContent (DamagedAudio::wav (2, 48000, 16, 4000), "LIST", list.getMemoryBlock());
+    };
     struct Case { const char* name; juce::MemoryBlock bytes; bool loads; };
     const Case cases[] = {
         { "sane.aiff", DamagedAudio::aiff (2, 1000, 16, 44100, 4000), true },
@@ -196,6 +194,8 @@ TEST (SampleLoad, HeadersAVoiceCannotUseAreRefusedAtOnce)
         { "channels 1440.wav", DamagedAudio::wav (1440, 48000, 32, 1440 * 4 * 65), true },
         { "channels 200.wav", DamagedAudio::wav (200, 48000, 8, 200 * 100), true },
         { "bits 12.wav", DamagedAudio::wav (1, 48000, 12, 1000), false },
+        // 64-bit float, which JUCE's WAV reader does not decode.
+        { "float 64.wav", DamagedAudio::wav (2, 48000, 64, 16 * 100, 3), false },
         // Over 64 bits the reader takes the frame from the byte rate: here 6000 bytes per frame.
         { "byte rate.wav", DamagedAudio::wav (2000, 48000, 100, 600000, 1, 48000 * 6000), false },
         // ... here 257 bytes for 64 channels, read as 32 bits each and one byte over; a negative rate
@@ -206,6 +206,11 @@ TEST (SampleLoad, HeadersAVoiceCannotUseAreRefusedAtOnce)
         // JUCE's readers allocate a metadata chunk at its claimed size while they open the file.
         { "chunk beyond.wav", DamagedAudio::withChunk (DamagedAudio::wav (2, 48000, 16, 4000), "smpl", 0x06f56c1cu, 36), false },
         { "chunk beyond.aiff", DamagedAudio::withChunk (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "INST", 0x00f00000u, 20), false },
+        // ... at the file's size a claim is a chunk cut short by the end; one byte past, a lie.
+        { "chunk at the file's size.wav", DamagedAudio::withChunk (DamagedAudio::wav (2, 48000, 16, 4000), "smpl", 4044 + 8 + 36, 36), true },
+        { "chunk one byte past.wav", DamagedAudio::withChunk (DamagedAudio::wav (2, 48000, 16, 4000), "smpl", 4044 + 8 + 36 + 1, 36), false },
+        { "chunk at the file's size.aiff", DamagedAudio::withChunk (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "INST", 4054 + 8 + 20, 20), true },
+        { "chunk one byte past.aiff", DamagedAudio::withChunk (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "INST", 4054 + 8 + 20 + 1, 20), false },
         { "odd chunks.wav", DamagedAudio::withChunk (DamagedAudio::withChunk (DamagedAudio::wav (2, 48000, 16, 4000), "LIST", 5, 5), "smpl", 36, 36), true },
         { "odd chunks.aiff", DamagedAudio::withChunk (DamagedAudio::withChunk (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "APPL", 5, 5), "INST", 20, 20), true },
         // A trailing metadata chunk cut short by the end of the file: the sound before it is whole.
@@ -226,16 +231,27 @@ TEST (SampleLoad, HeadersAVoiceCannotUseAreRefusedAtOnce)
         // The reader reads a chunk whose header starts before the container's claimed end.
         { "comments past the form.aiff", shortForm (DamagedAudio::withContent (DamagedAudio::aiff (2, 1000, 16, 44100, 4000, true), "COMT", comments (30000, 2))), false },
         { "comments 4097.aiff", DamagedAudio::withContent (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "COMT", comments (4097, 4097)), false },
+        // The WAV reader walks a LIST/INFO chunk's entries as it walks labels, stepping over the text
+        // of the types it knows only (the text of others is read as more entries, 8 bytes a step).
+        { "names.wav", info ("INAM", 3, 12), true },
+        { "names 4096.wav", info ("INAM", 4096, 2), true },
+        { "names 4097.wav", info ("INAM", 4097, 2), false },
+        { "lower case 4097.wav", info ("inam", 4097, 2), false },
+        { "unknown 1100.wav", info ("XXXX", 1100, 24), false },
+        { "unknown 300.wav", info ("XXXX", 300, 24), true },
+        { "one long comment.wav", info ("ICMT", 1, 200000), true },
         { "labels wrap.wav", DamagedAudio::withLabels (DamagedAudio::wav (2, 48000, 16, 4000), "labl", 0xffffffffu, 2000), false },
         // Markers and comments: the AIFF reader reads as many as the count says, past their chunk.
         { "comments.aiff", DamagedAudio::withContent (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "COMT", comments (2, 2)), true },
+        { "markers.aiff", DamagedAudio::withContent (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "MARK", comments (2, 2)), true },
+        { "comments one over.aiff", DamagedAudio::withContent (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "COMT", comments (3, 2)), false },
+        { "markers one over.aiff", DamagedAudio::withContent (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "MARK", comments (3, 2)), false },
         { "comments beyond.aiff", DamagedAudio::withContent (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "COMT", comments (30000, 2)), false },
         { "markers beyond.aiff", DamagedAudio::withContent (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "MARK", comments (30000, 2)), false },
         // Categories: the AIFF reader looks for a tag every 50 bytes and reads 3 bytes where it looks.
         { "categories.aiff", DamagedAudio::withContent (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "cate", categories ("Bass", 50)), true },
         { "categories cut.aiff", DamagedAudio::withContent (DamagedAudio::aiff (2, 1000, 16, 44100, 4000), "cate", categories ("Bass", 52)), false },
         { "rate 2 MHz.wav", DamagedAudio::wav (2, 2000000, 16, 4000), false },
-        { "length beyond.aiff", DamagedAudio::aiff (2, 1 << 30, 16, 44100, 4000, true), false },
     };
 
     OrloCandelProcessor p;
@@ -277,7 +293,8 @@ TEST (SampleLoad, CompressedStreamsAreReadToWhereTheyEnd)
         { "as it is.flac", DamagedAudio::flacClaiming (bytes, 44100, 4410), 4410, 44100.0 },
         { "lying.flac", DamagedAudio::flacClaiming (bytes, 768000, size * 1000), 4410, 768000.0 },
         { "at the bound.flac", DamagedAudio::flacClaiming (bytes, 44100, size * 1024), 4410, 44100.0 },
-        { "beyond the bound.flac", DamagedAudio::flacClaiming (bytes, 44100, size * 1024 + 1), 0, 0.0 },
+        { "beyond the bound.flac", DamagedAudio::flacClaiming (bytes, 44100, size * 1024 + 1), 4410, 44100.0 },
+        { "of no length.flac", DamagedAudio::flacClaiming (bytes, 44100, 0), 4410, 44100.0 },
     };
     for (const auto& c : cases)
     {
@@ -462,4 +479,340 @@ TEST (SampleLoad, SwapsWhileTheAudioThreadPlays)
     stop.store (true);
     audio.join();
     SUCCEED();
+}
+
+namespace
+{
+// A WAV of two channels of 16 bits holding this text in one more chunk of the given type.
+juce::MemoryBlock wavWithText (const char* type, const juce::String& text)
+{
+    return orlo::test::DamagedAudio::withContent (orlo::test::DamagedAudio::wav (2, 48000, 16, 4000), type,
+                                                  juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+}
+
+juce::String repeated (const char* piece, int times)
+{
+    juce::MemoryOutputStream out;
+    for (int i = 0; i < times; ++i)
+        out << piece;
+    return out.toString();
+}
+
+// A state of a fresh processor that names the file as its sample.
+juce::MemoryBlock stateNaming (const juce::File& file)
+{
+    OrloCandelProcessor source;
+    juce::MemoryBlock block;
+    source.getStateInformation (block);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    xml->getChildByName ("SAMPLE")->setAttribute ("file", file.getFullPathName());
+    block.reset();
+    juce::AudioProcessor::copyXmlToBinary (*xml, block);
+    return block;
+}
+} // namespace
+
+// JUCE's WAV reader parses iXML and axml chunks with its plain XML parser as it opens a file: a
+// self-naming entity overflowed the stack, 200,000 unclosed tags too, and a processing instruction
+// inside an element hung it. LA VOZ uses no metadata: each file loads as the sound it holds, through
+// the window's load and through a state that names it.
+TEST (SampleLoad, XmlInsideAWavIsNeverParsed)
+{
+    const juce::String selfNaming = "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY a \"&xa;\"><!ENTITY b \"&a;b\">]><a x=\"&a;\">&b;</a>";
+    const juce::String texts[] = { selfNaming, repeated ("<a>", 200000), "<a>text<?pi x?>more</a>",
+                                   "<BWFXML><IXML_VERSION>1.5</IXML_VERSION></BWFXML>" };
+    for (const char* type : { "iXML", "axml" })
+        for (int t = 0; t < 4; ++t)
+        {
+            const auto name = juce::String (type) + " " + juce::String (t) + ".wav";
+            SCOPED_TRACE (name);
+            const auto file = scratch (name);
+            const auto bytes = wavWithText (type, texts[t]);
+            file.replaceWithData (bytes.getData(), bytes.getSize());
+            const orlo::test::HangGuard guard (("loading " + name).toStdString(), std::chrono::seconds (20));
+            OrloCandelProcessor p;
+            Capture status;
+            status.attach (p);
+            p.loadSample (file);
+            ASSERT_NE (p.sample, nullptr);
+            EXPECT_EQ (p.sample->buffer.getNumSamples(), 1000);
+            EXPECT_EQ (status.lines.joinIntoString ("\n"), "LA VOZ  |  " + name.dropLastCharacters (4).toUpperCase() + "  |  0.0 S  |  SET ROOT TO THE NOTE IT IS");
+
+            OrloCandelProcessor restored;
+            const auto state = stateNaming (file);
+            restored.setStateInformation (state.getData(), (int) state.getSize());
+            ASSERT_NE (restored.sample, nullptr);
+            EXPECT_EQ (restored.sample->path, file.getFullPathName());
+        }
+}
+
+namespace
+{
+// An AIFF-C file of 16-bit PCM (or the given compression type) as a recorder writes it: FVER, a COMM
+// chunk that names its compression, then the frames.
+juce::MemoryBlock aifc (const char* compression, int channels, int frames)
+{
+    juce::MemoryOutputStream body;
+    body.write ("AIFCFVER", 8);
+    body.writeIntBigEndian (4);
+    body.writeIntBigEndian ((int) 0xa2805140);
+    body.write ("COMM", 4);
+    body.writeIntBigEndian (18 + 4 + 2);
+    body.writeShortBigEndian ((short) channels);
+    body.writeIntBigEndian (frames);
+    body.writeShortBigEndian (16);
+    body.write ("\x40\x0e\xac\x44\0\0\0\0\0\0", 10);
+    body.write (compression, 4);
+    body.write ("\0\0", 2);
+    body.write ("SSND", 4);
+    body.writeIntBigEndian (8 + channels * frames * 2);
+    body.writeIntBigEndian (0);
+    body.writeIntBigEndian (0);
+    for (int i = 0; i < channels * frames; ++i)
+        body.writeShortBigEndian ((short) (8000.0 * std::sin (0.05 * (i / channels))));
+    juce::MemoryOutputStream out;
+    out.write ("FORM", 4);
+    out.writeIntBigEndian ((int) body.getDataSize());
+    out << body.getMemoryBlock();
+    return out.getMemoryBlock();
+}
+} // namespace
+
+// The reader is chosen by what a file holds: JUCE chooses by the name, so libFLAC scanned every byte
+// of a file of zeros named ".flac" (a download that never finished; 4 GB took over 20 s), and an
+// AIFF-C named ".aifc" or a WAV under another name was refused. Sparse files of zeros under every
+// name the chooser offers are refused at once; real sounds under any name load.
+TEST (SampleLoad, AFileIsKnownByWhatItHolds)
+{
+    OrloCandelProcessor p;
+    Capture status;
+    status.attach (p);
+    for (const char* extension : { ".wav", ".aif", ".aiff", ".aifc", ".flac", ".mp3", ".ogg", ".caf" })
+    {
+        const auto file = scratch (juce::String ("zeros") + extension);
+        SCOPED_TRACE (file.getFileName());
+        file.deleteFile();
+        {
+            juce::FileOutputStream out (file);
+            ASSERT_TRUE (out.setPosition ((juce::int64) 4 << 30));
+            out.writeByte (0);
+        }
+        status.lines.clear();
+        {
+            const orlo::test::HangGuard guard (("loading " + file.getFileName()).toStdString(), std::chrono::seconds (20));
+            p.loadSample (file);
+        }
+        EXPECT_EQ (p.sample, nullptr);
+        EXPECT_EQ (status.lines.joinIntoString ("\n"), "LA VOZ  |  " + file.getFileName().toUpperCase() + " IS NOT A SOUND CANDEL CAN READ");
+        file.deleteFile();
+    }
+
+    juce::WavAudioFormat wav;
+    juce::FlacAudioFormat flac;
+    const auto wavBytes = writeSine (wav, "as wav.wav", 44100.0, 4410, 2);
+    const auto flacBytes = writeSine (flac, "as flac.flac", 44100.0, 4410, 2);
+    struct Case { const char* name; juce::MemoryBlock bytes; int frames; };
+    juce::MemoryBlock w, f;
+    ASSERT_TRUE (wavBytes.loadFileAsData (w));
+    ASSERT_TRUE (flacBytes.loadFileAsData (f));
+    const Case cases[] = {
+        { "pcm.aifc", aifc ("NONE", 2, 3000), 3000 },
+        { "pcm.aif", aifc ("NONE", 2, 3000), 3000 },
+        { "little endian.aifc", aifc ("sowt", 1, 3000), 3000 },
+        { "wav.flac", w, 4410 },
+        { "flac.wav", f, 4410 },
+        { "flac.caf", f, 4410 },
+        // Compressed AIFF-C kinds JUCE has no decoder for are refused.
+        { "mu-law.aifc", aifc ("ulaw", 2, 3000), 0 },
+        { "ima.aifc", aifc ("ima4", 2, 3000), 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = scratch (c.name);
+        file.replaceWithData (c.bytes.getData(), c.bytes.getSize());
+        p.sample.reset();
+        status.lines.clear();
+        p.loadSample (file);
+        if (c.frames == 0)
+        {
+            EXPECT_EQ (p.sample, nullptr);
+            EXPECT_EQ (status.lines.joinIntoString ("\n"), "LA VOZ  |  " + juce::String (c.name).toUpperCase() + " IS NOT A SOUND CANDEL CAN READ");
+            continue;
+        }
+        ASSERT_NE (p.sample, nullptr);
+        EXPECT_EQ (p.sample->buffer.getNumSamples(), c.frames);
+        EXPECT_GT (*std::max_element (p.sample->peaks.begin(), p.sample->peaks.end()), 0.2f);
+    }
+}
+
+// A recorder that stops before it finishes its header leaves RIFF and data sizes of 0xFFFFFFFF; a
+// copy cut short holds fewer frames than its header claims. Each loads the frames it holds, and
+// says the file was shorter than its header.
+TEST (SampleLoad, AFileShorterThanItsHeaderLoadsWhatItHolds)
+{
+    juce::WavAudioFormat wav;
+    const auto written = writeSine (wav, "written.wav", 48000.0, 48000, 2);
+    juce::MemoryBlock whole;
+    ASSERT_TRUE (written.loadFileAsData (whole));
+    auto withSizes = [&whole] (juce::uint32 riff, juce::uint32 data, size_t keep)
+    {
+        auto b = whole;
+        b.setSize (keep);
+        auto* d = static_cast<juce::uint8*> (b.getData());
+        for (size_t i = 12; i + 8 < b.getSize(); ++i)
+            if (std::memcmp (d + i, "data", 4) == 0)
+            {
+                for (size_t k = 0; k < 4; ++k)
+                {
+                    d[4 + k] = (juce::uint8) (riff >> (8 * k));
+                    d[i + 4 + k] = (juce::uint8) (data >> (8 * k));
+                }
+                break;
+            }
+        return b;
+    };
+    const auto size = whole.getSize();
+    int dataStart = 0;
+    while (std::memcmp (static_cast<const char*> (whole.getData()) + dataStart, "data", 4) != 0)
+        ++dataStart;
+    dataStart += 8;
+    const juce::String note = "  |  THE FILE IS SHORTER THAN ITS HEADER SAYS";
+    struct Case { const char* name; juce::MemoryBlock bytes; int frames; juce::String line; };
+    const Case cases[] = {
+        { "Whole.wav", whole, 48000, "LA VOZ  |  WHOLE  |  1.0 S  |  SET ROOT TO THE NOTE IT IS" },
+        { "Unfinished.wav", withSizes (0xffffffffu, 0xffffffffu, size), 48000, "LA VOZ  |  UNFINISHED  |  1.0 S" + note + "  |  SET ROOT TO THE NOTE IT IS" },
+        { "Cut.wav", withSizes ((juce::uint32) size - 8, (juce::uint32) (size - (size_t) dataStart), size / 2 + 1), (int) (size / 2 + 1 - (size_t) dataStart) / 4,
+          "LA VOZ  |  CUT  |  0.5 S" + note + "  |  SET ROOT TO THE NOTE IT IS" },
+        { "Frames beyond.aiff", orlo::test::DamagedAudio::aiff (2, 1 << 30, 16, 44100, 4000, true), 1000,
+          "LA VOZ  |  FRAMES BEYOND  |  0.0 S" + note + "  |  SET ROOT TO THE NOTE IT IS" },
+        // A header claiming four gigabytes in a file of a few hundred bytes holds too few frames.
+        { "Absurd.wav", withSizes (0xfefefefeu, 0xfefefefeu, 44 + 64 * 4), 0, "LA VOZ  |  ABSURD.WAV IS NOT A SOUND CANDEL CAN READ" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = scratch (c.name);
+        file.replaceWithData (c.bytes.getData(), c.bytes.getSize());
+        OrloCandelProcessor p;
+        Capture status;
+        status.attach (p);
+        p.loadSample (file);
+        EXPECT_EQ (status.lines.joinIntoString ("\n"), c.line);
+        if (c.frames == 0)
+        {
+            EXPECT_EQ (p.sample, nullptr);
+            continue;
+        }
+        ASSERT_NE (p.sample, nullptr);
+        ASSERT_EQ (p.sample->buffer.getNumSamples(), c.frames);
+        if (juce::String (c.name).endsWith (".wav"))
+        {
+            std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (written.createInputStream().release(), true));
+            juce::AudioBuffer<float> expected (2, c.frames);
+            reader->read (&expected, 0, c.frames, 0, true, true);
+            for (int i = 0; i < c.frames; i += 7)
+                ASSERT_EQ (p.sample->buffer.getSample (1, i), expected.getSample (1, i)) << i;
+        }
+    }
+}
+
+namespace
+{
+// Tone, then exact silence, then tone again: a real recording's frames after a long rest.
+juce::AudioBuffer<float> toneRestTone (int toneFrames, int restFrames, int lastFrames, int channels = 2)
+{
+    juce::AudioBuffer<float> b (channels, toneFrames + restFrames + lastFrames);
+    b.clear();
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < b.getNumSamples(); ++i)
+            if (i < toneFrames || i >= toneFrames + restFrames)
+                b.setSample (c, i, 0.5f * std::sin (0.06f * (float) i));
+    return b;
+}
+
+juce::File writeBuffer (juce::AudioFormat& format, const juce::String& name, double rate, const juce::AudioBuffer<float>& b)
+{
+    auto file = scratch (name);
+    file.deleteFile();
+    std::unique_ptr<juce::AudioFormatWriter> w (format.createWriterFor (file.createOutputStream().release(), rate,
+                                                                        (unsigned int) b.getNumChannels(), 16, {}, 0));
+    if (w == nullptr)
+        return {};
+    w->writeFromAudioSampleBuffer (b, 0, b.getNumSamples());
+    return file;
+}
+} // namespace
+
+// Every frame a real file holds is kept, whatever its silence: a loop's length is the file's. Silent
+// FLAC frames take a few bytes, so the file is read to its end long before the last frame is
+// decoded; more than 2^20 frames of exact silence before a last sound cut the sample at the first.
+TEST (SampleLoad, CompressedFilesKeepEveryFrameWhateverTheirSilence)
+{
+    OrloCandelProcessor p;
+    juce::FlacAudioFormat flac;
+    juce::OggVorbisAudioFormat ogg;
+    for (double rate : { 44100.0, 96000.0, 192000.0 })
+    {
+        const int rest = (1 << 20) + (int) rate * 2;
+        const auto sound = toneRestTone ((int) rate / 5, rest, 4800);
+        for (juce::AudioFormat* format : { (juce::AudioFormat*) &flac, (juce::AudioFormat*) &ogg })
+        {
+            const auto file = writeBuffer (*format, "rest " + juce::String ((int) rate) + format->getFileExtensions()[0], rate, sound);
+            SCOPED_TRACE (file.getFileName().toStdString());
+            if (! file.existsAsFile())
+                continue;   // no Vorbis encoder for this rate
+            const auto s = orlo::candel::readSample (p.formatManager, file);
+            ASSERT_NE (s, nullptr);
+            EXPECT_EQ (s->buffer.getNumSamples(), sound.getNumSamples());
+            EXPECT_GT (s->peaks[255], 0.3f) << "the last sound is lost";
+        }
+    }
+}
+
+// An Ogg Vorbis file cut short (a download stopped, a copy to a full disk) loads what decodes, as a
+// FLAC cut short does; a file cut inside its headers is no sound.
+TEST (SampleLoad, CompressedFilesCutShortLoadWhatDecodes)
+{
+    OrloCandelProcessor p;
+    juce::FlacAudioFormat flac;
+    juce::OggVorbisAudioFormat ogg;
+    const int length = 480000;
+    const auto sound = toneRestTone (length, 0, 0);
+    for (juce::AudioFormat* format : { (juce::AudioFormat*) &flac, (juce::AudioFormat*) &ogg })
+    {
+        const auto whole = writeBuffer (*format, "whole" + format->getFileExtensions()[0], 48000.0, sound);
+        SCOPED_TRACE (whole.getFileName().toStdString());
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (whole.loadFileAsData (bytes));
+        const auto cut = scratch ("cut" + format->getFileExtensions()[0]);
+        cut.replaceWithData (bytes.getData(), bytes.getSize() / 2);
+        const auto s = orlo::candel::readSample (p.formatManager, cut);
+        ASSERT_NE (s, nullptr);
+        EXPECT_GT (s->buffer.getNumSamples(), length / 4);
+        EXPECT_LT (s->buffer.getNumSamples(), length * 3 / 4);
+        EXPECT_GT (s->peaks[255], 0.3f) << "silence stands for the frames the file does not hold";
+        cut.replaceWithData (bytes.getData(), 60);
+        EXPECT_EQ (orlo::candel::readSample (p.formatManager, cut), nullptr);
+    }
+}
+
+// An MP3 that ends in silence keeps its last frames: the reader fails at the end of its stream, and
+// what it decoded before it failed is the sound's end, not silence to be cut.
+TEST (SampleLoad, AnMp3EndingInSilenceKeepsItsEnd)
+{
+    juce::WavAudioFormat wav;
+    const auto sound = toneRestTone (44100, 66150, 0);
+    const auto source = writeBuffer (wav, "ends in silence.wav", 44100.0, sound);
+    const auto mp3 = scratch ("ends in silence.mp3");
+    juce::ChildProcess lame;
+    if (! lame.start (juce::StringArray { "lame", "--quiet", source.getFullPathName(), mp3.getFullPathName() })
+        || (lame.waitForProcessToFinish (30000), ! mp3.existsAsFile()))
+        GTEST_SKIP() << "no lame encoder on this machine to make an MP3 fixture";
+    OrloCandelProcessor p;
+    const auto s = orlo::candel::readSample (p.formatManager, mp3);
+    ASSERT_NE (s, nullptr);
+    // The decoder adds the encoder's delay and padding, less than three frames of 1152.
+    EXPECT_GE (s->buffer.getNumSamples(), sound.getNumSamples());
+    EXPECT_LT (s->buffer.getNumSamples(), sound.getNumSamples() + 3 * 1152);
 }

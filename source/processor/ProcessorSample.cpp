@@ -1,6 +1,7 @@
 #include "processor/OrloCandelProcessor.h"
 #include "processor/SampleChunks.h"
 #include "processor/SampleReader.h"
+#include "processor/StreamDecoders.h"
 #include "processor/Transactions.h"
 #include "platform/RegularFile.h"
 #include "params/UpperCase.h"
@@ -13,20 +14,15 @@ namespace
 constexpr double maxSeconds = 600.0;
 // Rates above this are not audio a voice can play.
 constexpr double maxSampleRate = 768000.0;
-// A compressed stream decodes to at most this many frames per byte of file; a header that claims
-// more is lying.
-constexpr juce::int64 maxFramesPerCompressedByte = 1024;
 
 // JUCE's WAV and AIFF readers copy the frames through a buffer of this many bytes, a whole number
 // of frames per pass: a frame larger than that makes a pass of no frames, repeated for good.
 constexpr juce::int64 uncompressedPassBytes = 480 * 3 * 4;
 
-// Compressed streams are read in blocks of this many frames.
-constexpr int blockFrames = 65536;
-// Past the end of their stream the decoders give silence for as long as they are asked. Once the
-// file has been read to its end, this much unbroken silence after the last sound ends the sample
-// there: far more than any decoder holds back of a real file that ends in silence.
-constexpr juce::int64 silenceAfterTheEnd = juce::int64 (1) << 20;
+// The MP3 reader is asked for this many frames at a time: its decoder gives whole frames of 1152
+// (576 at the lower rates), and a read that fails at the end of the stream leaves silence in place
+// of the frames it did decode, so a failed read of whole decoder frames loses none.
+constexpr int mp3ReadFrames = 576;
 
 bool isUncompressed (const juce::AudioFormatReader& reader)
 {
@@ -34,11 +30,10 @@ bool isUncompressed (const juce::AudioFormatReader& reader)
     return name.containsIgnoreCase ("WAV") || name.containsIgnoreCase ("AIFF");
 }
 
-// The MP3 reader's length is a guess from the first frame, unless a VBR header gives it.
-bool lengthIsAGuess (const juce::AudioFormatReader& reader) { return reader.getFormatName().containsIgnoreCase ("MP3"); }
+bool rateIsUsable (double rate) { return rate > 0.0 && rate <= maxSampleRate; }
 
 // The readers decode only these sample sizes; any other one leaves the frames unwritten, or (under
-// a byte per frame) divides by zero. The compressed readers report what their decoder gives.
+// a byte per frame) divides by zero. The MP3 reader reports what its decoder gives.
 bool decodesSampleSize (const juce::AudioFormatReader& reader)
 {
     const auto bits = reader.bitsPerSample;
@@ -54,111 +49,107 @@ juce::int64 bytesPerFrame (const juce::AudioFormatReader& reader)
 
 // Whether the header describes frames a voice can use and a reader can read to the end: checked
 // before any frame is read, since the readers trust their headers.
-bool headerIsUsable (const juce::AudioFormatReader& reader, juce::int64 fileSize)
+bool headerIsUsable (const juce::AudioFormatReader& reader)
 {
     // JUCE's readers already refuse a file without channels; the frame size below divides by the
     // count all the same.
-    if (reader.numChannels == 0 || ! decodesSampleSize (reader))
+    if (reader.numChannels == 0 || ! decodesSampleSize (reader) || ! rateIsUsable (reader.sampleRate))
         return false;
-    if (! (reader.sampleRate > 0.0) || reader.sampleRate > maxSampleRate)
-        return false;
-    if (lengthIsAGuess (reader))
-        return true;
-    if (reader.lengthInSamples < 65)
-        return false;
+    // The MP3 reader's length is a guess from the first frame, unless a VBR header gives it.
     if (! isUncompressed (reader))
-        return reader.lengthInSamples <= fileSize * maxFramesPerCompressedByte;
-    // A header that claims more frames than the file can hold is truncated or lying: refuse it
-    // rather than allocate for the claim. Sizes are worked out in 64 bits.
-    const auto frameBytes = bytesPerFrame (reader);
-    return frameBytes <= uncompressedPassBytes && reader.lengthInSamples <= fileSize / frameBytes;
+        return true;
+    return reader.lengthInSamples >= 65 && bytesPerFrame (reader) <= uncompressedPassBytes;
 }
 
-// A compressed stream, block by block, up to `limit` frames or to where the stream really ends:
-// the file read to its end and silence after the last sound. Only what was decoded is kept.
-bool readToTheEnd (juce::AudioFormatReader& reader, juce::int64 limit, juce::AudioBuffer<float>& out)
+// The MP3 stream to where its reader fails, at its end, or to the limit.
+bool readMp3 (juce::AudioFormatReader& reader, juce::int64 limit, juce::AudioBuffer<float>& out)
 {
-    std::vector<juce::AudioBuffer<float>> blocks;
-    juce::int64 done = 0, sounding = 0, readBeforeTheEnd = -1;
-    while (done < limit)
+    DecodedFrames frames;
+    frames.setLimit (limit);
+    while (! frames.isFull())
     {
-        const int n = (int) juce::jmin ((juce::int64) blockFrames, limit - done);
-        auto& block = blocks.emplace_back (2, n);
-        // A reader that fails (the MP3 reader at its last frame) has filled the rest with silence.
-        const bool read = reader.read (block.getArrayOfWritePointers(), 2, done, n);
-        for (int c = 0; c < 2; ++c)
-        {
-            const auto* d = block.getReadPointer (c);
-            for (int i = n; --i >= 0;)
-                if (d[i] != 0.0f)
-                {
-                    sounding = juce::jmax (sounding, done + i + 1);
-                    break;
-                }
-        }
-        if (readBeforeTheEnd < 0 && reader.input != nullptr && reader.input->isExhausted())
-            readBeforeTheEnd = done;
-        if (! read)
-        {
-            done = juce::jmax (sounding, done);
+        static_assert (DecodedFrames::blockFrames % mp3ReadFrames == 0);
+        const int n = (int) juce::jmin ((juce::int64) mp3ReadFrames, limit - frames.size());
+        auto* const* to = frames.room (n);
+        if (! reader.read (to, 2, frames.size(), n))
             break;
-        }
-        done += n;
-        if (readBeforeTheEnd >= 0 && done - juce::jmax (sounding, readBeforeTheEnd) >= silenceAfterTheEnd)
-        {
-            done = juce::jmax (sounding, readBeforeTheEnd);
-            break;
-        }
+        frames.commit (n);
     }
-    if (done < 65 || done > (juce::int64) std::numeric_limits<int>::max())
+    return frames.moveTo (out);
+}
+
+// FLAC and Ogg Vorbis streams are decoded here to their decoder's own end; what the decoder's
+// header gives stands for the reader's.
+bool decodeOwnStream (juce::AudioFormat& format, const juce::File& file, StreamFormat& stream, juce::AudioBuffer<float>& out)
+{
+    auto in = file.createInputStream();
+    if (in == nullptr)
         return false;
-    out.setSize (2, (int) done);
-    juce::int64 at = 0;
-    for (auto& block : blocks)
-    {
-        const int n = (int) juce::jmin ((juce::int64) block.getNumSamples(), done - at);
-        if (n <= 0)
-            break;
-        for (int c = 0; c < 2; ++c)
-            out.copyFrom (c, (int) at, block, c, 0, n);
-        at += n;
-        block = {};
-    }
-    return true;
+    if (dynamic_cast<juce::FlacAudioFormat*> (&format) != nullptr)
+        return decodeFlac (*in, stream, maxSeconds, maxSampleFrames, out);
+    return decodeVorbis (*in, stream, maxSeconds, maxSampleFrames, out);
 }
 } // namespace
 
-std::shared_ptr<Sample> readSample (juce::AudioFormatManager& formats, const juce::File& file, bool* cutToFit)
+std::shared_ptr<Sample> readSample (juce::AudioFormatManager& formats, const juce::File& file, SampleReadNotes* notes)
 {
-    if (cutToFit != nullptr)
-        *cutToFit = false;
-    if (! orlo::platform::isRegularFile (file) || ! chunksAreSafeToOpen (file))
+    SampleReadNotes found;
+    if (notes != nullptr)
+        *notes = found;
+    if (! orlo::platform::isRegularFile (file))
         return {};
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    if (reader == nullptr || ! headerIsUsable (*reader, file.getSize()))
+    auto* format = formatBySignature (formats, file);
+    const auto walk = walkChunks (file);
+    if (format == nullptr || ! walk.safe)
         return {};
-    const auto byTime = (juce::int64) (reader->sampleRate * maxSeconds);
-    const auto claimed = lengthIsAGuess (*reader) ? byTime : juce::jmin (byTime, reader->lengthInSamples);
-    const auto frames = juce::jmin (claimed, maxSampleFrames);
 
     auto sample = std::make_shared<Sample>();
-    if (isUncompressed (*reader))
+    StreamFormat stream;
+    juce::int64 claimed = 0;
+    if (dynamic_cast<juce::FlacAudioFormat*> (format) != nullptr || dynamic_cast<juce::OggVorbisAudioFormat*> (format) != nullptr)
     {
-        if (frames < 65)
+        if (! decodeOwnStream (*format, file, stream, sample->buffer) || ! rateIsUsable (stream.sampleRate))
             return {};
-        sample->buffer.setSize (2, (int) frames);
-        if (! reader->read (&sample->buffer, 0, (int) frames, 0, true, true))
-            return {};
+        claimed = (juce::int64) (stream.sampleRate * maxSeconds);
     }
-    else if (! readToTheEnd (*reader, frames, sample->buffer))
+    else
     {
-        return {};
+        std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (openForTheReader (file, walk.hiddenTags).release(), true));
+        if (reader == nullptr || ! headerIsUsable (*reader))
+            return {};
+        stream = { reader->sampleRate, (int) reader->numChannels, (int) reader->bitsPerSample };
+        const auto byTime = (juce::int64) (reader->sampleRate * maxSeconds);
+        if (isUncompressed (*reader))
+        {
+            claimed = juce::jmin (byTime, reader->lengthInSamples);
+            auto frames = juce::jmin (claimed, maxSampleFrames);
+            // A header that claims more frames than the file holds (a recording stopped before its
+            // header was finished, a copy cut short): the frames it holds, and no allocation for the claim.
+            const auto held = walk.soundStart < 0 ? juce::int64 (0) : juce::jmax (juce::int64 (0), walk.soundEnd - walk.soundStart) / bytesPerFrame (*reader);
+            if (held < frames)
+            {
+                frames = held;
+                found.shorterThanItsHeader = true;
+            }
+            if (frames < 65)
+                return {};
+            sample->buffer.setSize (2, (int) frames);
+            if (! reader->read (&sample->buffer, 0, (int) frames, 0, true, true))
+                return {};
+        }
+        else
+        {
+            claimed = byTime;
+            if (! readMp3 (*reader, juce::jmin (byTime, maxSampleFrames), sample->buffer))
+                return {};
+        }
     }
     const int n = sample->buffer.getNumSamples();
-    if (reader->numChannels == 1)
+    if (n < 65)
+        return {};
+    if (stream.channels == 1)
         sample->buffer.copyFrom (1, 0, sample->buffer, 0, 0, n);
-    if (cutToFit != nullptr)
-        *cutToFit = n == maxSampleFrames && claimed > maxSampleFrames;
+    found.cutToFit = n == maxSampleFrames && claimed > maxSampleFrames;
 
     for (int c = 0; c < 2; ++c)
     {
@@ -168,10 +159,12 @@ std::shared_ptr<Sample> readSample (juce::AudioFormatManager& formats, const juc
                 d[i] = 0.0f;
     }
 
-    sample->sampleRate = reader->sampleRate;
+    sample->sampleRate = stream.sampleRate;
     sample->name = file.getFileNameWithoutExtension();
     sample->path = file.getFullPathName();
     sample->computePeaks();
+    if (notes != nullptr)
+        *notes = found;
     return sample;
 }
 
@@ -202,8 +195,8 @@ struct SampleSwap : juce::UndoableAction
 
 void OrloCandelProcessor::loadSample (const juce::File& file)
 {
-    bool cut = false;
-    auto loaded = orlo::candel::readSample (formatManager, file, &cut);
+    orlo::candel::SampleReadNotes notes;
+    auto loaded = orlo::candel::readSample (formatManager, file, &notes);
     if (loaded == nullptr)
     {
         report ("LA VOZ  |  " + orlo::toUpper (file.getFileName()) + " IS NOT A SOUND CANDEL CAN READ");
@@ -214,7 +207,8 @@ void OrloCandelProcessor::loadSample (const juce::File& file)
     swapSample (std::move (loaded), "LA VOZ  " + name);
     // A file longer than LA VOZ holds says so, so that a short sample is not taken for the file.
     const auto length = juce::String ((double) seconds, 1) + " S"
-                        + (cut ? "  |  CUT TO THE " + juce::String (orlo::candel::maxSampleMegabytes) + " MB LA VOZ HOLDS" : juce::String());
+                        + (notes.shorterThanItsHeader ? "  |  THE FILE IS SHORTER THAN ITS HEADER SAYS" : "")
+                        + (notes.cutToFit ? "  |  CUT TO THE " + juce::String (orlo::candel::maxSampleMegabytes) + " MB LA VOZ HOLDS" : juce::String());
     report ("LA VOZ  |  " + orlo::toUpper (name) + "  |  " + length + "  |  SET ROOT TO THE NOTE IT IS");
 }
 
