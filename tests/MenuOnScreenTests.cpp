@@ -9,6 +9,7 @@
 #include "pad/PadEngine.h"
 #include "views/HistoryPanel.h"
 #include "views/pad/PadPanel.h"
+#include <thread>
 
 using namespace orlo::test;
 using namespace orlo::candel::ui;
@@ -229,6 +230,51 @@ protected:
         send (juce::ModifierKeys::leftButtonModifier, clickTime);
         send ({}, clickTime + 90);
         pumpMessages (30);
+    }
+
+    // A press at one point of a control, a drag in a few moves to another, and the release.
+    void dragThroughWindow (juce::Component& c, juce::Point<float> from, juce::Point<float> to,
+                            const std::function<void()>& whileHeld = {})
+    {
+        auto* peer = editor->getPeer();
+        ASSERT_NE (peer, nullptr);
+        ASSERT_TRUE (c.isShowing());
+        clickTime += 2000;
+        const auto send = [&] (juce::Point<float> where, juce::ModifierKeys mods, juce::int64 t)
+        {
+            juce::ModifierKeys::currentModifiers = mods;
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, editor->getLocalPoint (&c, where), mods,
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, t);
+        };
+        const auto down = juce::ModifierKeys::leftButtonModifier;
+        send (from, {}, clickTime - 500);
+        send (from, down, clickTime);
+        for (int i = 1; i <= 4; ++i)
+        {
+            send (from + (to - from) * ((float) i / 4.0f), down, clickTime + 40 * i);
+            pumpMessages (20);
+            if (i == 2 && whileHeld)
+                whileHeld();
+        }
+        send (to, {}, clickTime + 200);
+        pumpMessages (30);
+    }
+
+    orlo::pad::Panel* openPadPanel()
+    {
+        editor->getOverlays().toggle (Overlay::pad);
+        pumpMessages (50);
+        return dynamic_cast<orlo::pad::Panel*> (editor->getOverlays().padPanel());
+    }
+
+    // Every value of the sound, one a line: the parameters and the pad's settings.
+    juce::String allValues()
+    {
+        juce::String s;
+        const auto& all = processor->getParameters();
+        for (int i = 0; i < all.size(); ++i)
+            s << all[i]->getName (40) << " = " << juce::String (all[i]->getValue(), 6) << "\n";
+        return s + processor->padEngine->padState().toXmlString();
     }
 
     // Everything a step can hold: the values, the trees, the shores, the preset and the sample.
@@ -458,14 +504,12 @@ TEST_F (OnScreenClicks, EveryControlOfTheWindowDoesWhatItNames)
 TEST_F (OnScreenClicks, EveryControlOfTheOrloPadDoesWhatItNames)
 {
     auto& overlays = editor->getOverlays();
-    overlays.toggle (Overlay::pad);
-    pumpMessages (50);
-    auto* panel = dynamic_cast<orlo::pad::Panel*> (overlays.padPanel());
+    auto* panel = openPadPanel();
     ASSERT_NE (panel, nullptr);
     auto& engine = *processor->padEngine;
     const auto flag = [] (bool b) { return juce::String ((int) b); };
-    // What a step of the panel holds: the pad's settings and its axes (the controls the pad moves
-    // follow it by themselves, past the history).
+    // What a step of the panel holds: the pad's settings and its axes (what the controls the pad
+    // moves do with one UNDO, the table below shows).
     const auto pad = [&]
     {
         auto s = engine.padState().toXmlString();
@@ -518,6 +562,143 @@ TEST_F (OnScreenClicks, EveryControlOfTheOrloPadDoesWhatItNames)
         EXPECT_FALSE (engine.cornersMode()) << "one UNDO";
     }
     expectPadClick (panel->closeButton, [&] { return flag (overlays.isOpen (Overlay::pad)); }, false);
+}
+
+// One UNDO of any action of the pad brings back every value as it was before it, whatever the pad's
+// engine does in answer to the action or to the UNDO: the targets the pad moves follow inside the
+// step, and nothing follows an UNDO. Each row starts from a parameter turned by its knob, as its
+// own step, and ends the way the musician would: with one UNDO some time later.
+TEST_F (OnScreenClicks, OneUndoOfEachActionOfTheOrloPadBringsBackEveryValue)
+{
+    auto* panel = openPadPanel();
+    ASSERT_NE (panel, nullptr);
+    auto& engine = *processor->padEngine;
+    const auto mid = [] (const juce::Rectangle<int>& r, float fx, float fy)
+    { return juce::Point<float> ((float) r.getX() + fx * (float) r.getWidth(), (float) r.getY() + fy * (float) r.getHeight()); };
+    const auto setting = [&] (const char* key, const juce::var& v)
+    {
+        engine.setPadProperty (key, v);
+        processor->undoManager.beginNewTransaction();
+        panel->refresh();
+    };
+
+    struct Row
+    {
+        const char* name;
+        std::function<void()> first, action;
+    };
+    const std::vector<Row> rows {
+        { "RESET", {}, [&] { clickThroughWindow (panel->resetButton); } },
+        { "RANDOM", {}, [&] { clickThroughWindow (panel->randomButton); } },
+        { "ON", {}, [&] { clickThroughWindow (panel->onButton); } },
+        { "AXES", {}, [&] { clickThroughWindow (panel->modeButton); } },
+        { "HOLD", {}, [&] { clickThroughWindow (panel->holdButton); } },
+        { "DRIVE", {}, [&] { clickThroughWindow (panel->driveButton); pumpMessages (400); } },
+        { "a corner sign", [&] { setting ("corners", true); }, [&] { clickThroughWindow (panel->signButtons[1]); } },
+        { "a drag of the dot with HOLD", [&] { setting ("hold", true); },
+          [&] { dragThroughWindow (*panel, mid (panel->padArea, 0.3f, 0.6f), mid (panel->padArea, 0.9f, 0.1f)); } },
+        { "a drag of the dot in CORNERS with HOLD", [&] { setting ("corners", true); setting ("hold", true); },
+          [&] { dragThroughWindow (*panel, mid (panel->padArea, 0.5f, 0.5f), mid (panel->padArea, 0.1f, 0.9f)); } },
+        { "a drag of Z", [&] { setting ("hold", true); },
+          [&] { dragThroughWindow (*panel, mid (panel->zBar, 0.5f, 0.8f), mid (panel->zBar, 0.5f, 0.2f)); } },
+        { "a drag of W", {}, [&] { dragThroughWindow (*panel, mid (panel->wBar, 0.5f, 0.3f), mid (panel->wBar, 0.5f, 0.7f)); } },
+        { "a template", {}, [&] { panel->templatesMenuHandler ({}) (3); } },
+        { "a template in CORNERS", {}, [&] { panel->templatesMenuHandler ({}) (7); } },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        // A fresh pad each time: the first template, the dot in the middle, nothing running.
+        processor->undoManager.beginNewTransaction();
+        engine.applyTemplate (engine.factoryTemplates.front(), false);
+        for (const auto& [key, v] : { std::pair { "on", true }, std::pair { "corners", false }, std::pair { "hold", false },
+                                      std::pair { "drive", false } })
+            engine.padState().setProperty (key, v, nullptr);
+        for (auto* a : engine.axes)
+            a->setValueNotifyingHost (a->getDefaultValue());
+        pumpMessages (500);
+        processor->flushParametersIntoUndo();
+        processor->undoManager.beginNewTransaction();
+        panel->refresh();
+        if (row.first)
+            row.first();
+
+        // LIGHT (a target of the pad) turned by its knob first.
+        auto& light = control<juce::Slider> (juce::String (paramSpecs()[pid::light].id));
+        light.setValue (light.getMinimum() + 0.83 * (light.getMaximum() - light.getMinimum()), juce::sendNotificationSync);
+        processor->flushParametersIntoUndo();
+        processor->undoManager.beginNewTransaction();
+        pumpMessages (100);
+
+        const auto before = allValues();
+        row.action();
+        pumpMessages (600); // the pad's engine follows and lets go
+        const auto after = allValues();
+        EXPECT_NE (after, before) << "the action did nothing";
+        editor->undo();
+        pumpMessages (600); // and must not follow the UNDO
+        EXPECT_EQ (differences (allValues(), before), "") << "one UNDO";
+        if (juce::String (row.name) != "DRIVE") // which runs on after its REDO
+        {
+            editor->redo();
+            pumpMessages (600);
+            EXPECT_EQ (differences (allValues(), after), "") << "REDO";
+        }
+    }
+}
+
+// A step holds what the musician changed and nothing that moved meanwhile by itself: DRIVE moving
+// its targets, or the host's automation, while a knob is dragged. Its UNDO takes back the knob and
+// leaves the rest where it is.
+TEST_F (OnScreenClicks, AStepHoldsOnlyWhatTheMusicianChanged)
+{
+    auto& engine = *processor->padEngine;
+    {
+        SCOPED_TRACE ("a knob dragged while DRIVE runs");
+        engine.setPadProperty ("drive", true);
+        processor->undoManager.beginNewTransaction();
+        pumpMessages (300);
+        auto& bloom = controlFor (pid::bloom);
+        const float bloomBefore = value (pid::bloom);
+        const auto centre = bloom.getLocalBounds().getCentre().toFloat();
+        dragThroughWindow (bloom, centre, centre - juce::Point<float> (0.0f, 40.0f));
+        pumpMessages (400); // the editor's late report
+        ASSERT_NE (value (pid::bloom), bloomBefore);
+        EXPECT_TRUE (lastStepName().startsWith ("BLOOM  ")) << lastStepName();
+        const float tint = value (pid::tint), depth = value (pid::depth);
+        editor->undo();
+        EXPECT_EQ (value (pid::bloom), bloomBefore);
+        EXPECT_EQ (value (pid::tint), tint) << "DRIVE's own moves are no part of the step";
+        EXPECT_EQ (value (pid::depth), depth);
+        engine.setPadProperty ("drive", false);
+        processor->undoManager.beginNewTransaction();
+        pumpMessages (100);
+    }
+    {
+        SCOPED_TRACE ("a knob dragged while the host plays automation");
+        auto& bloom = controlFor (pid::bloom);
+        const float bloomBefore = value (pid::bloom);
+        const auto centre = bloom.getLocalBounds().getCentre().toFloat();
+        dragThroughWindow (bloom, centre, centre + juce::Point<float> (0.0f, 30.0f), [&]
+        {
+            // The host's automation of OUTPUT, from its audio thread, while the knob is held.
+            std::thread host ([&]
+            {
+                for (int i = 0; i < 50; ++i)
+                    setFromHost (pid::output, -20.0f + (float) i * 0.1f);
+            });
+            host.join();
+            pumpMessages (150);
+        });
+        pumpMessages (400);
+        ASSERT_NE (value (pid::bloom), bloomBefore);
+        EXPECT_TRUE (lastStepName().startsWith ("BLOOM  ")) << lastStepName();
+        const float output = value (pid::output);
+        editor->undo();
+        EXPECT_EQ (value (pid::bloom), bloomBefore);
+        EXPECT_EQ (value (pid::output), output) << "the automation is no part of the step";
+    }
 }
 
 TEST_F (OnScreenClicks, EveryButtonOfTheDocksAndHistoryDoesWhatItNames)

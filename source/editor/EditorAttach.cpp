@@ -114,7 +114,8 @@ juce::Array<int> OrloCandelEditor::changedSinceSnapshot() const
 {
     juce::Array<int> changed;
     for (int i = 0; i < numParams; ++i)
-        if (std::abs (plainValueOf (*processor.params[(size_t) i]) - gestureSnapshot[(size_t) i]) > 1.0e-6f)
+        if (std::abs (plainValueOf (*processor.params[(size_t) i]) - gestureSnapshot[(size_t) i]) > 1.0e-6f
+            && ! gestureStep.movedByItself (i))
             changed.add (i);
     return changed;
 }
