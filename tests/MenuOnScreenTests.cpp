@@ -232,32 +232,45 @@ protected:
         pumpMessages (30);
     }
 
-    // A press at one point of a control, a drag in a few moves to another, and the release.
-    void dragThroughWindow (juce::Component& c, juce::Point<float> from, juce::Point<float> to,
-                            const std::function<void()>& whileHeld = {})
+    // A press at the first point of a path over a control, moves to the others, and the release at
+    // the last; whileHeld runs halfway, and Shift is held from the point shiftFrom on.
+    void dragAlong (juce::Component& c, const std::vector<juce::Point<float>>& path, const std::function<void()>& whileHeld = {},
+                    size_t shiftFrom = std::numeric_limits<size_t>::max())
     {
         auto* peer = editor->getPeer();
         ASSERT_NE (peer, nullptr);
         ASSERT_TRUE (c.isShowing());
+        ASSERT_GE (path.size(), 2u);
         clickTime += 2000;
-        const auto send = [&] (juce::Point<float> where, juce::ModifierKeys mods, juce::int64 t)
+        auto t = clickTime;
+        const auto send = [&] (juce::Point<float> where, juce::ModifierKeys mods)
         {
             juce::ModifierKeys::currentModifiers = mods;
             peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, editor->getLocalPoint (&c, where), mods,
-                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, t);
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, t += 40);
         };
         const auto down = juce::ModifierKeys::leftButtonModifier;
-        send (from, {}, clickTime - 500);
-        send (from, down, clickTime);
-        for (int i = 1; i <= 4; ++i)
+        send (path.front(), {});
+        send (path.front(), down);
+        for (size_t i = 1; i < path.size(); ++i)
         {
-            send (from + (to - from) * ((float) i / 4.0f), down, clickTime + 40 * i);
+            send (path[i], juce::ModifierKeys (i >= shiftFrom ? down | juce::ModifierKeys::shiftModifier : down));
             pumpMessages (20);
-            if (i == 2 && whileHeld)
+            if (i == path.size() / 2 && whileHeld)
                 whileHeld();
         }
-        send (to, {}, clickTime + 200);
+        send (path.back(), {});
         pumpMessages (30);
+    }
+
+    // A drag in four moves from one point to another.
+    void dragThroughWindow (juce::Component& c, juce::Point<float> from, juce::Point<float> to,
+                            const std::function<void()>& whileHeld = {})
+    {
+        std::vector<juce::Point<float>> path;
+        for (int i = 0; i <= 4; ++i)
+            path.push_back (from + (to - from) * ((float) i / 4.0f));
+        dragAlong (c, path, whileHeld);
     }
 
     orlo::pad::Panel* openPadPanel()
@@ -699,6 +712,34 @@ TEST_F (OnScreenClicks, AStepHoldsOnlyWhatTheMusicianChanged)
         EXPECT_EQ (value (pid::bloom), bloomBefore);
         EXPECT_EQ (value (pid::output), output) << "the automation is no part of the step";
     }
+}
+
+// A knob dragged away and back to where it began changed nothing, though the way back through the
+// knob's curve may land a hair off: it is put back exactly, and there is no step.
+TEST_F (OnScreenClicks, AKnobDraggedBackWhereItBeganMakesNoStep)
+{
+    for (const int index : { pid::light, pid::lowCut, pid::attack, pid::spaceDecay })
+        for (const float start : { 0.123457f, 0.31f, 0.777777f })
+        {
+            SCOPED_TRACE (paramSpecs()[(size_t) index].id.toStdString() + " from " + std::to_string (start));
+            processor->params[(size_t) index]->setValueNotifyingHost (start);
+            processor->flushParametersIntoUndo();
+            processor->undoManager.beginNewTransaction();
+            const int steps = processor->undoManager.getNumActionsInCurrentTransaction();
+            const auto history = processor->undoManager.getUndoDescriptions();
+            const float before = processor->params[(size_t) index]->getValue();
+            auto& knob = controlFor (index);
+            const auto c = knob.getLocalBounds().getCentre().toFloat();
+            // Up 20 at the coarse rate, then with Shift (finer by four, from where Shift is first
+            // seen) down 80: back to the start.
+            const auto at = [c] (float up) { return c - juce::Point<float> (0.0f, up); };
+            dragAlong (knob, { c, at (10.0f), at (20.0f), at (19.0f), at (-61.0f) }, {}, 3);
+            pumpMessages (400); // the editor's late report
+            EXPECT_EQ (processor->params[(size_t) index]->getValue(), before);
+            processor->flushParametersIntoUndo();
+            EXPECT_EQ (processor->undoManager.getNumActionsInCurrentTransaction(), steps);
+            EXPECT_EQ (processor->undoManager.getUndoDescriptions(), history) << "no step";
+        }
 }
 
 TEST_F (OnScreenClicks, EveryButtonOfTheDocksAndHistoryDoesWhatItNames)

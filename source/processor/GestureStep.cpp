@@ -105,7 +105,9 @@ bool GestureStep::valuesChanged() const
     for (int i = 0; i < all.size() && (size_t) i < normalisedAtOpen.size(); ++i)
     {
         const float now = all[i]->getValue(), then = normalisedAtOpen[(size_t) i];
-        if (now == then || movedByItself (i))
+        // A hair is a hair on either scale: a float's last bit of the normalised value is more than
+        // a millionth of a hertz high on a frequency's range.
+        if (now == then || movedByItself (i) || std::abs (now - then) <= 1.0e-6f)
             continue;
         auto* p = dynamic_cast<juce::RangedAudioParameter*> (all[i]);
         if (p == nullptr || std::abs (p->convertFrom0to1 (now) - p->convertFrom0to1 (then)) > 1.0e-6f)
