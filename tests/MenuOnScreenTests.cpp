@@ -742,6 +742,63 @@ TEST_F (OnScreenClicks, AKnobDraggedBackWhereItBeganMakesNoStep)
         }
 }
 
+// Ctrl+Z straight after a change from MIDI or the host, before the tree has recorded it, takes
+// back that change, not the step before it.
+TEST_F (OnScreenClicks, CtrlZRightAfterAChangeFromOutsideTakesBackThatChange)
+{
+    outStep (-9.0);
+    outStep (-4.0);
+    std::thread host ([this] { setFromHost (pid::output, -1.0f); });
+    host.join();
+    auto* peer = editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+    ASSERT_TRUE (peer->handleKeyPress (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 'z')));
+    EXPECT_FLOAT_EQ (value (pid::output), -4.0f);
+    ASSERT_TRUE (peer->handleKeyPress (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 'z')));
+    EXPECT_FLOAT_EQ (value (pid::output), -9.0f);
+}
+
+// The pad's switches and a drag of DRIVE's size each end their step: HISTORY shows it by name and
+// time, and the tree records what the host moves afterwards by itself again.
+TEST_F (OnScreenClicks, ThePadsSwitchesAndSizeEndTheirStepsWithANameInHistory)
+{
+    auto& overlays = editor->getOverlays();
+    auto* panel = openPadPanel();
+    ASSERT_NE (panel, nullptr);
+    const auto size = [&] { return panel->sizeSlider.getLocalBounds().toFloat(); };
+    const std::vector<std::pair<const char*, std::function<void()>>> actions {
+        { "HOLD", [&] { clickThroughWindow (panel->holdButton); } },
+        { "ON", [&] { clickThroughWindow (panel->onButton); } },
+        { "the size of DRIVE", [&] { dragThroughWindow (panel->sizeSlider, { size().getWidth() * 0.2f, size().getCentreY() },
+                                                        { size().getWidth() * 0.7f, size().getCentreY() }); } },
+    };
+    float automation = -12.0f;
+    for (const auto& [name, action] : actions)
+    {
+        SCOPED_TRACE (name);
+        const int steps = processor->undoManager.getUndoDescriptions().size();
+        action();
+        pumpMessages (400); // the late report
+        overlays.toggle (Overlay::history);
+        pumpMessages (50);
+        auto* history = overlays.historyPanel();
+        ASSERT_NE (history, nullptr);
+        history->refresh();
+        EXPECT_EQ (processor->undoManager.getUndoDescriptions().size(), steps + 1);
+        EXPECT_EQ (history->rowText (0), "NOW   CHANGE");
+        EXPECT_NE (history->rowAt (0).time, "") << "named when it ended";
+        overlays.toggle (Overlay::history);
+
+        automation += 1.0f;
+        std::thread host ([&] { setFromHost (pid::output, automation); });
+        host.join();
+        const auto entry = processor->apvts.state.getChildWithProperty ("id", paramSpecs()[pid::output].id);
+        EXPECT_TRUE (waitFor ([&] { return (float) entry.getProperty ("value") == automation; }, 2000)) << "the step ended";
+        panel = openPadPanel();
+        ASSERT_NE (panel, nullptr);
+    }
+}
+
 TEST_F (OnScreenClicks, EveryButtonOfTheDocksAndHistoryDoesWhatItNames)
 {
     for (auto kind : { Overlay::random, Overlay::reset })
