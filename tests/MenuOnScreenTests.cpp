@@ -299,14 +299,27 @@ protected:
         return s + processor->held.presetName + (processor->sample != nullptr ? processor->sample->path : juce::String());
     }
 
-    // The lines of one sound that the other lacks.
+    // The lines of one sound that the other lacks. A value a float's hair off (its trip through the
+    // normalised value and back) is the same value.
     static juce::String differences (const juce::String& a, const juce::String& b)
     {
         juce::StringArray la, lb, out;
         la.addLines (a);
         lb.addLines (b);
+        const auto sameValue = [&lb] (const juce::String& line)
+        {
+            const auto id = line.fromFirstOccurrenceOf ("<PARAM id=\"", false, false).upToFirstOccurrenceOf ("\"", false, false);
+            if (id.isEmpty())
+                return false;
+            const auto valueOf = [] (const juce::String& l)
+            { return l.fromFirstOccurrenceOf ("value=\"", false, false).upToFirstOccurrenceOf ("\"", false, false).getDoubleValue(); };
+            for (const auto& other : lb)
+                if (other.contains ("<PARAM id=\"" + id + "\""))
+                    return std::abs (valueOf (line) - valueOf (other)) <= 1.0e-6 * juce::jmax (1.0, std::abs (valueOf (line)));
+            return false;
+        };
         for (const auto& line : la)
-            if (! lb.contains (line))
+            if (! lb.contains (line) && ! sameValue (line))
                 out.add (line.trim());
         return out.joinIntoString (" ");
     }
@@ -796,6 +809,50 @@ TEST_F (OnScreenClicks, ThePadsSwitchesAndSizeEndTheirStepsWithANameInHistory)
         EXPECT_TRUE (waitFor ([&] { return (float) entry.getProperty ("value") == automation; }, 2000)) << "the step ended";
         panel = openPadPanel();
         ASSERT_NE (panel, nullptr);
+    }
+}
+
+// On a skewed range a value comes back from UNDO a hair off what the tree holds; the tree's next
+// flush must not record that hair as a step of its own, which would drop the REDO.
+TEST_F (OnScreenClicks, AValueThatComesBackAHairOffKeepsItsRedo)
+{
+    auto& spread = *processor->params[pid::spread];
+    // A value whose trip through the tree and back does not end where it began: the parameter holds
+    // its plain value and tells its normalised one, the tree holds the plain one it was told.
+    const auto inTree = [&spread] (float normalised)
+    { return spread.convertFrom0to1 (spread.convertTo0to1 (spread.convertFrom0to1 (normalised))); };
+    float hairy = -1.0f;
+    for (int k = 1; k < 1000 && hairy < 0.0f; ++k)
+    {
+        const float n = (float) k / 1000.0f + 1.0e-4f;
+        if (inTree (spread.convertTo0to1 (inTree (n))) != inTree (n))
+            hairy = n;
+    }
+    ASSERT_GE (hairy, 0.0f);
+    auto* peer = editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+    const juce::KeyPress undoKey ('z', juce::ModifierKeys::ctrlModifier, 'z');
+    const juce::KeyPress redoKey ('z', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 'z');
+    {
+        for (const float n : { 0.5f, hairy })
+        {
+            spread.setValueNotifyingHost (n);
+            processor->flushParametersIntoUndo();
+            processor->undoManager.beginNewTransaction();
+        }
+        const int steps = processor->undoManager.getUndoDescriptions().size();
+        ASSERT_TRUE (peer->handleKeyPress (undoKey));
+        EXPECT_FLOAT_EQ (spread.getValue(), 0.5f);
+        pumpMessages (600); // the tree's own timer runs
+        EXPECT_EQ (processor->undoManager.getUndoDescriptions().size(), steps - 1);
+        ASSERT_TRUE (peer->handleKeyPress (redoKey));
+        EXPECT_NEAR (spread.getValue(), hairy, 1.0e-6f) << "REDO";
+        pumpMessages (600);
+        EXPECT_EQ (processor->undoManager.getUndoDescriptions().size(), steps);
+        EXPECT_EQ (processor->undoManager.getRedoDescriptions().size(), 0);
+        ASSERT_TRUE (peer->handleKeyPress (undoKey));
+        pumpMessages (600);
+        EXPECT_EQ (processor->undoManager.getRedoDescriptions().size(), 1) << "the REDO is kept";
     }
 }
 
