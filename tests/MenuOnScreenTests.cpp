@@ -727,10 +727,40 @@ TEST_F (OnScreenClicks, AStepHoldsOnlyWhatTheMusicianChanged)
     }
 }
 
+namespace
+{
+// The host's side of performEdit: whether the host's own thread could take the host-call lock at
+// that moment. A host that waits inside performEdit for its thread, while that thread waits in
+// setState for the lock, would hang whenever it could not.
+struct HostThreadWatch : juce::AudioProcessorListener
+{
+    explicit HostThreadWatch (OrloCandelProcessor& p) : processor (p) { processor.addListener (this); }
+    ~HostThreadWatch() override { processor.removeListener (this); }
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
+    {
+        ++edits;
+        std::thread host ([this]
+        {
+            if (processor.hostCalls().tryEnter())
+                processor.hostCalls().exit();
+            else
+                ++underLock;
+        });
+        host.join();
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    OrloCandelProcessor& processor;
+    std::atomic<int> edits { 0 }, underLock { 0 };
+};
+} // namespace
+
 // A knob dragged away and back to where it began changed nothing, though the way back through the
-// knob's curve may land a hair off: it is put back exactly, and there is no step.
+// knob's curve may land a hair off: it is put back exactly (the host told so without the host-call
+// lock held), and there is no step.
 TEST_F (OnScreenClicks, AKnobDraggedBackWhereItBeganMakesNoStep)
 {
+    HostThreadWatch host (*processor);
     for (const int index : { pid::light, pid::lowCut, pid::attack, pid::spaceDecay })
         for (const float start : { 0.123457f, 0.31f, 0.777777f })
         {
@@ -753,6 +783,8 @@ TEST_F (OnScreenClicks, AKnobDraggedBackWhereItBeganMakesNoStep)
             EXPECT_EQ (processor->undoManager.getNumActionsInCurrentTransaction(), steps);
             EXPECT_EQ (processor->undoManager.getUndoDescriptions(), history) << "no step";
         }
+    EXPECT_GT (host.edits.load(), 0);
+    EXPECT_EQ (host.underLock.load(), 0) << "the host was called with the host-call lock held";
 }
 
 // Ctrl+Z straight after a change from MIDI or the host, before the tree has recorded it, takes

@@ -104,10 +104,13 @@ void OrloCandelEditor::snapshotValues()
 void OrloCandelEditor::reportChange()
 {
     // A step that changed nothing (a knob dragged away and back, a box picked and picked back) is no
-    // step; one that changed only what the trees hold (the pad's switches) is named "CHANGE".
-    const juce::ScopedLock hostIdle (processor.hostCalls());
+    // step; one that changed only what the trees hold (the pad's switches) is named "CHANGE". The
+    // close puts a knob back for the host before it takes the host-call lock, so it is not held here.
     if (gestureStep.close())
+    {
+        const juce::ScopedLock hostIdle (processor.hostCalls());
         processor.undoManager.setCurrentTransactionName (stampTransaction (changeLabel()));
+    }
 }
 
 juce::Array<int> OrloCandelEditor::changedSinceSnapshot() const
