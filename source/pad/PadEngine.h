@@ -17,9 +17,10 @@ namespace orlo::pad
 // child of the parameter tree's state, so they travel with the plug-in state and through undo.
 //
 // Undo: the player's own moves (the pad panel's pointer holding the dot, and the PAD settings) join
-// the open undo step. Everything the engine moves by itself (DRIVE on X and Y, the targets following
-// DRIVE, host automation or MIDI) is written past the undo history, so sixty writes a second cannot
-// pile up in it.
+// the open undo step, with what the targets make of them. Everything the engine moves by itself
+// (DRIVE on X and Y, the targets following DRIVE, host automation or MIDI) is written past the undo
+// history, so sixty writes a second cannot pile up in it; the UNDO of switching DRIVE on puts back
+// where it started. Axes moved by an UNDO or REDO are not followed: the step puts the targets back.
 class Engine : public juce::Timer,
                public juce::AudioProcessorValueTreeState::Listener,
                public juce::ValueTree::Listener
