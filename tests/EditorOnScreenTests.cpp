@@ -74,6 +74,29 @@ TEST_F (OnScreenEditor, RemembersTheScaleOfASizeItWasGiven)
     EXPECT_EQ (editor->getHeight(), 756);
 }
 
+// A host's zoom menu gives the window its new size in one step, long after the last: each such
+// size is remembered, as the end of a drag is.
+TEST_F (OnScreenEditor, RemembersTheScaleOfOneSizeAHostGivesAtATime)
+{
+    open();
+    juce::Component hostWindow;
+    showInHostWindow (hostWindow);
+    ASSERT_TRUE (editor->isShowing());
+    const auto stored = []
+    {
+        using namespace orlo::candel::ui;
+        return SettingsFile (editorSettingsFile(), editorSettingsOptions()).getDoubleValue ("scale", -1.0);
+    };
+    for (const auto& [w, h, scale] : { std::tuple { 1750, 1080, 1.25 }, std::tuple { 1050, 648, 0.75 }, std::tuple { 1400, 864, 1.0 } })
+    {
+        SCOPED_TRACE (scale);
+        pumpMessages (700); // nothing of an earlier size waits
+        editor->setSize (w, h);
+        EXPECT_TRUE (waitFor ([&, scale = scale] { return stored() == scale; }, 3000)) << stored();
+    }
+    editor->removeFromDesktop();
+}
+
 // A host that closes a plug-in's window may only unmap its own window and keep the editor: JUCE
 // still takes the editor as showing, yet nobody can see it. Then no tick, frame or scene work runs.
 TEST_F (OnScreenEditor, AnEditorInAnUnmappedHostWindowDoesNoWork)

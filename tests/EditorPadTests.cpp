@@ -239,7 +239,8 @@ TEST_F (EditorPadTest, TheWheelAndResetAreHostGesturesAndNamedSteps)
         EXPECT_EQ (gestures[(size_t) a]->open(), 0) << a;
         EXPECT_EQ (steps(), stepsBefore + 1) << a;
         EXPECT_EQ (before, 0.0f) << a;
-        EXPECT_EQ (lastStepName(), targetName (numParams + a) + "  0% > 5%");
+        // The target follows inside the step, which is named after it.
+        EXPECT_EQ (lastStepName(), a == 2 ? "LIGHT  5.20 kHz > 305 Hz" : "SPACE MIX  40% > 5%");
     }
     editor->undo();
     EXPECT_NEAR (axis (3), 0.0f, 1e-6) << "W's step undone";

@@ -9,6 +9,7 @@
 #include "pad/PadEngine.h"
 #include "views/HistoryPanel.h"
 #include "views/pad/PadPanel.h"
+#include <thread>
 
 using namespace orlo::test;
 using namespace orlo::candel::ui;
@@ -231,6 +232,64 @@ protected:
         pumpMessages (30);
     }
 
+    // A press at the first point of a path over a control, moves to the others, and the release at
+    // the last; whileHeld runs halfway, and Shift is held from the point shiftFrom on.
+    void dragAlong (juce::Component& c, const std::vector<juce::Point<float>>& path, const std::function<void()>& whileHeld = {},
+                    size_t shiftFrom = std::numeric_limits<size_t>::max())
+    {
+        auto* peer = editor->getPeer();
+        ASSERT_NE (peer, nullptr);
+        ASSERT_TRUE (c.isShowing());
+        ASSERT_GE (path.size(), 2u);
+        clickTime += 2000;
+        auto t = clickTime;
+        const auto send = [&] (juce::Point<float> where, juce::ModifierKeys mods)
+        {
+            juce::ModifierKeys::currentModifiers = mods;
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, editor->getLocalPoint (&c, where), mods,
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, t += 40);
+        };
+        const auto down = juce::ModifierKeys::leftButtonModifier;
+        send (path.front(), {});
+        send (path.front(), down);
+        for (size_t i = 1; i < path.size(); ++i)
+        {
+            send (path[i], juce::ModifierKeys (i >= shiftFrom ? down | juce::ModifierKeys::shiftModifier : down));
+            pumpMessages (20);
+            if (i == path.size() / 2 && whileHeld)
+                whileHeld();
+        }
+        send (path.back(), {});
+        pumpMessages (30);
+    }
+
+    // A drag in four moves from one point to another.
+    void dragThroughWindow (juce::Component& c, juce::Point<float> from, juce::Point<float> to,
+                            const std::function<void()>& whileHeld = {})
+    {
+        std::vector<juce::Point<float>> path;
+        for (int i = 0; i <= 4; ++i)
+            path.push_back (from + (to - from) * ((float) i / 4.0f));
+        dragAlong (c, path, whileHeld);
+    }
+
+    orlo::pad::Panel* openPadPanel()
+    {
+        editor->getOverlays().toggle (Overlay::pad);
+        pumpMessages (50);
+        return dynamic_cast<orlo::pad::Panel*> (editor->getOverlays().padPanel());
+    }
+
+    // Every value of the sound, one a line: the parameters and the pad's settings.
+    juce::String allValues()
+    {
+        juce::String s;
+        const auto& all = processor->getParameters();
+        for (int i = 0; i < all.size(); ++i)
+            s << all[i]->getName (40) << " = " << juce::String (all[i]->getValue(), 6) << "\n";
+        return s + processor->padEngine->padState().toXmlString();
+    }
+
     // Everything a step can hold: the values, the trees, the shores, the preset and the sample.
     juce::String sound()
     {
@@ -240,14 +299,27 @@ protected:
         return s + processor->held.presetName + (processor->sample != nullptr ? processor->sample->path : juce::String());
     }
 
-    // The lines of one sound that the other lacks.
+    // The lines of one sound that the other lacks. A value a float's hair off (its trip through the
+    // normalised value and back) is the same value.
     static juce::String differences (const juce::String& a, const juce::String& b)
     {
         juce::StringArray la, lb, out;
         la.addLines (a);
         lb.addLines (b);
+        const auto sameValue = [&lb] (const juce::String& line)
+        {
+            const auto id = line.fromFirstOccurrenceOf ("<PARAM id=\"", false, false).upToFirstOccurrenceOf ("\"", false, false);
+            if (id.isEmpty())
+                return false;
+            const auto valueOf = [] (const juce::String& l)
+            { return l.fromFirstOccurrenceOf ("value=\"", false, false).upToFirstOccurrenceOf ("\"", false, false).getDoubleValue(); };
+            for (const auto& other : lb)
+                if (other.contains ("<PARAM id=\"" + id + "\""))
+                    return std::abs (valueOf (line) - valueOf (other)) <= 1.0e-6 * juce::jmax (1.0, std::abs (valueOf (line)));
+            return false;
+        };
         for (const auto& line : la)
-            if (! lb.contains (line))
+            if (! lb.contains (line) && ! sameValue (line))
                 out.add (line.trim());
         return out.joinIntoString (" ");
     }
@@ -458,14 +530,12 @@ TEST_F (OnScreenClicks, EveryControlOfTheWindowDoesWhatItNames)
 TEST_F (OnScreenClicks, EveryControlOfTheOrloPadDoesWhatItNames)
 {
     auto& overlays = editor->getOverlays();
-    overlays.toggle (Overlay::pad);
-    pumpMessages (50);
-    auto* panel = dynamic_cast<orlo::pad::Panel*> (overlays.padPanel());
+    auto* panel = openPadPanel();
     ASSERT_NE (panel, nullptr);
     auto& engine = *processor->padEngine;
     const auto flag = [] (bool b) { return juce::String ((int) b); };
-    // What a step of the panel holds: the pad's settings and its axes (the controls the pad moves
-    // follow it by themselves, past the history).
+    // What a step of the panel holds: the pad's settings and its axes (what the controls the pad
+    // moves do with one UNDO, the table below shows).
     const auto pad = [&]
     {
         auto s = engine.padState().toXmlString();
@@ -518,6 +588,304 @@ TEST_F (OnScreenClicks, EveryControlOfTheOrloPadDoesWhatItNames)
         EXPECT_FALSE (engine.cornersMode()) << "one UNDO";
     }
     expectPadClick (panel->closeButton, [&] { return flag (overlays.isOpen (Overlay::pad)); }, false);
+}
+
+// One UNDO of any action of the pad brings back every value as it was before it, whatever the pad's
+// engine does in answer to the action or to the UNDO: the targets the pad moves follow inside the
+// step, and nothing follows an UNDO. Each row starts from a parameter turned by its knob, as its
+// own step, and ends the way the musician would: with one UNDO some time later.
+TEST_F (OnScreenClicks, OneUndoOfEachActionOfTheOrloPadBringsBackEveryValue)
+{
+    auto* panel = openPadPanel();
+    ASSERT_NE (panel, nullptr);
+    auto& engine = *processor->padEngine;
+    const auto mid = [] (const juce::Rectangle<int>& r, float fx, float fy)
+    { return juce::Point<float> ((float) r.getX() + fx * (float) r.getWidth(), (float) r.getY() + fy * (float) r.getHeight()); };
+    const auto setting = [&] (const char* key, const juce::var& v)
+    {
+        engine.setPadProperty (key, v);
+        processor->undoManager.beginNewTransaction();
+        panel->refresh();
+    };
+
+    struct Row
+    {
+        const char* name;
+        std::function<void()> first, action;
+    };
+    const std::vector<Row> rows {
+        { "RESET", {}, [&] { clickThroughWindow (panel->resetButton); } },
+        { "RANDOM", {}, [&] { clickThroughWindow (panel->randomButton); } },
+        { "ON", {}, [&] { clickThroughWindow (panel->onButton); } },
+        { "AXES", {}, [&] { clickThroughWindow (panel->modeButton); } },
+        { "HOLD", {}, [&] { clickThroughWindow (panel->holdButton); } },
+        { "DRIVE", {}, [&] { clickThroughWindow (panel->driveButton); pumpMessages (400); } },
+        { "a corner sign", [&] { setting ("corners", true); }, [&] { clickThroughWindow (panel->signButtons[1]); } },
+        { "a drag of the dot with HOLD", [&] { setting ("hold", true); },
+          [&] { dragThroughWindow (*panel, mid (panel->padArea, 0.3f, 0.6f), mid (panel->padArea, 0.9f, 0.1f)); } },
+        { "a drag of the dot in CORNERS with HOLD", [&] { setting ("corners", true); setting ("hold", true); },
+          [&] { dragThroughWindow (*panel, mid (panel->padArea, 0.5f, 0.5f), mid (panel->padArea, 0.1f, 0.9f)); } },
+        { "a drag of Z", [&] { setting ("hold", true); },
+          [&] { dragThroughWindow (*panel, mid (panel->zBar, 0.5f, 0.8f), mid (panel->zBar, 0.5f, 0.2f)); } },
+        { "a drag of W", {}, [&] { dragThroughWindow (*panel, mid (panel->wBar, 0.5f, 0.3f), mid (panel->wBar, 0.5f, 0.7f)); } },
+        { "a template", {}, [&] { panel->templatesMenuHandler ({}) (3); } },
+        { "a template in CORNERS", {}, [&] { panel->templatesMenuHandler ({}) (7); } },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        // A fresh pad each time: the first template, the dot in the middle, nothing running.
+        processor->undoManager.beginNewTransaction();
+        engine.applyTemplate (engine.factoryTemplates.front(), false);
+        for (const auto& [key, v] : { std::pair { "on", true }, std::pair { "corners", false }, std::pair { "hold", false },
+                                      std::pair { "drive", false } })
+            engine.padState().setProperty (key, v, nullptr);
+        for (auto* a : engine.axes)
+            a->setValueNotifyingHost (a->getDefaultValue());
+        pumpMessages (500);
+        processor->flushParametersIntoUndo();
+        processor->undoManager.beginNewTransaction();
+        panel->refresh();
+        if (row.first)
+            row.first();
+
+        // LIGHT (a target of the pad) turned by its knob first.
+        auto& light = control<juce::Slider> (juce::String (paramSpecs()[pid::light].id));
+        light.setValue (light.getMinimum() + 0.83 * (light.getMaximum() - light.getMinimum()), juce::sendNotificationSync);
+        processor->flushParametersIntoUndo();
+        processor->undoManager.beginNewTransaction();
+        pumpMessages (100);
+
+        const auto before = allValues();
+        row.action();
+        pumpMessages (600); // the pad's engine follows and lets go
+        const auto after = allValues();
+        EXPECT_NE (after, before) << "the action did nothing";
+        editor->undo();
+        pumpMessages (600); // and must not follow the UNDO
+        EXPECT_EQ (differences (allValues(), before), "") << "one UNDO";
+        if (juce::String (row.name) != "DRIVE") // which runs on after its REDO
+        {
+            editor->redo();
+            pumpMessages (600);
+            EXPECT_EQ (differences (allValues(), after), "") << "REDO";
+        }
+    }
+}
+
+// A step holds what the musician changed and nothing that moved meanwhile by itself: DRIVE moving
+// its targets, or the host's automation, while a knob is dragged. Its UNDO takes back the knob and
+// leaves the rest where it is.
+TEST_F (OnScreenClicks, AStepHoldsOnlyWhatTheMusicianChanged)
+{
+    auto& engine = *processor->padEngine;
+    {
+        SCOPED_TRACE ("a knob dragged while DRIVE runs");
+        engine.setPadProperty ("drive", true);
+        processor->undoManager.beginNewTransaction();
+        pumpMessages (300);
+        auto& bloom = controlFor (pid::bloom);
+        const float bloomBefore = value (pid::bloom);
+        const auto centre = bloom.getLocalBounds().getCentre().toFloat();
+        dragThroughWindow (bloom, centre, centre - juce::Point<float> (0.0f, 40.0f));
+        pumpMessages (400); // the editor's late report
+        ASSERT_NE (value (pid::bloom), bloomBefore);
+        EXPECT_TRUE (lastStepName().startsWith ("BLOOM  ")) << lastStepName();
+        const float tint = value (pid::tint), depth = value (pid::depth);
+        editor->undo();
+        EXPECT_EQ (value (pid::bloom), bloomBefore);
+        EXPECT_EQ (value (pid::tint), tint) << "DRIVE's own moves are no part of the step";
+        EXPECT_EQ (value (pid::depth), depth);
+        engine.setPadProperty ("drive", false);
+        processor->undoManager.beginNewTransaction();
+        pumpMessages (100);
+    }
+    {
+        SCOPED_TRACE ("a knob dragged while the host plays automation");
+        auto& bloom = controlFor (pid::bloom);
+        const float bloomBefore = value (pid::bloom);
+        const auto centre = bloom.getLocalBounds().getCentre().toFloat();
+        dragThroughWindow (bloom, centre, centre + juce::Point<float> (0.0f, 30.0f), [&]
+        {
+            // The host's automation of OUTPUT, from its audio thread, while the knob is held.
+            std::thread host ([&]
+            {
+                for (int i = 0; i < 50; ++i)
+                    setFromHost (pid::output, -20.0f + (float) i * 0.1f);
+            });
+            host.join();
+            pumpMessages (150);
+        });
+        pumpMessages (400);
+        ASSERT_NE (value (pid::bloom), bloomBefore);
+        EXPECT_TRUE (lastStepName().startsWith ("BLOOM  ")) << lastStepName();
+        const float output = value (pid::output);
+        editor->undo();
+        EXPECT_EQ (value (pid::bloom), bloomBefore);
+        EXPECT_EQ (value (pid::output), output) << "the automation is no part of the step";
+    }
+}
+
+namespace
+{
+// The host's side of performEdit: whether the host's own thread could take the host-call lock at
+// that moment. A host that waits inside performEdit for its thread, while that thread waits in
+// setState for the lock, would hang whenever it could not.
+struct HostThreadWatch : juce::AudioProcessorListener
+{
+    explicit HostThreadWatch (OrloCandelProcessor& p) : processor (p) { processor.addListener (this); }
+    ~HostThreadWatch() override { processor.removeListener (this); }
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
+    {
+        ++edits;
+        std::thread host ([this]
+        {
+            if (processor.hostCalls().tryEnter())
+                processor.hostCalls().exit();
+            else
+                ++underLock;
+        });
+        host.join();
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    OrloCandelProcessor& processor;
+    std::atomic<int> edits { 0 }, underLock { 0 };
+};
+} // namespace
+
+// A knob dragged away and back to where it began changed nothing, though the way back through the
+// knob's curve may land a hair off: it is put back exactly (the host told so without the host-call
+// lock held), and there is no step.
+TEST_F (OnScreenClicks, AKnobDraggedBackWhereItBeganMakesNoStep)
+{
+    HostThreadWatch host (*processor);
+    for (const int index : { pid::light, pid::lowCut, pid::attack, pid::spaceDecay })
+        for (const float start : { 0.123457f, 0.31f, 0.777777f })
+        {
+            SCOPED_TRACE (paramSpecs()[(size_t) index].id.toStdString() + " from " + std::to_string (start));
+            processor->params[(size_t) index]->setValueNotifyingHost (start);
+            processor->flushParametersIntoUndo();
+            processor->undoManager.beginNewTransaction();
+            const int steps = processor->undoManager.getNumActionsInCurrentTransaction();
+            const auto history = processor->undoManager.getUndoDescriptions();
+            const float before = processor->params[(size_t) index]->getValue();
+            auto& knob = controlFor (index);
+            const auto c = knob.getLocalBounds().getCentre().toFloat();
+            // Up 20 at the coarse rate, then with Shift (finer by four, from where Shift is first
+            // seen) down 80: back to the start.
+            const auto at = [c] (float up) { return c - juce::Point<float> (0.0f, up); };
+            dragAlong (knob, { c, at (10.0f), at (20.0f), at (19.0f), at (-61.0f) }, {}, 3);
+            pumpMessages (400); // the editor's late report
+            EXPECT_EQ (processor->params[(size_t) index]->getValue(), before);
+            processor->flushParametersIntoUndo();
+            EXPECT_EQ (processor->undoManager.getNumActionsInCurrentTransaction(), steps);
+            EXPECT_EQ (processor->undoManager.getUndoDescriptions(), history) << "no step";
+        }
+    EXPECT_GT (host.edits.load(), 0);
+    EXPECT_EQ (host.underLock.load(), 0) << "the host was called with the host-call lock held";
+}
+
+// Ctrl+Z straight after a change from MIDI or the host, before the tree has recorded it, takes
+// back that change, not the step before it.
+TEST_F (OnScreenClicks, CtrlZRightAfterAChangeFromOutsideTakesBackThatChange)
+{
+    outStep (-9.0);
+    outStep (-4.0);
+    std::thread host ([this] { setFromHost (pid::output, -1.0f); });
+    host.join();
+    auto* peer = editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+    ASSERT_TRUE (peer->handleKeyPress (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 'z')));
+    EXPECT_FLOAT_EQ (value (pid::output), -4.0f);
+    ASSERT_TRUE (peer->handleKeyPress (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 'z')));
+    EXPECT_FLOAT_EQ (value (pid::output), -9.0f);
+}
+
+// The pad's switches and a drag of DRIVE's size each end their step: HISTORY shows it by name and
+// time, and the tree records what the host moves afterwards by itself again.
+TEST_F (OnScreenClicks, ThePadsSwitchesAndSizeEndTheirStepsWithANameInHistory)
+{
+    auto& overlays = editor->getOverlays();
+    auto* panel = openPadPanel();
+    ASSERT_NE (panel, nullptr);
+    const auto size = [&] { return panel->sizeSlider.getLocalBounds().toFloat(); };
+    const std::vector<std::pair<const char*, std::function<void()>>> actions {
+        { "HOLD", [&] { clickThroughWindow (panel->holdButton); } },
+        { "ON", [&] { clickThroughWindow (panel->onButton); } },
+        { "the size of DRIVE", [&] { dragThroughWindow (panel->sizeSlider, { size().getWidth() * 0.2f, size().getCentreY() },
+                                                        { size().getWidth() * 0.7f, size().getCentreY() }); } },
+    };
+    float automation = -12.0f;
+    for (const auto& [name, action] : actions)
+    {
+        SCOPED_TRACE (name);
+        const int steps = processor->undoManager.getUndoDescriptions().size();
+        action();
+        pumpMessages (400); // the late report
+        overlays.toggle (Overlay::history);
+        pumpMessages (50);
+        auto* history = overlays.historyPanel();
+        ASSERT_NE (history, nullptr);
+        history->refresh();
+        EXPECT_EQ (processor->undoManager.getUndoDescriptions().size(), steps + 1);
+        EXPECT_EQ (history->rowText (0), "NOW   CHANGE");
+        EXPECT_NE (history->rowAt (0).time, "") << "named when it ended";
+        overlays.toggle (Overlay::history);
+
+        automation += 1.0f;
+        std::thread host ([&] { setFromHost (pid::output, automation); });
+        host.join();
+        const auto entry = processor->apvts.state.getChildWithProperty ("id", paramSpecs()[pid::output].id);
+        EXPECT_TRUE (waitFor ([&] { return (float) entry.getProperty ("value") == automation; }, 2000)) << "the step ended";
+        panel = openPadPanel();
+        ASSERT_NE (panel, nullptr);
+    }
+}
+
+// On a skewed range a value comes back from UNDO a hair off what the tree holds; the tree's next
+// flush must not record that hair as a step of its own, which would drop the REDO.
+TEST_F (OnScreenClicks, AValueThatComesBackAHairOffKeepsItsRedo)
+{
+    auto& spread = *processor->params[pid::spread];
+    // A value whose trip through the tree and back does not end where it began: the parameter holds
+    // its plain value and tells its normalised one, the tree holds the plain one it was told.
+    const auto inTree = [&spread] (float normalised)
+    { return spread.convertFrom0to1 (spread.convertTo0to1 (spread.convertFrom0to1 (normalised))); };
+    float hairy = -1.0f;
+    for (int k = 1; k < 1000 && hairy < 0.0f; ++k)
+    {
+        const float n = (float) k / 1000.0f + 1.0e-4f;
+        if (inTree (spread.convertTo0to1 (inTree (n))) != inTree (n))
+            hairy = n;
+    }
+    ASSERT_GE (hairy, 0.0f);
+    auto* peer = editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+    const juce::KeyPress undoKey ('z', juce::ModifierKeys::ctrlModifier, 'z');
+    const juce::KeyPress redoKey ('z', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 'z');
+    {
+        for (const float n : { 0.5f, hairy })
+        {
+            spread.setValueNotifyingHost (n);
+            processor->flushParametersIntoUndo();
+            processor->undoManager.beginNewTransaction();
+        }
+        const int steps = processor->undoManager.getUndoDescriptions().size();
+        ASSERT_TRUE (peer->handleKeyPress (undoKey));
+        EXPECT_FLOAT_EQ (spread.getValue(), 0.5f);
+        pumpMessages (600); // the tree's own timer runs
+        EXPECT_EQ (processor->undoManager.getUndoDescriptions().size(), steps - 1);
+        ASSERT_TRUE (peer->handleKeyPress (redoKey));
+        EXPECT_NEAR (spread.getValue(), hairy, 1.0e-6f) << "REDO";
+        pumpMessages (600);
+        EXPECT_EQ (processor->undoManager.getUndoDescriptions().size(), steps);
+        EXPECT_EQ (processor->undoManager.getRedoDescriptions().size(), 0);
+        ASSERT_TRUE (peer->handleKeyPress (undoKey));
+        pumpMessages (600);
+        EXPECT_EQ (processor->undoManager.getRedoDescriptions().size(), 1) << "the REDO is kept";
+    }
 }
 
 TEST_F (OnScreenClicks, EveryButtonOfTheDocksAndHistoryDoesWhatItNames)

@@ -468,7 +468,7 @@ TEST_F (PadEngineTest, DriveSwitchWritesOnceAndSwitchingOffEndsTheGrab)
     p.undoManager.beginNewTransaction ("drive");
     engine.setDrive (true);
     engine.setDrive (true);
-    EXPECT_EQ (p.undoManager.getNumActionsInCurrentTransaction(), 1);
+    EXPECT_EQ (p.undoManager.getNumActionsInCurrentTransaction(), 2) << "where DRIVE starts, and the switch";
     EXPECT_FLOAT_EQ (engine.driveCentreX, 0.3f);
     EXPECT_FLOAT_EQ (engine.driveCentreY, 0.6f);
 
@@ -490,7 +490,7 @@ TEST_F (PadEngineTest, AutomaticMotionStaysOutOfTheUndoHistory)
     engine.setDrive (true);
     p.apvts.copyState(); // the tree flushes with the undo manager
     const int actions = p.undoManager.getNumActionsInCurrentTransaction();
-    ASSERT_EQ (actions, 1);
+    ASSERT_EQ (actions, 2); // where DRIVE starts, and the switch
     const float formBefore = value (pid::form);
 
     tickAt (1000);

@@ -104,17 +104,21 @@ void OrloCandelEditor::snapshotValues()
 void OrloCandelEditor::reportChange()
 {
     // A step that changed nothing (a knob dragged away and back, a box picked and picked back) is no
-    // step; one that changed only what the trees hold (the pad's switches) is named "CHANGE".
-    const juce::ScopedLock hostIdle (processor.hostCalls());
+    // step; one that changed only what the trees hold (the pad's switches) is named "CHANGE". The
+    // close puts a knob back for the host before it takes the host-call lock, so it is not held here.
     if (gestureStep.close())
+    {
+        const juce::ScopedLock hostIdle (processor.hostCalls());
         processor.undoManager.setCurrentTransactionName (stampTransaction (changeLabel()));
+    }
 }
 
 juce::Array<int> OrloCandelEditor::changedSinceSnapshot() const
 {
     juce::Array<int> changed;
     for (int i = 0; i < numParams; ++i)
-        if (std::abs (plainValueOf (*processor.params[(size_t) i]) - gestureSnapshot[(size_t) i]) > 1.0e-6f)
+        if (std::abs (plainValueOf (*processor.params[(size_t) i]) - gestureSnapshot[(size_t) i]) > 1.0e-6f
+            && ! gestureStep.movedByItself (i))
             changed.add (i);
     return changed;
 }

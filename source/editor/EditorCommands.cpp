@@ -102,6 +102,7 @@ void OrloCandelEditor::undo()
         // A drag the tree has not recorded yet is the step to take back, not the one before it.
         processor.flushParametersIntoUndo();
         processor.undoManager.undo();
+        processor.settleParametersAfterUndo();
     }
     repaint();
 }
@@ -112,6 +113,7 @@ void OrloCandelEditor::redo()
         const juce::ScopedLock hostIdle (processor.hostCalls());
         processor.flushParametersIntoUndo();
         processor.undoManager.redo();
+        processor.settleParametersAfterUndo();
     }
     repaint();
 }

@@ -108,6 +108,7 @@ std::unique_ptr<juce::Component> Overlays::build (Overlay kind)
             panel->onClose = postedClose (kind);
             panel->onStatus = host.setStatus;
             panel->beforeMove = [this] { processor.flushParametersIntoUndo(); };
+            panel->afterMove = [this] { processor.settleParametersAfterUndo(); };
             return panel;
         }
 

@@ -111,17 +111,51 @@ void Engine::setDrive (bool on)
 
     if (on)
     {
-        driveCentreX = axisNow (0);
-        driveCentreY = axisNow (1);
-        drivePhase = 0.0;
-        driftLeg = false;
-        driftStep = -1;
+        startDrive();
+        if (auto* um = apvts.undoManager)
+            um->perform (new DriveRun (*this));
     }
     else
     {
         endGrab();
     }
     setPadProperty ("drive", on);
+}
+
+void Engine::startDrive()
+{
+    driveCentreX = axisNow (0);
+    driveCentreY = axisNow (1);
+    drivePhase = 0.0;
+    driftLeg = false;
+    driftStep = -1;
+}
+
+// What DRIVE moves runs past the history; the UNDO of switching it on puts back where the dot and the
+// controls it moves were when it started, and a REDO starts it from there again.
+Engine::DriveRun::DriveRun (Engine& e) : engine (e)
+{
+    for (int a = 0; a < 2; ++a)
+        if (auto* p = engine.axes[(size_t) a])
+            start.push_back ({ p, p->getValue() });
+    for (int slot = 0; slot < 4; ++slot)
+        for (const int t : { engine.axisTarget (slot), engine.cornerTarget (slot) })
+            if (t >= 0)
+                start.push_back ({ engine.targets[(size_t) t], engine.targets[(size_t) t]->getValue() });
+}
+
+bool Engine::DriveRun::perform()
+{
+    engine.startDrive();
+    return true;
+}
+
+bool Engine::DriveRun::undo()
+{
+    engine.endGrab();
+    for (const auto& [p, v] : start)
+        engine.writeParameter (*p, v, false);
+    return true;
 }
 
 void Engine::seedTemplate()
@@ -183,7 +217,10 @@ void Engine::endGrab()
 
 void Engine::writeParameter (juce::RangedAudioParameter& p, float normalised, bool undoable)
 {
-    p.setValueNotifyingHost (normalised);
+    {
+        const juce::ScopedValueSetter<bool> mine (writingByItself, ! undoable);
+        p.setValueNotifyingHost (normalised);
+    }
     if (undoable || apvts.undoManager == nullptr)
         return;
 
@@ -205,9 +242,24 @@ void Engine::parameterChanged (const juce::String& parameterID, float)
     for (int a = 0; a < 4; ++a)
         if (letter == (juce::juce_wchar) axisLetters[a][0])
         {
+            // An UNDO or REDO puts every target back itself: following its axes would move them past it.
+            if (isUndoOrRedo())
+            {
+                axisChanged[a].store (false);
+                axisValue[a] = axisNow (a);
+                continue;
+            }
             axisChanged[a].store (true);
             wake();
         }
+}
+
+bool Engine::isUndoOrRedo() const
+{
+    // Only the message thread walks the history; the audio thread never asks the undo manager.
+    const auto mine = messageThread.load (std::memory_order_relaxed);
+    return apvts.undoManager != nullptr && mine != nullptr && juce::Thread::getCurrentThreadId() == mine
+           && apvts.undoManager->isPerformingUndoRedo();
 }
 
 void Engine::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
@@ -302,6 +354,23 @@ void Engine::tick()
 
     seedTemplate();
 
+    const double now = clock();
+    const auto nowMs = (juce::uint32) (juce::int64) now;
+    followAxes (dragging, nowMs);
+
+    const double dt = lastTickMs <= 0.0 ? 0.0 : juce::jlimit (0.0, 0.25, (now - lastTickMs) / 1000.0);
+    lastTickMs = now;
+
+    if (driveOn() && ! dragging && padOn())
+        driveStep (dt);
+    else if (grabbing && ! dragging && (juce::uint32) (nowMs - lastChangeMs) >= 401u)
+        endGrab();
+
+    demoteWindows();
+}
+
+void Engine::followAxes (bool undoable, juce::uint32 nowMs)
+{
     bool changed[4] {};
     bool anyChanged = false;
     for (int a = 0; a < 4; ++a)
@@ -315,43 +384,30 @@ void Engine::tick()
             changed[a] = anyChanged = true;
         }
     }
+    if (! anyChanged)
+        return;
 
-    const double now = clock();
-    const auto nowMs = (juce::uint32) (juce::int64) now;
-
-    if (anyChanged)
+    ++revision;
+    if (! padOn())
+        return;
+    lastChangeMs = nowMs;
+    grab();
+    if (! cornersMode())
     {
-        ++revision;
-        if (padOn())
-        {
-            lastChangeMs = nowMs;
-            grab();
-            if (! cornersMode())
-            {
-                for (int a = 0; a < 4; ++a)
-                    if (changed[a])
-                        if (const int t = axisTarget (a); t >= 0)
-                            writeParameter (*targets[(size_t) t], axisValue[a], dragging);
-            }
-            else if (changed[0] || changed[1])
-            {
-                blendCorners();
-            }
-        }
+        for (int a = 0; a < 4; ++a)
+            if (changed[a])
+                if (const int t = axisTarget (a); t >= 0)
+                    writeParameter (*targets[(size_t) t], axisValue[a], undoable);
     }
-
-    const double dt = lastTickMs <= 0.0 ? 0.0 : juce::jlimit (0.0, 0.25, (now - lastTickMs) / 1000.0);
-    lastTickMs = now;
-
-    if (driveOn() && ! dragging && padOn())
-        driveStep (dt);
-    else if (grabbing && ! dragging && (juce::uint32) (nowMs - lastChangeMs) >= 401u)
-        endGrab();
-
-    demoteWindows();
+    else if (changed[0] || changed[1])
+    {
+        blendCorners (undoable);
+    }
 }
 
-void Engine::blendCorners()
+void Engine::followAsThePlayer() { followAxes (true, (juce::uint32) (juce::int64) clock()); }
+
+void Engine::blendCorners (bool undoable)
 {
     const float x = axisValue[0], y = axisValue[1];
     const float w[4] { (1.0f - x) * y, x * y, (1.0f - x) * (1.0f - y), x * (1.0f - y) };
@@ -374,7 +430,7 @@ void Engine::blendCorners()
             if (corner[k] == idx)
                 v += ((cornerDown (k) ? 0.0f : 1.0f) - base) * w[k];
 
-        writeParameter (p, juce::jlimit (0.0f, 1.0f, v), dragging);
+        writeParameter (p, juce::jlimit (0.0f, 1.0f, v), undoable);
     }
 }
 

@@ -17,9 +17,10 @@ namespace orlo::pad
 // child of the parameter tree's state, so they travel with the plug-in state and through undo.
 //
 // Undo: the player's own moves (the pad panel's pointer holding the dot, and the PAD settings) join
-// the open undo step. Everything the engine moves by itself (DRIVE on X and Y, the targets following
-// DRIVE, host automation or MIDI) is written past the undo history, so sixty writes a second cannot
-// pile up in it.
+// the open undo step, with what the targets make of them. Everything the engine moves by itself
+// (DRIVE on X and Y, the targets following DRIVE, host automation or MIDI) is written past the undo
+// history, so sixty writes a second cannot pile up in it; the UNDO of switching DRIVE on puts back
+// where it started. Axes moved by an UNDO or REDO are not followed: the step puts the targets back.
 class Engine : public juce::Timer,
                public juce::AudioProcessorValueTreeState::Listener,
                public juce::ValueTree::Listener
@@ -69,6 +70,10 @@ public:
     // grab's timeout, window demotion.
     void tick();
 
+    // The targets follow the axes' changes now, into the open undo step: the player's action ends
+    // with what the pad made of it, so that one UNDO takes all of it back.
+    void followAsThePlayer();
+
     // The timer ticks every 16 ms only while there is something to follow (DRIVE, a grab, a change or
     // a restore not yet taken in); otherwise every idleTickMs, so that an instance nobody plays does
     // not wake sixty times a second. A change made on the message thread brings the 16 ms tick back
@@ -92,6 +97,10 @@ public:
     std::array<juce::RangedAudioParameter*, 4> axes {};
     std::atomic<bool> axisChanged[4] {};
     float axisValue[4] {};
+
+    // Set while the engine moves a parameter by itself (past the history), for a window's open undo
+    // step to leave that move out. Message thread only.
+    bool writingByItself = false;
 
     bool grabbing = false;
     bool dragging = false;  // set by the pad panel while its pointer holds the dot
@@ -178,10 +187,23 @@ private:
     void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int index) override;
     void valueTreeRedirected (juce::ValueTree& tree) override;
 
+    // Switching DRIVE on, as a step's action: its undo puts the dot and the controls it moves back.
+    struct DriveRun : juce::UndoableAction
+    {
+        explicit DriveRun (Engine&);
+        bool perform() override;
+        bool undo() override;
+        Engine& engine;
+        std::vector<std::pair<juce::RangedAudioParameter*, float>> start;
+    };
+
     int targetOfSlot (const char* letter, int slot) const;
+    bool isUndoOrRedo() const;
+    void followAxes (bool undoable, juce::uint32 nowMs);
+    void startDrive();
     float axisNow (int axis) const;
     void resyncNow();
-    void blendCorners();
+    void blendCorners (bool undoable);
     void driveStep (double dt);
     void demoteWindows();
     // From a listener: back to the 16 ms tick, when on the message thread and the timer runs.

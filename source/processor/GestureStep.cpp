@@ -1,4 +1,5 @@
 #include "processor/GestureStep.h"
+#include "pad/PadEngine.h"
 #include "processor/OrloCandelProcessor.h"
 
 namespace
@@ -16,12 +17,49 @@ juce::ValueTree recordedTrees (const juce::ValueTree& state)
 }
 } // namespace
 
-GestureStep::GestureStep (OrloCandelProcessor& p) : processor (p) {}
+GestureStep::GestureStep (OrloCandelProcessor& p)
+    : processor (p), messageThread (juce::Thread::getCurrentThreadId()),
+      byItself (std::make_unique<std::atomic<bool>[]> ((size_t) p.getParameters().size()))
+{
+    for (auto* param : processor.getParameters())
+        param->addListener (this);
+}
 
 GestureStep::~GestureStep()
 {
+    for (auto* param : processor.getParameters())
+        param->removeListener (this);
     const juce::ScopedLock hostIdle (processor.hostCalls());
     holdRecording (false);
+}
+
+void GestureStep::parameterValueChanged (int index, float)
+{
+    // Runs on the thread that wrote: the audio thread only stores a flag.
+    if (index < 0 || index >= processor.getParameters().size())
+        return;
+    if (juce::Thread::getCurrentThreadId() != messageThread
+        || (processor.padEngine != nullptr && processor.padEngine->writingByItself))
+        byItself[(size_t) index].store (true, std::memory_order_relaxed);
+}
+
+bool GestureStep::movedByItself (int index) const
+{
+    return index >= 0 && index < processor.getParameters().size() && byItself[(size_t) index].load (std::memory_order_relaxed);
+}
+
+void GestureStep::takeInWhatMovedByItself()
+{
+    const auto& all = processor.getParameters();
+    for (int i = 0; i < all.size(); ++i)
+    {
+        auto* p = dynamic_cast<juce::RangedAudioParameter*> (all[i]);
+        if (p == nullptr || ! movedByItself (i))
+            continue;
+        auto entry = processor.apvts.state.getChildWithProperty ("id", p->paramID);
+        if (entry.isValid())
+            entry.setProperty ("value", p->convertFrom0to1 (p->getValue()), nullptr);
+    }
 }
 
 void GestureStep::holdRecording (bool hold)
@@ -42,7 +80,10 @@ void GestureStep::open (const juce::String& stampedName)
     const auto& all = processor.getParameters();
     normalisedAtOpen.resize ((size_t) all.size());
     for (int i = 0; i < all.size(); ++i)
+    {
         normalisedAtOpen[(size_t) i] = all[i]->getValue();
+        byItself[(size_t) i].store (false, std::memory_order_relaxed);
+    }
     nameAtOpen = stampedName;
     undo.beginNewTransaction (stampedName);
     holdRecording (true);
@@ -64,7 +105,9 @@ bool GestureStep::valuesChanged() const
     for (int i = 0; i < all.size() && (size_t) i < normalisedAtOpen.size(); ++i)
     {
         const float now = all[i]->getValue(), then = normalisedAtOpen[(size_t) i];
-        if (now == then)
+        // A hair is a hair on either scale: a float's last bit of the normalised value is more than
+        // a millionth of a hertz high on a frequency's range.
+        if (now == then || movedByItself (i) || std::abs (now - then) <= 1.0e-6f)
             continue;
         auto* p = dynamic_cast<juce::RangedAudioParameter*> (all[i]);
         if (p == nullptr || std::abs (p->convertFrom0to1 (now) - p->convertFrom0to1 (then)) > 1.0e-6f)
@@ -82,19 +125,19 @@ bool GestureStep::changedAnything() const { return valuesChanged() || treesChang
 
 bool GestureStep::close()
 {
+    if (! valuesChanged())
+    {
+        // Within a hair of where it started is where it started: put it there exactly, so that the
+        // tree finds nothing to record. These writes reach the host, so they come before the lock.
+        const auto& all = processor.getParameters();
+        for (int i = 0; i < all.size() && (size_t) i < normalisedAtOpen.size(); ++i)
+            if (all[i]->getValue() != normalisedAtOpen[(size_t) i] && ! movedByItself (i))
+                all[i]->setValueNotifyingHost (normalisedAtOpen[(size_t) i]);
+    }
     const juce::ScopedLock hostIdle (processor.hostCalls());
     holdRecording (false);
     auto& undo = processor.undoManager;
-    const bool changed = changedAnything();
-    if (! changed)
-    {
-        // Within a hair of where it started is where it started: put it there exactly, so that the
-        // tree finds nothing to record.
-        const auto& all = processor.getParameters();
-        for (int i = 0; i < all.size() && (size_t) i < normalisedAtOpen.size(); ++i)
-            if (all[i]->getValue() != normalisedAtOpen[(size_t) i])
-                all[i]->setValueNotifyingHost (normalisedAtOpen[(size_t) i]);
-    }
+    takeInWhatMovedByItself();
     processor.flushParametersIntoUndo();
     if (undo.getNumActionsInCurrentTransaction() <= 0)
         return false;

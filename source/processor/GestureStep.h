@@ -1,6 +1,8 @@
 #pragma once
 
-#include <juce_data_structures/juce_data_structures.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <atomic>
+#include <memory>
 #include <vector>
 
 class OrloCandelProcessor;
@@ -12,9 +14,12 @@ class OrloCandelProcessor;
 // steps that newer ones had dropped. So nothing is recorded unless something changes: JUCE's tree
 // copies parameter values into the undo history from its own timer, which waits while a step is
 // open; a host's save meanwhile leaves the tree alone; and a knob back where it began is put there
-// exactly before the step ends. Both calls take the host-call lock, as a restore on the host's
-// thread replaces the history. Message thread only.
-class GestureStep
+// exactly before the step ends. A step holds only what the gesture moved: a parameter the host
+// wrote from its own thread meanwhile (automation, a learned controller) or the pad's engine moved by
+// itself (DRIVE, its targets) is taken into the tree past the history and counts as no change. Both
+// calls take the host-call lock, as a restore on the host's thread replaces the history (the
+// exact put-back writes the host before the lock is taken). Message thread only.
+class GestureStep : private juce::AudioProcessorParameter::Listener
 {
 public:
     explicit GestureStep (OrloCandelProcessor&);
@@ -33,8 +38,13 @@ public:
     // Plain values of the table parameters when the step opened.
     float plainAtOpen (int index) const;
     bool changedAnything() const;
+    // Whether something else than the gesture wrote the parameter since the step opened.
+    bool movedByItself (int index) const;
 
 private:
+    void parameterValueChanged (int index, float) override;
+    void parameterGestureChanged (int, bool) override {}
+    void takeInWhatMovedByItself();
     bool valuesChanged() const;
     bool treesChanged() const;
     void holdRecording (bool);
@@ -44,6 +54,8 @@ private:
     juce::ValueTree treesAtOpen;
     juce::String nameAtOpen;
     bool holding = false;
+    const juce::Thread::ThreadID messageThread;
+    std::unique_ptr<std::atomic<bool>[]> byItself; // one a parameter, written from any thread
 
     JUCE_DECLARE_NON_COPYABLE (GestureStep)
 };

@@ -170,6 +170,11 @@ public:
     // transaction that is open rather than whichever is open when the tree's own timer runs (JUCE 7
     // records parameter changes only from that 10 Hz timer).
     void flushParametersIntoUndo();
+    // After an UNDO or REDO: the parameters hold what the tree gave them, on some ranges a float's
+    // hair off it after the trip through the normalised value. The tree takes that as it is, past
+    // the history; else its next flush would record the hair as a step and drop the redo steps.
+    // Message thread, under the host-call lock.
+    void settleParametersAfterUndo();
     // Holds the tree's own timer, which copies parameter values into the undo history, while a
     // gesture of the window is open (held counts; the timer runs again when the last lets go). A
     // state saved meanwhile is taken from the parameters without writing the tree.

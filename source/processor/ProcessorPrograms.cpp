@@ -49,6 +49,20 @@ void OrloCandelProcessor::flushParametersIntoUndo()
     (void) apvts.copyState();
 }
 
+void OrloCandelProcessor::settleParametersAfterUndo()
+{
+    for (auto* p : apvts.processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+        if (ranged == nullptr)
+            continue;
+        auto entry = apvts.state.getChildWithProperty ("id", ranged->paramID);
+        const float held = ranged->convertFrom0to1 (ranged->getValue());
+        if (entry.isValid() && (float) entry.getProperty ("value") != held)
+            entry.setProperty ("value", held, nullptr);
+    }
+}
+
 void OrloCandelProcessor::holdParameterRecording (bool hold)
 {
     // JUCE keeps that timer a private base of the tree state.

@@ -129,6 +129,8 @@ juce::String HistoryPanel::goToRow (int row)
         const juce::ScopedLock hostIdle (hostCalls);
         while (moved < wanted && (forward ? stepRedo (undoManager) : stepUndo (undoManager)))
             ++moved;
+        if (moved > 0 && afterMove)
+            afterMove();
     }
     refresh();
     if (moved == 0)

@@ -39,6 +39,8 @@ public:
     std::function<void (const juce::String&)> onStatus;
     // Runs before a click undoes or redoes, so changes not yet recorded join their own step first.
     std::function<void()> beforeMove;
+    // Runs after it, while the history is still held.
+    std::function<void()> afterMove;
 
     // Reads the history again; touches the list only when it changed.
     void refresh();

@@ -217,6 +217,7 @@ void Panel::resetPad()
         const int t = engine.axisTarget (a);
         writeAxisAsOneChange (a, ! corners && t >= 0 ? engine.targets[(size_t) t]->getDefaultValue() : 0.0f);
     }
+    engine.followAsThePlayer();
     engine.endGrab();
     endStep ("PAD  RESET");
     report ("PAD  |  RESET  |  THE DOT IN THE MIDDLE, Z / W TO DEFAULT, DRIVE OFF");

@@ -46,6 +46,7 @@ void Panel::beginStep()
 
 void Panel::endStep (const juce::String& name)
 {
+    engine.followAsThePlayer();
     if (onGestureEnd)
         onGestureEnd (name);
 }
