@@ -100,6 +100,8 @@ OrloCandelEditor::~OrloCandelEditor()
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     setLookAndFeel (nullptr);
     removeMouseListener (this);
+    // A plug-in's wrapper destroys the window the editor sits in after the editor.
+    x11.keepUntilGone (getPeer());
 }
 
 bool OrloCandelEditor::isStandalone() const noexcept

@@ -20,7 +20,10 @@ bool isVanishedWindowError (const XErrorEvent&) noexcept;
 // The first raise puts our handler in front of the one installed now. The last lowering puts that
 // one back only if ours is still in front: when the host or another plug-in installed a handler
 // since (which may call ours as its previous one), ours stays in the chain, passing everything on,
-// and our code stays loaded for it.
+// and our code stays loaded for it. No other handler is ever put in front, not even for a moment.
 void raiseErrorShield (std::initializer_list<Display*> ownConnections);
 void lowerErrorShield();
+// While the shield is up, puts ours in front again if it is not (a host that opened the editor
+// inside an error trap put back the handler it had saved, dropping ours from the chain).
+void keepErrorShieldInFront();
 } // namespace orlo::platform
