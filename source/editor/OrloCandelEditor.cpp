@@ -22,6 +22,8 @@ using namespace orlo::candel::ui;
 OrloCandelEditor::OrloCandelEditor (OrloCandelProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p), engine (p)
 {
+    // A window closed under the hand never heard its release: no button is held in a new one.
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withoutMouseButtons();
     buildControls();
 
     setLookAndFeel (&lookAndFeel);
