@@ -11,12 +11,17 @@ using namespace orlo::platform;
 
 // Every handler put in front, by anyone in this program: Xlib's own call is wrapped, so that a
 // handler put in front for a moment only is seen too.
-std::vector<XErrorHandler> putInFront;
+// (Kept for the whole run: code of the program may call it while static objects are destroyed.)
+std::vector<XErrorHandler>& putInFront()
+{
+    static auto* handlers = new std::vector<XErrorHandler>();
+    return *handlers;
+}
 extern "C" XErrorHandler XSetErrorHandler (XErrorHandler handler)
 {
     using Set = XErrorHandler (*) (XErrorHandler);
     static const auto xlibs = reinterpret_cast<Set> (dlsym (RTLD_NEXT, "XSetErrorHandler"));
-    putInFront.push_back (handler);
+    putInFront().push_back (handler);
     return xlibs (handler);
 }
 
@@ -177,7 +182,7 @@ TEST_F (ErrorShield, AnEditorOpenedInsideAHostsErrorTrapLeavesTheShieldWhole)
         const auto beforeTrap = XSetErrorHandler (trapHandler);
         raiseErrorShield ({ ours });
         XSetErrorHandler (beforeTrap);
-        const auto trapEnded = putInFront.size();
+        const auto trapEnded = putInFront().size();
         if (c.keptInFront)
         {
             keepErrorShieldInFront();
@@ -186,7 +191,7 @@ TEST_F (ErrorShield, AnEditorOpenedInsideAHostsErrorTrapLeavesTheShieldWhole)
         }
         lowerErrorShield();
         EXPECT_EQ (inFront(), hostHandler);
-        EXPECT_TRUE (std::find (putInFront.begin() + (long) trapEnded, putInFront.end(), trapHandler) == putInFront.end())
+        EXPECT_TRUE (std::find (putInFront().begin() + (long) trapEnded, putInFront().end(), trapHandler) == putInFront().end())
             << "the trap's handler, gone with its trap, is never put in front again";
 
         // The next editor, opened with no trap, is shielded and gives the host's handler back.
@@ -204,9 +209,9 @@ TEST_F (ErrorShield, LoweringBehindAnotherHandlerPutsNothingButOursInFrontForAMo
 {
     raiseErrorShield ({ ours });
     behindOther = XSetErrorHandler (otherHandler); // ours, as the other plug-in found it
-    putInFront.clear();
+    putInFront().clear();
     lowerErrorShield();
-    const auto seen = putInFront;
+    const auto seen = putInFront();
     EXPECT_EQ (inFront(), otherHandler);
     EXPECT_FALSE (seen.empty());
     for (auto h : seen)
