@@ -122,6 +122,8 @@ TEST_F (ErrorShield, SurvivesVanishedWindowsOnItsOwnConnectionsAndPassesOnTheRes
         { "BadPixmap", ours, BadPixmap, X_FreePixmap, false },
         { "BadMatch of a focus given to an unmapped window", ours, BadMatch, X_SetInputFocus, false },
         { "BadMatch of anything else", ours, BadMatch, X_CreateWindow, true },
+        { "BadGC freeing a context made for a window already gone", ours, BadGC, X_FreeGC, false },
+        { "BadGC of a drawing request", ours, BadGC, X_PolyFillRectangle, true },
         { "BadAtom", ours, BadAtom, X_ChangeProperty, true },
         { "BadAlloc", ours, BadAlloc, X_CreatePixmap, true },
         { "BadWindow on the host's connection", hosts, BadWindow, X_QueryTree, true },

@@ -122,6 +122,9 @@ bool isVanishedWindowError (const XErrorEvent& e) noexcept
             return true;
         case BadMatch:
             return e.request_code == X_SetInputFocus;
+        case BadGC:
+            // A graphics context made for a window that was gone by then was never made.
+            return e.request_code == X_FreeGC;
         default:
             return false;
     }

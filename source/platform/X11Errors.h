@@ -13,8 +13,9 @@
 // thread; the handler itself runs on whichever thread meets the error.
 namespace orlo::platform
 {
-// Errors about a window or drawable that no longer exists: BadWindow, BadDrawable, BadPixmap, and
-// BadMatch from a focus given to a window that was unmapped meanwhile.
+// Errors about a window or drawable that no longer exists: BadWindow, BadDrawable, BadPixmap,
+// BadMatch from a focus given to a window that was unmapped meanwhile, and BadGC from freeing a
+// graphics context that was made for a window already destroyed (and so never made).
 bool isVanishedWindowError (const XErrorEvent&) noexcept;
 
 // The first raise puts our handler in front of the one installed now. The last lowering puts that
