@@ -33,6 +33,7 @@ void OrloCandelEditor::timerCallback()
         if (windowSeen)
         {
             windowSeen = false;
+            x11.keepInFront();
             letGoOfEverything();
         }
         if (! mapWatch.isWatching (peer))

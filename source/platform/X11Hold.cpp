@@ -16,8 +16,10 @@ void take()
     raiseErrorShield ({ juceDisplay(), queryDisplay() });
     // A host may open the editor inside an error trap that puts back the handler it saved when it
     // ends, dropping ours: once the host's call is over, ours goes in front again. (A plug-in's
-    // message thread may not be the host's, so "over" is a short while later.)
-    juce::Timer::callAfterDelay (100, [] { keepErrorShieldInFront(); });
+    // message thread may not be the host's, so "over" is a short while later, and later again for
+    // a slow host.)
+    for (int ms : { 100, 1000 })
+        juce::Timer::callAfterDelay (ms, [] { keepErrorShieldInFront(); });
 }
 
 void letGo()
@@ -62,6 +64,8 @@ void X11Hold::keepUntilGone (const juce::ComponentPeer* w)
     window = w;
     keepErrorShieldInFront(); // for the errors of destroying it
 }
+
+void X11Hold::keepInFront() { keepErrorShieldInFront(); }
 
 X11Hold::~X11Hold()
 {

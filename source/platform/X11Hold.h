@@ -23,6 +23,10 @@ public:
     // errors of that window (one its host destroyed first) only then. Null lets go at the end.
     void keepUntilGone (const juce::ComponentPeer*);
 
+    // Puts the shield in front again if a host's error trap dropped it (see keepErrorShieldInFront):
+    // for a window hidden just now, whose vanished frames the errors to come are about.
+    void keepInFront();
+
 private:
     const juce::ComponentPeer* window = nullptr;
 };
