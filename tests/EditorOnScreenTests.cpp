@@ -4,10 +4,12 @@
 #include "support/TestEnvironment.h"
 #include "editor/Overlays.h"
 #include "platform/WindowVisibility.h"
+#include "platform/X11Hold.h"
 #include "views/LfoScope.h"
 #include "views/WindowView.h"
 
 #include <cstdlib>
+#include <sys/ioctl.h>
 // Xlib's macros last.
 #include "platform/X11Display.h"
 
@@ -34,6 +36,61 @@ protected:
         editor->addToDesktop (0, hostWindow.getWindowHandle());
         editor->setVisible (true);
     }
+
+    static ::Window windowOf (const juce::Component& c) { return (::Window) (juce::pointer_sized_uint) c.getWindowHandle(); }
+
+    // Waits, without running the message loop, until the window is viewable as another client of the
+    // server sees it (a window manager maps a top-level window in its own time).
+    static bool viewableOn (::Display* display, ::Window window)
+    {
+        for (int i = 0; i < 500; ++i)
+        {
+            XWindowAttributes a {};
+            if (XGetWindowAttributes (display, window, &a) != 0 && a.map_state == IsViewable)
+                return true;
+            juce::Thread::sleep (10);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+// JUCE's own pass over the message loop (what runs the loop, without waiting when nothing is ready).
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace
+{
+// The bytes the server sent on a connection that nobody has read yet.
+int unreadOn (::Display* display)
+{
+    int bytes = 0;
+    ioctl (ConnectionNumber (display), FIONREAD, &bytes);
+    return bytes;
+}
+
+// A host's handler, which counts the errors on JUCE's connection that reach it.
+int errorsOnJuces = 0;
+int countingHost (::Display* display, XErrorEvent*)
+{
+    if (display == orlo::platform::juceDisplay())
+        ++errorsOnJuces;
+    return 0;
+}
+
+// Counts the gestures of a parameter that end, and runs something as each ends.
+struct GestureEnds : juce::AudioProcessorParameter::Listener
+{
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int, bool starting) override
+    {
+        if (! starting && atEnd)
+            atEnd();
+    }
+    std::function<void()> atEnd;
 };
 } // namespace
 
@@ -198,6 +255,8 @@ TEST_F (OnScreenEditor, AWindowShownAgainDrawsItsFirstFrameAtOnce)
         XSync (display, False);
         const double ms = msUntil ([&] { return pane.frameCount > frames; });
         ASSERT_GE (ms, 0.0) << "no frame once shown again: the map went unheard, round " << round;
+        // The loop may sleep until the slow look is due and bring the frame then.
+        ASSERT_LT (ms, look / 2.0) << "the frame waited for the slow look, round " << round;
         EXPECT_EQ (editor->getTickInterval(), 33) << "round " << round;
     }
     XCloseDisplay (display);
@@ -251,4 +310,158 @@ TEST_F (OnScreenEditor, EditorsShareOneQueryConnectionThatTheLastOneCloses)
     EXPECT_EQ (orlo::platform::queryDisplay(), shared) << "kept for the editor still open";
     secondEditor.reset();
     EXPECT_EQ (orlo::platform::queryDisplay(), nullptr) << "closed with the last editor";
+}
+
+// What was asked of JUCE's connection while an editor's hold lasted is answered before the shield
+// comes down with it: an error about a window that vanished meanwhile (one a host destroyed under
+// the closing editor) never reaches the host. The hold is let go of here as a closing editor with
+// no window left lets go of it, at once.
+TEST_F (OnScreenEditor, TheHoldOfAClosingEditorTakesItsLateErrorsWithIt)
+{
+    errorsOnJuces = 0;
+    const auto hosts = XSetErrorHandler (countingHost);
+    auto* juces = orlo::platform::juceDisplay();
+    ASSERT_NE (juces, nullptr);
+    auto* display = XOpenDisplay (DisplayString (juces));
+    ASSERT_NE (display, nullptr);
+    const auto vanished = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow (display, vanished);
+    XSync (display, False);
+
+    auto hold = std::make_unique<orlo::platform::X11Hold>();
+    XUnmapWindow (juces, vanished); // asked for last, not answered yet
+    hold.reset();
+    XSync (juces, False);
+    EXPECT_EQ (errorsOnJuces, 0) << "the late BadWindow reached the host";
+
+    // The shield is down now: the same error is the host's.
+    XUnmapWindow (juces, vanished);
+    XSync (juces, False);
+    EXPECT_EQ (errorsOnJuces, 1);
+    XSetErrorHandler (hosts);
+    XCloseDisplay (display);
+}
+
+// Two editors in one host window share its ancestors in their watches: the one that closes while
+// both are hidden leaves the other one's watch whole, so it hears at once that it is shown again.
+TEST_F (OnScreenEditor, TheOtherEditorInAHostWindowStillHearsItIsShownAgain)
+{
+    open();
+    constexpr int look = 60000;
+    juce::Component hostWindow;
+    showInHostWindow (hostWindow);
+    auto second = orlo::test::makeProcessor (juce::AudioProcessor::wrapperType_VST3);
+    auto other = std::make_unique<OrloCandelEditor> (*second);
+    other->setHiddenLookInterval (look);
+    other->addToDesktop (0, hostWindow.getWindowHandle());
+    other->setVisible (true);
+    auto& pane = dynamic_cast<WindowView&> (*other->controlNamed (orlo::candel::ui::control::windowView)).pane;
+    ASSERT_TRUE (waitFor ([&] { return orlo::platform::isViewable (editor->getPeer()) && orlo::platform::isViewable (other->getPeer()); }));
+    auto* display = XOpenDisplay (nullptr);
+    ASSERT_NE (display, nullptr);
+
+    XUnmapWindow (display, windowOf (hostWindow));
+    XSync (display, False);
+    ASSERT_TRUE (waitFor ([&] { return ! orlo::platform::isViewable (other->getPeer()); }));
+    editor->runTimerTick();
+    other->runTimerTick();
+    ASSERT_EQ (other->getTickInterval(), look) << "both watch";
+    editor->removeFromDesktop();
+    close();
+
+    const int frames = pane.frameCount;
+    const auto mapped = juce::Time::getMillisecondCounterHiRes();
+    XMapWindow (display, windowOf (hostWindow));
+    XSync (display, False);
+    // The loop may sleep until the slow look is due: the time taken tells the look from the word.
+    EXPECT_TRUE (waitFor ([&] { return pane.frameCount > frames; }, 20000));
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - mapped, look / 2.0) << "the map went unheard";
+    EXPECT_EQ (other->getTickInterval(), 33);
+    XCloseDisplay (display);
+    other->removeFromDesktop();
+    other.reset();
+}
+
+// The window is shown again just as the hidden tick starts its watch (here while the knob the hand
+// held lets go): no word of that map will come, so the tick looks once more and works at once.
+TEST_F (OnScreenEditor, AWindowShownAsItsWatchBeginsWorksAtOnce)
+{
+    open();
+    constexpr int look = 60000;
+    editor->setHiddenLookInterval (look);
+    juce::Component hostWindow;
+    showInHostWindow (hostWindow);
+    ASSERT_TRUE (waitFor ([&] { return orlo::platform::isViewable (editor->getPeer()); }));
+    editor->runTimerTick();
+    auto* display = XOpenDisplay (nullptr);
+    ASSERT_NE (display, nullptr);
+    auto& knob = controlFor<juce::Slider> (pid::spaceMix);
+    GestureEnds ends;
+    processor->params[pid::spaceMix]->addListener (&ends);
+    press (knob);
+    drag (knob, { 0.0f, -20.0f });
+
+    XUnmapWindow (display, windowOf (hostWindow));
+    XSync (display, False);
+    ASSERT_TRUE (waitFor ([&] { return ! orlo::platform::isViewable (editor->getPeer()); }));
+    bool shown = false;
+    ends.atEnd = [&]
+    {
+        XMapWindow (display, windowOf (hostWindow));
+        XSync (display, False);
+        shown = viewableOn (display, windowOf (*editor));
+    };
+    editor->runTimerTick();
+    processor->params[pid::spaceMix]->removeListener (&ends);
+    ASSERT_TRUE (shown) << "shown again while the hidden tick let go of the knob";
+    EXPECT_EQ (editor->getTickInterval(), 33) << "the tick works again, not waiting on the slow look";
+    XCloseDisplay (display);
+    editor->removeFromDesktop();
+}
+
+// The query connection's events are read from its socket and handed out as they come (an event
+// left in the socket, or in the library's own buffer, would wake the loop again and again, or wait
+// for the next round trip of someone else's).
+TEST_F (OnScreenEditor, TheQueryConnectionHandsOutEachEventAsItComes)
+{
+    open();
+    editor->setHiddenLookInterval (60000);
+    juce::Component hostWindow;
+    showInHostWindow (hostWindow);
+    ASSERT_TRUE (waitFor ([&] { return orlo::platform::isViewable (editor->getPeer()); }));
+    auto* display = XOpenDisplay (nullptr);
+    ASSERT_NE (display, nullptr);
+    XUnmapWindow (display, windowOf (hostWindow));
+    XSync (display, False);
+    ASSERT_TRUE (waitFor ([&] { return ! orlo::platform::isViewable (editor->getPeer()); }));
+    editor->runTimerTick(); // the watch begins
+    pumpMessages (100);
+    auto* query = orlo::platform::queryDisplay();
+    ASSERT_NE (query, nullptr);
+
+    struct Moves : orlo::platform::QueryEventListener
+    {
+        void queryEvent (const XEvent& e) override { configures += e.type == ConfigureNotify && e.xany.window == window; }
+        ::Window window = 0;
+        int configures = 0;
+    } moves;
+    moves.window = windowOf (*editor);
+    orlo::platform::addQueryEventListener (&moves);
+
+    // A watched window moves: the server's word of it comes in on the query connection.
+    XMoveWindow (display, windowOf (*editor), 3, 2);
+    XSync (display, False);
+    bool arrived = false;
+    for (int i = 0; i < 500 && ! arrived; ++i, juce::Thread::sleep (10))
+        arrived = unreadOn (query) > 0;
+    ASSERT_TRUE (arrived);
+    // Passes of the loop over what is ready now, none waiting: the first that finds the socket
+    // readable hands the event out.
+    for (int pass = 0; pass < 20 && moves.configures == 0; ++pass)
+        juce::dispatchNextMessageOnSystemQueue (true);
+    EXPECT_EQ (moves.configures, 1) << "the event was never handed out";
+    EXPECT_EQ (unreadOn (query), 0) << "left unread in the socket";
+    orlo::platform::removeQueryEventListener (&moves);
+    XCloseDisplay (display);
+    editor->removeFromDesktop();
 }

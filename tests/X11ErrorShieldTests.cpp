@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <dlfcn.h>
 #include <vector>
 
 // Xlib's macros (None, Bool) after gtest, which uses those names.
@@ -6,6 +8,22 @@
 #include <X11/Xproto.h>
 
 using namespace orlo::platform;
+
+// Every handler put in front, by anyone in this program: Xlib's own call is wrapped, so that a
+// handler put in front for a moment only is seen too.
+// (Kept for the whole run: code of the program may call it while static objects are destroyed.)
+std::vector<XErrorHandler>& putInFront()
+{
+    static auto* handlers = new std::vector<XErrorHandler>();
+    return *handlers;
+}
+extern "C" XErrorHandler XSetErrorHandler (XErrorHandler handler)
+{
+    using Set = XErrorHandler (*) (XErrorHandler);
+    static const auto xlibs = reinterpret_cast<Set> (dlsym (RTLD_NEXT, "XSetErrorHandler"));
+    putInFront().push_back (handler);
+    return xlibs (handler);
+}
 
 // The shield in Xlib's chain of error handlers, with handlers standing in for a host's and another
 // plug-in's. No display is needed: errors are handed to whatever handler Xlib holds in front, as
@@ -24,6 +42,15 @@ int reachedOther = 0;
 int hostHandler (Display* d, XErrorEvent* e)
 {
     reachedHost.push_back ({ d, e });
+    return 0;
+}
+
+// A host's error trap (GTK3's saves the handler in front, installs its own and puts the saved one
+// back when the trap ends).
+int trapped = 0;
+int trapHandler (Display*, XErrorEvent*)
+{
+    ++trapped;
     return 0;
 }
 
@@ -48,6 +75,7 @@ protected:
     {
         reachedHost.clear();
         reachedOther = 0;
+        trapped = 0;
         saved = XSetErrorHandler (hostHandler);
     }
     void TearDown() override { XSetErrorHandler (saved); }
@@ -94,6 +122,8 @@ TEST_F (ErrorShield, SurvivesVanishedWindowsOnItsOwnConnectionsAndPassesOnTheRes
         { "BadPixmap", ours, BadPixmap, X_FreePixmap, false },
         { "BadMatch of a focus given to an unmapped window", ours, BadMatch, X_SetInputFocus, false },
         { "BadMatch of anything else", ours, BadMatch, X_CreateWindow, true },
+        { "BadGC freeing a context made for a window already gone", ours, BadGC, X_FreeGC, false },
+        { "BadGC of a drawing request", ours, BadGC, X_PolyFillRectangle, true },
         { "BadAtom", ours, BadAtom, X_ChangeProperty, true },
         { "BadAlloc", ours, BadAlloc, X_CreatePixmap, true },
         { "BadWindow on the host's connection", hosts, BadWindow, X_QueryTree, true },
@@ -137,4 +167,59 @@ TEST_F (ErrorShield, AHandlerInstalledMeanwhileKeepsItsPlaceAndOursPassesOnBehin
     lowerErrorShield();
     EXPECT_EQ (inFront(), hostHandler);
     EXPECT_TRUE (reachesHost (ours, BadWindow, X_QueryTree));
+}
+
+TEST_F (ErrorShield, AnEditorOpenedInsideAHostsErrorTrapLeavesTheShieldWhole)
+{
+    struct Case
+    {
+        const char* what;
+        bool keptInFront; // the editor's first tick after its opening puts ours in front again
+    };
+    for (const auto& c : { Case { "ours put in front again once the opening is over", true },
+                           Case { "ours left out of the chain by the trap", false } })
+    {
+        SCOPED_TRACE (c.what);
+        // The host opens the editor inside its trap; the trap's end drops ours from the chain.
+        const auto beforeTrap = XSetErrorHandler (trapHandler);
+        raiseErrorShield ({ ours });
+        XSetErrorHandler (beforeTrap);
+        const auto trapEnded = putInFront().size();
+        if (c.keptInFront)
+        {
+            keepErrorShieldInFront();
+            EXPECT_FALSE (reachesHost (ours, BadWindow, X_QueryTree)) << "the editor is shielded after the trap";
+            EXPECT_TRUE (reachesHost (ours, BadAtom, X_ChangeProperty));
+        }
+        lowerErrorShield();
+        EXPECT_EQ (inFront(), hostHandler);
+        EXPECT_TRUE (std::find (putInFront().begin() + (long) trapEnded, putInFront().end(), trapHandler) == putInFront().end())
+            << "the trap's handler, gone with its trap, is never put in front again";
+
+        // The next editor, opened with no trap, is shielded and gives the host's handler back.
+        raiseErrorShield ({ ours });
+        EXPECT_FALSE (reachesHost (ours, BadWindow, X_QueryTree)) << "the next editor is shielded";
+        EXPECT_TRUE (reachesHost (ours, BadValue, X_ConfigureWindow));
+        lowerErrorShield();
+        EXPECT_EQ (inFront(), hostHandler);
+        EXPECT_TRUE (reachesHost (ours, BadWindow, X_QueryTree));
+        EXPECT_EQ (trapped, 0);
+    }
+}
+
+TEST_F (ErrorShield, LoweringBehindAnotherHandlerPutsNothingButOursInFrontForAMoment)
+{
+    raiseErrorShield ({ ours });
+    behindOther = XSetErrorHandler (otherHandler); // ours, as the other plug-in found it
+    putInFront().clear();
+    lowerErrorShield();
+    const auto seen = putInFront();
+    EXPECT_EQ (inFront(), otherHandler);
+    EXPECT_FALSE (seen.empty());
+    for (auto h : seen)
+        EXPECT_TRUE (h == behindOther || h == otherHandler)
+            << "the handler ours once found may be gone with its module: it is not put in front while another's is there";
+    XSetErrorHandler (behindOther);
+    raiseErrorShield ({ ours });
+    lowerErrorShield();
 }

@@ -8,6 +8,8 @@
 #include "views/RandomDock.h"
 #include "views/SampleView.h"
 #include "views/VaivenStrip.h"
+#include "views/WindowView.h"
+#include "views/pad/PadPanel.h"
 
 using namespace orlo::candel::ui;
 
@@ -145,12 +147,34 @@ void OrloCandelEditor::mouseDown (const juce::MouseEvent& e)
             return;
     }
     snapshotValues();
+    pressHeld = true;
 }
 
 void OrloCandelEditor::mouseUp (const juce::MouseEvent& e)
 {
-    if (! isOwnGestureView (e.eventComponent))
+    if (isOwnGestureView (e.eventComponent))
+        return;
+    pressHeld = false;
+    finishGesture();
+}
+
+void OrloCandelEditor::letGoOfEverything()
+{
+    for (auto& c : controls)
+        if (auto* knob = dynamic_cast<Knob*> (c.get()))
+            knob->endGestures();
+    windowView->letGo();
+    sampleView->letGo();
+    vaivenStrip->letGo();
+    if (auto* pad = dynamic_cast<orlo::pad::Panel*> (overlays->padPanel()))
+        pad->letGo();
+    if (pressHeld)
+    {
+        pressHeld = false;
         finishGesture();
+    }
+    // Else the next event would still be taken as a drag, and the wheel would be refused.
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withoutMouseButtons();
 }
 
 void OrloCandelEditor::finishGesture()

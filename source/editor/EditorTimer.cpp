@@ -29,6 +29,13 @@ void OrloCandelEditor::timerCallback()
         startTimer (interval);
     if (! seen)
     {
+        // Hidden under the hand: nothing it holds may stay held until it is seen again.
+        if (windowSeen)
+        {
+            windowSeen = false;
+            x11.keepInFront();
+            letGoOfEverything();
+        }
         if (! mapWatch.isWatching (peer))
         {
             mapWatch.watch (peer);

@@ -22,6 +22,8 @@ using namespace orlo::candel::ui;
 OrloCandelEditor::OrloCandelEditor (OrloCandelProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p), engine (p)
 {
+    // A window closed under the hand never heard its release: no button is held in a new one.
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withoutMouseButtons();
     buildControls();
 
     setLookAndFeel (&lookAndFeel);
@@ -100,6 +102,8 @@ OrloCandelEditor::~OrloCandelEditor()
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     setLookAndFeel (nullptr);
     removeMouseListener (this);
+    // A plug-in's wrapper destroys the window the editor sits in after the editor.
+    x11.keepUntilGone (getPeer());
 }
 
 bool OrloCandelEditor::isStandalone() const noexcept

@@ -109,6 +109,10 @@ public:
     void reportChange();
     // The end of a gesture: the report now and once more when the values have settled.
     void finishGesture();
+    // Ends every gesture the pointer holds (a knob, the dot, the waveform, the strip, the window's
+    // zones, a press's step), as the release would, and lets JUCE forget the button: the window
+    // stopped being seen under the hand, and its release will never come.
+    void letGoOfEverything();
 
     // The content's layout and painting (the content component forwards to these).
     void layoutContent();
@@ -301,6 +305,7 @@ private:
 
     ValueArray gestureSnapshot {};
     int gestureCount = 0;
+    bool pressHeld = false; // a press opened the editor's own step and its release has not come
 
     juce::String statusText;
     juce::uint32 statusTime = 0;

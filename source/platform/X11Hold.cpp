@@ -1,16 +1,28 @@
+// JUCE keeps its X11 window system out of its public headers unless asked for it.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include "platform/X11Hold.h"
 #include "platform/X11Display.h"
 #include "platform/X11Errors.h"
 
 namespace orlo::platform
 {
-X11Hold::X11Hold()
+namespace
+{
+void take()
 {
     holdQueryDisplay();
     raiseErrorShield ({ juceDisplay(), queryDisplay() });
+    // A host may open the editor inside an error trap that puts back the handler it saved when it
+    // ends, dropping ours: once the host's call is over, ours goes in front again. (A plug-in's
+    // message thread may not be the host's, so "over" is a short while later, and later again for
+    // a slow host.)
+    for (int ms : { 100, 1000 })
+        juce::Timer::callAfterDelay (ms, [] { keepErrorShieldInFront(); });
 }
 
-X11Hold::~X11Hold()
+void letGo()
 {
     // Errors come back late, when a connection next reads: what the editor's windows and watches
     // asked for last is answered while the shield is still up (closing the query connection waits
@@ -19,5 +31,47 @@ X11Hold::~X11Hold()
         XSync (own, False);
     releaseQueryDisplay();
     lowerErrorShield();
+}
+
+// The hold of an editor already gone, let go once the window it sat in is gone as well (JUCE
+// destroys a window and syncs in the same call, so nothing of it is left to answer then). JUCE's
+// shutdown, when the host deletes the last instance, lets go of it too.
+class Lingering : private juce::Timer, private juce::DeletedAtShutdown
+{
+public:
+    explicit Lingering (const juce::ComponentPeer* w) : window (w) { startTimer (20); }
+    ~Lingering() override
+    {
+        stopTimer();
+        letGo();
+    }
+
+private:
+    void timerCallback() override
+    {
+        if (! juce::ComponentPeer::isValidPeer (window))
+            delete this;
+    }
+
+    const juce::ComponentPeer* window;
+};
+} // namespace
+
+X11Hold::X11Hold() { take(); }
+
+void X11Hold::keepUntilGone (const juce::ComponentPeer* w)
+{
+    window = w;
+    keepErrorShieldInFront(); // for the errors of destroying it
+}
+
+void X11Hold::keepInFront() { keepErrorShieldInFront(); }
+
+X11Hold::~X11Hold()
+{
+    if (window != nullptr && juce::ComponentPeer::isValidPeer (window))
+        new Lingering (window);
+    else
+        letGo();
 }
 } // namespace orlo::platform

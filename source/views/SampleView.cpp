@@ -150,6 +150,12 @@ void SampleView::mouseUp (const juce::MouseEvent&)
     endDrag();
 }
 
+void SampleView::letGo()
+{
+    const juce::ScopedLock hostIdle (processor.hostCalls());
+    endDrag();
+}
+
 void SampleView::endDrag()
 {
     if (! dragging)

@@ -32,6 +32,8 @@ public:
     void paint (juce::Graphics&) override;
 
     bool isDragging() const noexcept { return dragging; }
+    // Ends a drag in progress as its release would (the window stopped being seen under the hand).
+    void letGo();
 
     // The loop START and LENGTH to show: the engine's while it runs, else the knobs'.
     std::pair<float, float> shownLoop() const;

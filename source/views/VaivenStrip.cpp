@@ -151,6 +151,12 @@ void VaivenStrip::mouseUp (const juce::MouseEvent&)
         report (juce::String::fromUTF8 ("VAIVÉN IS OFF  |  TURN IT ON TO HEAR THE CROSSING"));
 }
 
+void VaivenStrip::letGo()
+{
+    const juce::ScopedLock hostIdle (processor.hostCalls());
+    endDrag();
+}
+
 void VaivenStrip::endDrag()
 {
     if (draggingPuck)

@@ -95,6 +95,8 @@ public:
 
     bool isDraggingFerry() const noexcept { return draggingFerry; }
     bool isDraggingPuck() const noexcept { return draggingPuck; }
+    // Ends a drag in progress as its release would (the window stopped being seen under the hand).
+    void letGo();
 
 private:
     void showShoreMenu (int index);

@@ -10,6 +10,21 @@ WindowView::WindowView (OrloCandelProcessor& p) : pane (p, *this)
 
 WindowView::~WindowView() = default;
 
+void WindowView::letGo()
+{
+    if (! pane.petalMode && pane.touch.touched.isEmpty())
+        return;
+    pane.heartArmed = false;
+    // The release reads nothing of the event but where the press began.
+    const auto at = pane.pressPosition + pane.area.getPosition();
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto time = juce::Time::getCurrentTime();
+    const juce::MouseEvent e (source, at, {}, juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                              juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                              juce::MouseInputSource::defaultTiltY, this, this, time, at, time, 1, false);
+    mouseUp (e);
+}
+
 void WindowView::mouseMove (const juce::MouseEvent& e)
 {
     if (pane.touch.mouseMove (e, *this))

@@ -25,6 +25,10 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    // Ends a press in progress as its release would, letting no petal go (the window stopped being
+    // seen under the hand).
+    void letGo();
+
     orlo::candel::ui::AnimaPane pane;
 
 private:

@@ -5,8 +5,10 @@
 #include "views/pad/PadPanelLayout.h"
 #include "params/ParamSpec.h"
 #include "support/GestureCount.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 
 using namespace orlo::test;
 
@@ -165,9 +167,46 @@ TEST (OnScreenVst3Pad, DraggingOnThePadMovesTheHostsPadAxesAndCornerTargets)
     play (*plugin, 100);
 }
 
+namespace
+{
+// The hosted editor's window hidden and shown again by its host, as a host that only hides a closed
+// plug-in window does (the host's own window unmapped, the plug-in's inside it with it).
+void hideEditor (ShownEditor& shown, juce::AudioPluginInstance& plugin, bool hidden)
+{
+    shown.editor->setVisible (! hidden);
+    play (plugin, 100);
+}
+
+// Moves the pointer onto a point of the content, measured from where the X server has the window
+// now (a window manager may place a window shown again elsewhere before its host hears of it).
+bool moveOnto (const ShownEditor& shown, juce::Point<float> content)
+{
+    const double scale = (double) shown.editor->getWidth() / 1400.0;
+    const auto window = juce::String ((juce::int64) (juce::pointer_sized_uint) shown.editor->getWindowHandle());
+    return xdotool ("mousemove --window " + window + " " + juce::String (juce::roundToInt (content.x * scale)) + " "
+                    + juce::String (juce::roundToInt (content.y * scale)));
+}
+
+// Wheel notches over the knob under the pointer, a few while the window settles, with no press;
+// true once its parameter moves.
+bool wheelMoves (juce::AudioPluginInstance& plugin, juce::AudioProcessorParameter& param)
+{
+    const float before = param.getValue();
+    for (int notch = 0; notch < 4; ++notch)
+    {
+        if (! xdotool ("click 4"))
+            return false;
+        if (playUntil (plugin, [&] { return param.getValue() != before; }, 500))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 // The host closes the editor while the hand is on a knob: in the middle of a drag, and right after a
 // wheel notch (a wheel run stays one gesture until it settles). The host hears the end of every
-// gesture it heard begin, as JUCE's host passes them on from the plug-in's edits.
+// gesture it heard begin, as JUCE's host passes them on from the plug-in's edits, and the editor it
+// opens next is not left holding the button.
 TEST (OnScreenVst3Editor, ClosingWhileAKnobIsHeldOrWheeledEndsTheHostsGesture)
 {
     if (! haveDisplay())
@@ -217,5 +256,126 @@ TEST (OnScreenVst3Editor, ClosingWhileAKnobIsHeldOrWheeledEndsTheHostsGesture)
             ASSERT_TRUE (xdotool ("mouseup 1"));
         play (*plugin, 100);
         EXPECT_EQ (gestures.open(), 0) << gestures.begins << " begun, " << gestures.ends << " ended";
+    }
+
+    // The button went up with no window of the plug-in's to hear it: the next editor holds no
+    // button all the same, so its knobs take the wheel at once.
+    auto next = showEditor (*plugin);
+    ASSERT_NE (next.editor, nullptr);
+    ASSERT_TRUE (moveOnto (next, knob + juce::Point<float> (0.0f, 60.0f)));
+    play (*plugin, 100);
+    ASSERT_TRUE (moveOnto (next, knob));
+    play (*plugin, 100);
+    EXPECT_TRUE (wheelMoves (*plugin, *spaceMix)) << "the next editor takes the wheel with no press first";
+    next.editor.reset();
+    play (*plugin, 200);
+}
+
+
+// The host hides the editor's window while the hand holds a knob or the pad's dot: the window stops
+// being seen, so every gesture ends then, not at the next click, and the released button is not
+// taken as still held when it is shown again: the wheel moves the knob.
+TEST (OnScreenVst3Editor, HidingTheWindowUnderTheHandEndsEveryGesture)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "no X display";
+    forgetEditorSettings();
+    auto plugin = loadBuiltVst3();
+    ASSERT_NE (plugin, nullptr);
+    const auto& params = plugin->getParameters();
+    const juce::Point<float> knob (552 + 22, 632 + 22), output (280 + 20, 392 + 20); // SPACE MIX, OUT on the 1400 x 864 content
+    const auto inner = orlo::pad::innerPadArea (orlo::pad::panelLayout ({ 0, 0, padPanel.getWidth(), padPanel.getHeight() }, true, true).padArea)
+                           + padPanel.getPosition();
+    const juce::Rectangle<float> waveform (38, 540, 372, 58);
+    enum class Held
+    {
+        knob,
+        dot,
+        waveform
+    };
+    struct Case
+    {
+        const char* what;
+        Held held;
+    };
+    for (const auto& c : { Case { "a knob dragged", Held::knob }, Case { "the dot dragged", Held::dot },
+                           Case { "the waveform dragged", Held::waveform } })
+    {
+        SCOPED_TRACE (c.what);
+        auto shown = showEditor (*plugin);
+        ASSERT_NE (shown.editor, nullptr);
+        const auto moveTo = [&] (juce::Point<float> content) { return moveOnto (shown, content); };
+        const bool dot = c.held == Held::dot;
+        std::vector<std::unique_ptr<GestureCount>> gestures;
+        const auto held = dot ? std::vector<int> { numParams, numParams + 1 }
+                              : c.held == Held::waveform ? std::vector<int> { pid::start, pid::length } : std::vector<int> { pid::spaceMix };
+        for (int i : held)
+            gestures.push_back (std::make_unique<GestureCount> (*params[i]));
+        const auto open = [&]
+        {
+            int n = 0;
+            for (auto& g : gestures)
+                n += g->open();
+            return n;
+        };
+        if (c.held == Held::waveform)
+        {
+            // A second of noise as LA VOZ, named by the state as a project names it.
+            const auto wav = testHome().getChildFile ("hidden-window.wav");
+            juce::AudioBuffer<float> noise (1, 44100);
+            juce::Random random (7);
+            for (int i = 0; i < noise.getNumSamples(); ++i)
+                noise.setSample (0, i, random.nextFloat() - 0.5f);
+            wav.deleteFile();
+            std::unique_ptr<juce::AudioFormatWriter> writer (
+                juce::WavAudioFormat().createWriterFor (wav.createOutputStream().release(), 44100.0, 1, 16, {}, 0));
+            ASSERT_NE (writer, nullptr);
+            writer->writeFromAudioSampleBuffer (noise, 0, noise.getNumSamples());
+            writer.reset();
+            auto xml = ownXml (*plugin);
+            ASSERT_TRUE (xml != nullptr && xml->getChildByName ("SAMPLE") != nullptr);
+            xml->getChildByName ("SAMPLE")->setAttribute ("file", wav.getFullPathName());
+            setOwnXml (*plugin, *xml);
+            play (*plugin, 300);
+        }
+        if (dot)
+        {
+            // The pad on, and its panel opened by its key.
+            ASSERT_TRUE (setPadAttributes (*plugin, { { "on", 1 } }));
+            ASSERT_TRUE (moveTo (orloPadKey.getCentre().toFloat()));
+            play (*plugin, 100);
+            ASSERT_TRUE (xdotool ("click 1"));
+            play (*plugin, 600);
+        }
+        const auto start = dot ? juce::Point<float> ((float) inner.getX() + 0.3f * (float) inner.getWidth(), (float) inner.getCentreY())
+                           : c.held == Held::waveform ? waveform.getRelativePoint (0.3f, 0.5f) : knob;
+        ASSERT_TRUE (moveTo (start + juce::Point<float> (0.0f, 60.0f)));
+        play (*plugin, 100);
+        ASSERT_TRUE (moveTo (start));
+        play (*plugin, 100);
+        ASSERT_TRUE (xdotool ("mousedown 1"));
+        for (int i = 1; i <= 5; ++i)
+        {
+            play (*plugin, 40);
+            ASSERT_TRUE (moveTo (start + juce::Point<float> (6.0f * (float) i, -6.0f * (float) i)));
+        }
+        ASSERT_TRUE (playUntil (*plugin, [&] { return open() > 0; }, 2000)) << "the hand took hold";
+
+        hideEditor (shown, *plugin, true);
+        EXPECT_TRUE (playUntil (*plugin, [&] { return open() == 0; }, 2000)) << "the host heard every gesture end while the button is still held";
+        ASSERT_TRUE (xdotool ("mouseup 1")); // let go where nobody sees it: the plug-in hears no release
+        play (*plugin, 100);
+        hideEditor (shown, *plugin, false);
+        play (*plugin, 400);
+        EXPECT_EQ (open(), 0);
+
+        // Shown again: the wheel over a knob moves it (OUT, which neither the pad nor its panel covers).
+        ASSERT_TRUE (moveTo (output + juce::Point<float> (0.0f, 60.0f)));
+        play (*plugin, 100);
+        ASSERT_TRUE (moveTo (output));
+        play (*plugin, 100);
+        EXPECT_TRUE (wheelMoves (*plugin, *params[pid::output])) << "the wheel is taken with no press first";
+        shown.editor.reset();
+        play (*plugin, 200);
     }
 }

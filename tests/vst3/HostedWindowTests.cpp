@@ -123,17 +123,37 @@ bool focusedOnScreen (juce::Component& c)
     auto* peer = c.getPeer();
     return peer != nullptr && c.isShowing() && peer->isFocused();
 }
+
+// A host's X error trap, as GTK3's: it saves the handler in front, installs its own (which takes
+// every error as trapped) and puts the saved one back when it ends.
+int trapHandler (::Display*, XErrorEvent*) { return 0; }
+
+// How the child host treats the plug-in's window, named by ORLO_CLOSE_CHILD.
+enum class ChildHost
+{
+    closes, // closes it again and again as a host does
+    trap,   // the same, with every other editor opened inside an error trap
+    parent  // destroys its own window, the editor's parent, before it removes the editor
+};
+
+ChildHost childHost()
+{
+    const auto mode = juce::SystemStats::getEnvironmentVariable ("ORLO_CLOSE_CHILD", {});
+    return mode == "trap" ? ChildHost::trap : mode == "parent" ? ChildHost::parent : ChildHost::closes;
+}
 } // namespace
 
 // Runs as the child host of the test below (it skips in any other run): the editor shown in a
 // top-level host window, the focus moved onto it and away, then the window unmapped as a host closes
 // it; every third close the editor and the window are deleted too and made again. The window
 // manager destroys its frame around each window it withdraws, so the plug-in meets dead windows
-// in the focus events that follow.
+// in the focus events that follow. A host that destroys the parent first deletes its own window
+// under the editor at every close, then the editor.
 TEST (OnScreenVst3WindowChild, ClosesTheEditorsWindowAgainAndAgain)
 {
     if (juce::SystemStats::getEnvironmentVariable ("ORLO_CLOSE_CHILD", {}).isEmpty())
         GTEST_SKIP() << "only as the child of OnScreenVst3Window.TheHostLivesThroughEveryCloseOfTheEditorsWindow";
+    const auto mode = childHost();
     hostsConnection = juce::XWindowSystem::getInstance()->getDisplay();
     ASSERT_NE (hostsConnection, nullptr);
     xlibsOwn = juce::X11Symbols::getInstance()->xSetErrorHandler (hostHandler);
@@ -146,17 +166,36 @@ TEST (OnScreenVst3WindowChild, ClosesTheEditorsWindowAgainAndAgain)
 
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<HostWindow> host;
-    for (int close = 1; close <= closesToMake; ++close)
+    int opened = 0;
+    const int closes = mode == ChildHost::parent ? closesToMake / 10 : closesToMake;
+    for (int close = 1; close <= closes; ++close)
     {
         if (editor == nullptr)
         {
+            const bool trapped = mode == ChildHost::trap && opened++ % 2 == 0;
+            auto* saved = trapped ? juce::X11Symbols::getInstance()->xSetErrorHandler (trapHandler) : nullptr;
             editor.reset (plugin->createEditorIfNeeded());
             ASSERT_NE (editor, nullptr);
             host = std::make_unique<HostWindow> (*editor);
+            if (trapped)
+                juce::X11Symbols::getInstance()->xSetErrorHandler (saved);
         }
         host->window.setVisible (true);
         host->window.toFront (true);
         waitFor ([&] { return focusedOnScreen (host->window); }, 10000);
+        if (mode == ChildHost::parent)
+        {
+            pumpMessages (200);
+            // The host's own window goes first, and the plug-in's window with it.
+            juce::X11Symbols::getInstance()->xDestroyWindow (hostsConnection, (::Window) (juce::pointer_sized_uint) host->window.getWindowHandle());
+            juce::X11Symbols::getInstance()->xSync (hostsConnection, False);
+            editor.reset();
+            pumpMessages (200);
+            host.reset();
+            pumpMessages (100);
+            std::cout << "lived through close " << close << std::endl;
+            continue;
+        }
         // The focus moves away and back, and the window closes while the plug-in still has the
         // focus events to read.
         for (int moves = 0; moves < 4; ++moves)
@@ -182,21 +221,28 @@ TEST (OnScreenVst3WindowChild, ClosesTheEditorsWindowAgainAndAgain)
 
 // A plug-in must never take its host down for a window that someone else destroyed. The host
 // here is a child process whose X error handler ends it on any error on the plug-in's connections,
-// as a host's does (GDK's aborts, Xlib's own exits).
+// as a host's does (GDK's aborts, Xlib's own exits): one that closes the window as hosts do, one
+// that opens editors inside an error trap of its own, and one that destroys its window under the
+// editor before it removes the editor.
 TEST (OnScreenVst3Window, TheHostLivesThroughEveryCloseOfTheEditorsWindow)
 {
     if (! haveDisplay())
         GTEST_SKIP() << "no X display";
-    juce::ChildProcess child;
     const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
-    setenv ("ORLO_CLOSE_CHILD", "1", 1);
-    const bool started = child.start (juce::StringArray { self, "--gtest_filter=OnScreenVst3WindowChild.*" },
-                                      juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
-    unsetenv ("ORLO_CLOSE_CHILD");
-    ASSERT_TRUE (started);
-    const auto output = child.readAllProcessOutput();
-    ASSERT_TRUE (child.waitForProcessToFinish (60000)) << output;
-    const int lived = output.fromLastOccurrenceOf ("lived through close ", false, false).getIntValue();
-    EXPECT_EQ (lived, closesToMake) << "the host died after " << lived << " closes:\n" << output;
-    EXPECT_EQ (child.getExitCode(), 0u) << output;
+    for (const auto* mode : { "closes", "trap", "parent" })
+    {
+        SCOPED_TRACE (mode);
+        juce::ChildProcess child;
+        setenv ("ORLO_CLOSE_CHILD", mode, 1);
+        const bool started = child.start (juce::StringArray { self, "--gtest_filter=OnScreenVst3WindowChild.*" },
+                                          juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+        unsetenv ("ORLO_CLOSE_CHILD");
+        ASSERT_TRUE (started);
+        const auto output = child.readAllProcessOutput();
+        ASSERT_TRUE (child.waitForProcessToFinish (60000)) << output;
+        const int lived = output.fromLastOccurrenceOf ("lived through close ", false, false).getIntValue();
+        const int closes = juce::String (mode) == "parent" ? closesToMake / 10 : closesToMake;
+        EXPECT_EQ (lived, closes) << "the host died after " << lived << " closes:\n" << output;
+        EXPECT_EQ (child.getExitCode(), 0u) << output;
+    }
 }

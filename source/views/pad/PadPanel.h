@@ -64,6 +64,8 @@ public:
 
     // Brings every control up to date with the engine.
     void refresh();
+    // Lets go of the dot or a bar held by the pointer, as a release would.
+    void letGo();
 
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;

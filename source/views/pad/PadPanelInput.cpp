@@ -83,6 +83,15 @@ void Panel::takeDot()
             p->beginChangeGesture();
 }
 
+void Panel::letGo()
+{
+    const Engine::HostCall host (engine);
+    barDrag = -1;
+    modifierAxis = -1;
+    if (holdsDot)
+        letGoOfDot();
+}
+
 void Panel::letGoOfDot()
 {
     const bool held = holdsDot;
