@@ -91,6 +91,8 @@ measure() {
 EOF
   HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" "$program" >/dev/null 2>&1 &
   pid=$!
+  # The pointer rests away from the window, as the musician's does while working elsewhere.
+  command -v xdotool >/dev/null && xdotool mousemove 0 0 >/dev/null 2>&1 || true
   sleep 4
   if [ "$mode" = minimised ]; then
     timeout 5 xdotool search --sync --onlyvisible --pid "$pid" --name "ORLO CANDEL" windowminimize >/dev/null 2>&1 || true
