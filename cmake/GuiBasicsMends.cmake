@@ -1,11 +1,14 @@
-# JUCE 7.0.5's gui_basics unit, built from a copy in the build tree whose X11 window peer has one
-# mend of ours:
+# JUCE 7.0.5's gui_basics unit, built from a copy in the build tree whose X11 window peer has two
+# mends of ours:
 # - each window's repaint timer ran at the screen's refresh rate (100 Hz where the display names
 #   none) for as long as the window lived, and found nothing to do while nothing repainted: a still
 #   window woke the message thread and JUCE's timer thread a hundred times a second. The copy runs
 #   the timer at that rate only while a repaint is pending (or a vblank listener waits), then once
 #   more after three seconds to let go of the idle window image, as JUCE does, and then stops it;
 #   a repaint starts it again at once.
+# - every repainted region of the window image was cleared before the paint, though an opaque
+#   component paints every pixel of it (about 6 % of the program's time at 30 frames a second):
+#   the copy clears only for a component that is not opaque, as JUCE's other peers do.
 # Each edit must find its text, or the configure step stops: a different JUCE needs a fresh look.
 
 include(${CMAKE_CURRENT_LIST_DIR}/MendText.cmake)
@@ -86,6 +89,12 @@ function(orlo_mend_gui_basics)
     int vBlankHz = 100;
 "
     "vblank rate member")
+  orlo_mend_replace(peer
+"                if (XWindowSystem::getInstance()->canUseARGBImages())
+                    for (auto& i : originalRepaintRegion)"
+"                if (XWindowSystem::getInstance()->canUseARGBImages() && ! peer.getComponent().isOpaque())
+                    for (auto& i : originalRepaintRegion)"
+    "no clear under an opaque component")
   file(WRITE "${out}/juce_linux_Windowing.cpp" "${peer}")
 
   # The unit includes its parts relative to itself: the copy names them by their full path, and the
