@@ -186,12 +186,20 @@ void LineCanvas::blendOnto (juce::Image& image, bool lightBackground, const juce
         return;
     juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
     const Converter convert { lightBackground, flashColour };
-    for (size_t i = 0; i < touched.size(); ++i)
+    auto* const base = data.data;
+    const auto lineStride = (size_t) data.lineStride, pixelStride = (size_t) data.pixelStride;
+    auto pixelAt = [=] (std::uint32_t yx) { return base + (size_t) (yx >> 16) * lineStride + (size_t) (yx & 0xffffu) * pixelStride; };
+    // The pixels lie where the lines went, not in the image's order: each is asked for a few
+    // pixels ahead, so its row is at hand when it is blended.
+    constexpr size_t ahead = 16;
+    const size_t count = touched.size();
+    for (size_t i = 0; i < count; ++i)
     {
+        if (i + ahead < count)
+            __builtin_prefetch (pixelAt (touched[i + ahead]), 1);
         const auto pixel = convert (drawn[i]);
-        const auto yx = touched[i];
         if (pixel.getAlpha() != 0)
-            reinterpret_cast<juce::PixelRGB*> (data.getPixelPointer ((int) (yx & 0xffffu), (int) (yx >> 16)))->blend (pixel);
+            reinterpret_cast<juce::PixelRGB*> (pixelAt (touched[i]))->blend (pixel);
     }
 }
 } // namespace orlo::candel::ui
