@@ -1,5 +1,4 @@
 #include "pad/PadEngine.h"
-#include "platform/Clock.h"
 #include "processor/FactoryPadTemplates.h"
 #include "processor/OrloCandelProcessor.h"
 
@@ -25,7 +24,6 @@ protected:
         engine.stopTimer();
         engine.clock = [this] { return nowMs; };
         engine.foreground = [this] { return front; };
-        engine.audioRunning = [] { return true; }; // as while the engine plays
     }
 
     void tickAt (double ms) { nowMs = ms; engine.tick(); }
@@ -391,7 +389,6 @@ TEST (PadEngineRate, WhatKeepsTheFastTickAndWhatBringsItBack)
         auto& engine = *p.padEngine;
         engine.clock = [] { return 1000.0; };
         engine.foreground = [] { return orlo::platform::Foreground::none; };
-        engine.audioRunning = [] { return true; }; // as while the engine plays
         static_cast<juce::Timer&> (engine).timerCallback();
         ASSERT_EQ (engine.getTimerInterval(), Engine::idleTickMs) << c.what;
 
@@ -399,29 +396,6 @@ TEST (PadEngineRate, WhatKeepsTheFastTickAndWhatBringsItBack)
         EXPECT_EQ (engine.wantedTickMs(), c.busy ? Engine::busyTickMs : Engine::idleTickMs) << c.what;
         EXPECT_EQ (engine.getTimerInterval(), c.wakes ? Engine::busyTickMs : Engine::idleTickMs) << c.what;
     }
-}
-
-// While the audio thread plays no blocks nothing can come from it, so the slow tick waits longer;
-// the first block played brings the usual slow tick back, and a move on the message thread the
-// fast one at once. The processor's engine follows the processor's heartbeat.
-TEST (PadEngineRate, WaitsLongerWhileTheAudioThreadPlaysNothing)
-{
-    OrloCandelProcessor p;
-    auto& engine = *p.padEngine;
-    engine.foreground = [] { return orlo::platform::Foreground::none; };
-    auto tick = [&] { static_cast<juce::Timer&> (engine).timerCallback(); };
-    tick();
-    EXPECT_EQ (engine.getTimerInterval(), Engine::quietTickMs) << "no block was ever played";
-
-    p.heartbeat.store (orlo::platform::millisecondCounter());
-    tick();
-    EXPECT_EQ (engine.getTimerInterval(), Engine::idleTickMs) << "a block was just played";
-
-    p.heartbeat.store (orlo::platform::millisecondCounter() - 2000u);
-    tick();
-    EXPECT_EQ (engine.getTimerInterval(), Engine::quietTickMs) << "the engine stopped two seconds ago";
-    engine.axes[0]->setValueNotifyingHost (0.3f);
-    EXPECT_EQ (engine.getTimerInterval(), Engine::busyTickMs) << "a move on the message thread wakes it at once";
 }
 
 TEST_F (PadEngineTest, ReplacingTheStateDuringAGrabClosesItsGestures)

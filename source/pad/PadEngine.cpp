@@ -284,13 +284,6 @@ bool Engine::hasWork() const
     return driveOn() && padOn();
 }
 
-int Engine::wantedTickMs() const
-{
-    if (hasWork())
-        return busyTickMs;
-    return audioRunning == nullptr || audioRunning() ? idleTickMs : quietTickMs;
-}
-
 void Engine::wake()
 {
     // Starting a timer takes the timer thread's lock: never from the audio thread, whose changes the

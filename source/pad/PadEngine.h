@@ -73,13 +73,11 @@ public:
     // a restore not yet taken in); otherwise every idleTickMs, so that an instance nobody plays does
     // not wake sixty times a second. A change made on the message thread brings the 16 ms tick back
     // at once; one the audio thread makes (host automation, a learned controller) is only a flag and
-    // waits for the next slow tick, at most idleTickMs. While the audio thread plays no blocks
-    // (audioRunning says so) nothing can come from it, and the slow tick waits quietTickMs.
+    // waits for the next slow tick, at most idleTickMs.
     static constexpr int busyTickMs = 16;
     static constexpr int idleTickMs = 50;
-    static constexpr int quietTickMs = 250;
     bool hasWork() const;
-    int wantedTickMs() const;
+    int wantedTickMs() const { return hasWork() ? busyTickMs : idleTickMs; }
 
     //==============================================================================
     juce::AudioProcessorValueTreeState& apvts;
@@ -167,8 +165,6 @@ public:
     // The clock in milliseconds (high resolution, monotonic) and the front-window query; tests replace them.
     std::function<double()> clock;
     std::function<orlo::platform::Foreground()> foreground;
-    // Whether the audio thread has played a block lately; none given counts as playing.
-    std::function<bool()> audioRunning;
 
     // The message thread as it was at construction: the listeners compare with it without the message
     // manager's lock, which the audio thread must not take.

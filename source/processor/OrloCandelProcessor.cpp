@@ -1,9 +1,7 @@
 #include "processor/OrloCandelProcessor.h"
 #include "dsp/SineTable.h"
-#include "platform/Clock.h"
 #include "platform/QuitSignal.h"
 #include "processor/FactoryPadTemplates.h"
-#include "processor/Heartbeat.h"
 #include "processor/UserFolder.h"
 
 OrloCandelProcessor::OrloCandelProcessor()
@@ -55,8 +53,6 @@ OrloCandelProcessor::OrloCandelProcessor()
         [indices] (int slot) { return slot >= 0 && slot < (int) indices.size() ? padTargetGroupOfIndex (indices[(size_t) slot]) : juce::String(); },
         factoryPadTemplates(), padTemplateFile(), true, "pad");
     padEngine->hostLock = &hostCallLock;
-    padEngine->audioRunning = [this]
-    { return orlo::candel::heartbeatIsFresh (heartbeat.load (std::memory_order_acquire), orlo::platform::millisecondCounter()); };
 
     std::vector<juce::RangedAudioParameter*> learnable (params.begin(), params.end());
     for (auto* axis : padEngine->axes)

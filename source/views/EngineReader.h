@@ -1,7 +1,5 @@
 #pragma once
 
-#include "processor/Heartbeat.h"
-
 #include <cstdint>
 #include <functional>
 
@@ -9,9 +7,14 @@ class OrloCandelProcessor;
 
 namespace orlo::candel::ui
 {
-// The engine is running while its heartbeat is fresh (the processor's rule).
-using orlo::candel::engineFreshMs;
-using orlo::candel::heartbeatIsFresh;
+// The engine is running while its heartbeat is under this many milliseconds old.
+constexpr std::uint32_t engineFreshMs = 400;
+
+// The heartbeat rule itself, by unsigned subtraction so that the 32-bit clock may wrap.
+constexpr bool heartbeatIsFresh (std::uint32_t heartbeat, std::uint32_t now) noexcept
+{
+    return heartbeat != 0 && now - heartbeat < engineFreshMs;
+}
 
 // The one reader of what the audio thread publishes for the window: whether the engine runs, the
 // values it really played, and the choice between those and the parameters' own. Every view and
