@@ -6,20 +6,13 @@
 #   allocations per block on the audio thread. The copy takes a reference.
 # Each edit must find its text, or the configure step stops: a different JUCE needs a fresh look.
 
+include(${CMAKE_CURRENT_LIST_DIR}/MendText.cmake)
+
 function(orlo_mend_vst3_wrapper)
   get_target_property(module_path juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
   set(client "${module_path}/juce_audio_plugin_client")
   set(common "${module_path}/juce_audio_processors/format_types/juce_VST3Common.h")
   set(out "${CMAKE_BINARY_DIR}/juce_vst3_mended")
-
-  function(orlo_mend_replace var old new what)
-    string(FIND "${${var}}" "${old}" at)
-    if(at EQUAL -1)
-      message(FATAL_ERROR "VST3 wrapper mend '${what}' does not apply to this JUCE")
-    endif()
-    string(REPLACE "${old}" "${new}" result "${${var}}")
-    set(${var} "${result}" PARENT_SCOPE)
-  endfunction()
 
   file(READ "${common}" common_text)
   orlo_mend_replace(common_text

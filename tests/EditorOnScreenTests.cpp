@@ -465,3 +465,62 @@ TEST_F (OnScreenEditor, TheQueryConnectionHandsOutEachEventAsItComes)
     XCloseDisplay (display);
     editor->removeFromDesktop();
 }
+
+// The tooltips' window lives only while the pointer is over the editor, since JUCE's polls the
+// mouse (and makes the desktop poll it) as long as it lives; a tip still shows where it belongs.
+TEST_F (OnScreenEditor, KeepsATooltipWindowOnlyWhileThePointerIsOverIt)
+{
+    open();
+    editor->addToDesktop (0);
+    editor->setTopLeftPosition (200, 100);
+    editor->setVisible (true);
+    ASSERT_TRUE (orlo::test::waitFor ([&] { return orlo::platform::isViewable (editor->getPeer()); }));
+    // JUCE shows tips only while its program is the active one.
+    editor->toFront (true);
+    ASSERT_TRUE (orlo::test::waitFor ([&] { return juce::Process::isForegroundProcess(); }));
+    auto* display = XOpenDisplay (nullptr);
+    ASSERT_NE (display, nullptr);
+    auto pointTo = [&] (juce::Point<int> screen)
+    {
+        XWarpPointer (display, None, DefaultRootWindow (display), 0, 0, 0, 0, screen.x, screen.y);
+        XSync (display, False);
+    };
+    auto tooltipWindow = [&]() -> juce::TooltipWindow*
+    {
+        for (auto* c : editor->getChildren())
+            if (auto* t = dynamic_cast<juce::TooltipWindow*> (c))
+                return t;
+        return nullptr;
+    };
+    // A shown control with a tip of its own.
+    juce::Component* tipped = nullptr;
+    std::function<void (juce::Component&)> find = [&] (juce::Component& parent)
+    {
+        for (auto* c : parent.getChildren())
+        {
+            if (tipped != nullptr)
+                return;
+            auto* client = dynamic_cast<juce::SettableTooltipClient*> (c);
+            if (client != nullptr && client->getTooltip().isNotEmpty() && c->isShowing() && c->getWidth() > 8)
+                tipped = c;
+            else
+                find (*c);
+        }
+    };
+    find (*editor);
+    ASSERT_NE (tipped, nullptr);
+
+    pointTo ({ 5, 1075 });
+    EXPECT_TRUE (orlo::test::waitFor ([&] { return tooltipWindow() == nullptr; }, 3000)) << "the pointer is elsewhere";
+    for (int round = 0; round < 2; ++round)
+    {
+        pointTo (tipped->getScreenBounds().getCentre());
+        ASSERT_TRUE (orlo::test::waitFor ([&] { return tooltipWindow() != nullptr; }, 3000)) << "round " << round;
+        EXPECT_TRUE (orlo::test::waitFor ([&] { return tooltipWindow() != nullptr && tooltipWindow()->isVisible(); }, 5000))
+            << "the tip shows, round " << round;
+        pointTo ({ 5, 1075 });
+        EXPECT_TRUE (orlo::test::waitFor ([&] { return tooltipWindow() == nullptr; }, 3000)) << "round " << round;
+    }
+    XCloseDisplay (display);
+    editor->removeFromDesktop();
+}

@@ -1050,3 +1050,31 @@ TEST_F (EditorAtWork, AnIdleStillEditorRepaintsNothing)
     EXPECT_GT (counter->repaints, settled) << "a scope that moves repaints";
     editor->setCachedComponentImage (nullptr);
 }
+
+// A still window with nothing to move and nothing playing ticks every 100 ms rather than every
+// 33; sound or another rate bring the 33 ms tick back.
+TEST_F (EditorAtWork, AStillWindowWithNothingToMoveTicksSlowly)
+{
+    juce::StringPairArray still;
+    still.set ("animaRate", "2");
+    writeEditorSettings (still);
+    openAt (100000);
+    auto& pane = control<WindowView> (orlo::candel::ui::control::windowView).pane;
+    for (int i = 0; i < 3; ++i)
+        editor->runTimerTick();
+    EXPECT_EQ (editor->getTickInterval(), 100);
+
+    engineRan (0);
+    editor->runTimerTick();
+    editor->runTimerTick();
+    EXPECT_EQ (editor->getTickInterval(), 33) << "while the engine plays";
+    now += 1000;
+    for (int i = 0; i < 2; ++i)
+        editor->runTimerTick();
+    EXPECT_EQ (editor->getTickInterval(), 100) << "the sound stopped";
+
+    pane.animaRate = 0;
+    editor->runTimerTick();
+    editor->runTimerTick();
+    EXPECT_EQ (editor->getTickInterval(), 33) << "at 30 frames a second";
+}

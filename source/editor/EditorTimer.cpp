@@ -24,7 +24,7 @@ void OrloCandelEditor::timerCallback()
     // desktop) the steps run as ever.
     const auto* peer = getPeer();
     const bool seen = peer == nullptr || orlo::platform::isViewable (peer);
-    const int interval = seen ? tickMs : hiddenTickMs;
+    const int interval = seen ? shownTickMs : hiddenTickMs;
     if (getTimerInterval() != interval)
         startTimer (interval);
     if (! seen)
@@ -87,6 +87,10 @@ void OrloCandelEditor::timerCallback()
     feedScopes (reading);
     repaintOnModuleChange (reading);
     expireStatus (reading);
+
+    const bool deciphering = titleWasDeciphering || presetDecipher.getEndTime() > now;
+    shownTickMs = shownTickMsFor (windowView != nullptr ? windowView->pane.animaRate : 0, reading.audioRecent, windowMoved,
+                                  deciphering);
 }
 
 // A MIDI-learned RANDOM is the player's, heard whether or not the window is seen.
@@ -174,7 +178,8 @@ void OrloCandelEditor::stepWindow (double now)
 {
     if (windowView == nullptr)
         return;
-    if (windowView->pane.frameStep (meters, shownInWindow (*windowView), now))
+    windowMoved = windowView->pane.frameStep (meters, shownInWindow (*windowView), now);
+    if (windowMoved)
         windowView->repaint();
 }
 

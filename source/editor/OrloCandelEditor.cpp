@@ -34,7 +34,6 @@ OrloCandelEditor::OrloCandelEditor (OrloCandelProcessor& p)
     setOpaque (true);
     content.setOpaque (true);
     addAndMakeVisible (content);
-    addAndMakeVisible (tooltipWindow);
     if (thanksSpot != nullptr)
     {
         thanksSpot->setMouseCursor (juce::MouseCursor::PointingHandCursor);

@@ -6,6 +6,7 @@
 #include "views/MeterSnapshot.h"
 #include "look/DecipherText.h"
 #include "look/FeelSlider.h"
+#include "look/HoverTooltip.h"
 #include "look/Learnable.h"
 #include "look/LookAndFeel.h"
 #include "look/ThanksPage.h"
@@ -225,6 +226,9 @@ private:
     // The tick's period, and the slower look while nobody can see the window.
     static constexpr int tickMs = 33;
     int hiddenTickMs = 250;
+    // The period while seen: the tick's own, or a still window's slower one (TickRules).
+    int shownTickMs = tickMs;
+    bool windowMoved = false; // the last tick stepped the rose window
     orlo::candel::ui::TickReading readPublished() const;
     void serveRandomRequestUnseen();
     bool shownInWindow (const juce::Component&) const;
@@ -282,7 +286,7 @@ private:
 
     std::unique_ptr<orlo::candel::ui::Overlays> overlays;
 
-    juce::TooltipWindow tooltipWindow { nullptr, 650 };
+    orlo::candel::ui::HoverTooltip tooltips { *this, 650 };
     orlo::thanks::Page thanksPage { "ORLO CANDEL" };
     std::unique_ptr<orlo::candel::ui::SettingsFile> editorSettings;
     // The editor's one file chooser: opening another replaces it, and closing the editor drops its answer.

@@ -58,6 +58,11 @@ juce::String hintFor (const TickReading& r)
     return {};
 }
 
+int shownTickMsFor (int animaRate, bool audioRecent, bool windowMoved, bool deciphering) noexcept
+{
+    return animaRate == 2 && ! audioRecent && ! windowMoved && ! deciphering ? stillTickMs : 33;
+}
+
 juce::String recInText (int takeState, float seconds)
 {
     if (takeState == 1)

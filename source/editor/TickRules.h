@@ -30,6 +30,12 @@ struct TickReading
 // The hint line: the first rule that finds the sound silenced or misled, or empty.
 juce::String hintFor (const TickReading&);
 
+// The tick's period while the window is seen: 33 ms, or stillTickMs for a still window (animation
+// rate 2) whose last tick stepped no frame, with no sound playing and no name being deciphered,
+// which has nothing to move until something changes.
+constexpr int stillTickMs = 100;
+int shownTickMsFor (int animaRate, bool audioRecent, bool windowMoved, bool deciphering) noexcept;
+
 // The REC IN button: "WAITING", "REC 1.5 S" while recording, else "REC IN".
 juce::String recInText (int takeState, float seconds);
 

@@ -242,18 +242,37 @@ void GlassCache::layZones (int pw, int ph, float s, const std::uint64_t& key,
             layer.addTransform (juce::AffineTransform::scale (s));
             drawZones (layer, { 0.0f, 0.0f, w, h });
         }
-        // Each row's first and last drawn pixel, so the lay below skips what is bare.
+        // The runs of drawn pixels in each row (bare gaps of a few pixels kept inside a run), so
+        // the lay below touches only what the pictures cover.
         const juce::Image::BitmapData data (zonesImage, juce::Image::BitmapData::readOnly);
-        zonesSpans.resize ((size_t) ph);
+        zonesRuns.clear();
+        constexpr int gapKept = 8;
         for (int y = 0; y < ph; ++y)
         {
             const auto* row = reinterpret_cast<const juce::uint32*> (data.getLinePointer (y));
-            int first = 0, last = pw - 1;
-            while (first < pw && row[first] == 0u)
-                ++first;
-            while (last >= first && row[last] == 0u)
-                --last;
-            zonesSpans[(size_t) y] = { first, last };
+            for (int x = 0; x < pw;)
+            {
+                while (x < pw && row[x] == 0u)
+                    ++x;
+                if (x == pw)
+                    break;
+                const int first = x;
+                int last = x;
+                for (int bare = 0; x < pw && bare <= gapKept; ++x)
+                {
+                    if (row[x] != 0u)
+                    {
+                        last = x;
+                        bare = 0;
+                    }
+                    else
+                    {
+                        ++bare;
+                    }
+                }
+                zonesRuns.push_back ({ y, first, last - first + 1 });
+                x = last + 1;
+            }
         }
         zonesKey = key;
         ++zonesBuilds;
@@ -261,12 +280,8 @@ void GlassCache::layZones (int pw, int ph, float s, const std::uint64_t& key,
 
     const juce::Image::BitmapData src (zonesImage, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData dst (frameImage, juce::Image::BitmapData::readWrite);
-    for (int y = 0; y < ph; ++y)
-    {
-        const auto [first, last] = zonesSpans[(size_t) y];
-        if (last >= first)
-            layRow (src.getPixelPointer (first, y), dst.getPixelPointer (first, y), last - first + 1);
-    }
+    for (const auto& run : zonesRuns)
+        layRow (src.getPixelPointer (run.x, run.y), dst.getPixelPointer (run.x, run.y), run.count);
 }
 
 void GlassCache::makeSky (float w, float, float s, int pw, int ph, juce::Colour fg, juce::Colour bg)

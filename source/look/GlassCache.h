@@ -64,9 +64,14 @@ struct GlassCache
     std::uint64_t skyKey = 0, ridgeKey = 0, landscapeKey = 0; // what each image was drawn from
     int skyBuilds = 0, ridgeBuilds = 0, landscapeBuilds = 0; // how often each image was drawn anew
     // The zone pictures while they stand still: premultiplied, transparent where they draw nothing,
-    // with each row's drawn span, so laying them over the frame touches only what they cover.
+    // with the runs of drawn pixels in each row, so laying them over the frame touches only what
+    // they cover.
+    struct Run
+    {
+        int y = 0, x = 0, count = 0;
+    };
     juce::Image zonesImage;
-    std::vector<std::pair<int, int>> zonesSpans;
+    std::vector<Run> zonesRuns;
     std::uint64_t zonesKey = 0;
     int zonesBuilds = 0;
     // Per device row, how much of a scanline it covers (0 .. 255), for the last height and scale.

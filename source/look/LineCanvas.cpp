@@ -1,6 +1,10 @@
 #include "look/LineCanvas.h"
 
 #include <cmath>
+#include <type_traits>
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
 
 namespace orlo::candel::ui
 {
@@ -38,12 +42,9 @@ const LineCanvas::Pixel& LineCanvas::at (int x, int y) const noexcept
     return slot == 0u ? none : drawn[slot - 1u];
 }
 
-void LineCanvas::plot (int x, int y, const Pixel& c, float weight)
+// The colour times the weight into a pixel inside the canvas, the pixel listed when it is new.
+inline void LineCanvas::add (int x, int y, const Pixel& c, float weight)
 {
-    if (x < 0 || x >= width || y < 0 || y >= height || ! (weight > 0.0f))
-        return;
-    if (limit != nullptr && ! ((float) y < limit[x]))
-        return;
     auto& slot = slots[(size_t) y * (size_t) width + (size_t) x];
     if (slot == 0u)
     {
@@ -52,12 +53,40 @@ void LineCanvas::plot (int x, int y, const Pixel& c, float weight)
         slot = (std::uint32_t) drawn.size();
     }
     auto& p = drawn[slot - 1u];
+#if defined(__SSE2__)
+    // The four channels at once: the same products and sums as one at a time.
+    _mm_store_ps (&p.r, _mm_add_ps (_mm_load_ps (&p.r), _mm_mul_ps (_mm_load_ps (&c.r), _mm_set1_ps (weight))));
+#else
     p.r += c.r * weight;
     p.g += c.g * weight;
     p.b += c.b * weight;
     p.a += c.a * weight;
-    dirtyTop = std::min (dirtyTop, y);
-    dirtyBottom = std::max (dirtyBottom, y);
+#endif
+}
+
+// One step of the walk at position i on the long axis, where the line lies at b on the short one:
+// its weight split between the two pixels it passes between. The long axis is inside the canvas
+// already; the short one and the limit are checked here.
+template <bool xMajor>
+inline void LineCanvas::step (int i, double b, const Pixel& colour, float stretch, int& top, int& bottom)
+{
+    const double cell = std::floor (b);
+    const float frac = (float) (b - cell);
+    const int j = (int) cell;
+    const int acrossSize = xMajor ? height : width;
+    const float weights[2] = { (1.0f - frac) * stretch, frac * stretch };
+    for (int k = 0; k < 2; ++k)
+    {
+        const int across = j + k;
+        if (across < 0 || across >= acrossSize || ! (weights[k] > 0.0f))
+            continue;
+        const int x = xMajor ? i : across, y = xMajor ? across : i;
+        if (limit != nullptr && ! ((float) y < limit[x]))
+            continue;
+        add (x, y, colour, weights[k]);
+        top = std::min (top, y);
+        bottom = std::max (bottom, y);
+    }
 }
 
 // Xiaolin Wu's line: walk the long axis one whole step at a time and split each step's colour
@@ -85,25 +114,22 @@ void LineCanvas::addLine (float x0, float y0, float x1, float y1, Pixel colour)
     const int acrossSize = xMajor ? height : width;
     const int from = (int) std::ceil (juce::jlimit (0.0, (double) alongSize, a0));
     const int to = (int) std::ceil (juce::jlimit (0.0, (double) alongSize, a1));
-    for (int i = from; i < to; ++i)
+    int top = dirtyTop, bottom = dirtyBottom;
+    auto walk = [&] (auto major)
     {
-        const double b = b0 + ((double) i - a0) * slope;
-        if (! (b >= -1.0 && b < (double) acrossSize))
-            continue;
-        const double cell = std::floor (b);
-        const float frac = (float) (b - cell);
-        const int j = (int) cell;
-        if (xMajor)
+        for (int i = from; i < to; ++i)
         {
-            plot (i, j, colour, (1.0f - frac) * stretch);
-            plot (i, j + 1, colour, frac * stretch);
+            const double b = b0 + ((double) i - a0) * slope;
+            if (b >= -1.0 && b < (double) acrossSize)
+                step<decltype (major)::value> (i, b, colour, stretch, top, bottom);
         }
-        else
-        {
-            plot (j, i, colour, (1.0f - frac) * stretch);
-            plot (j + 1, i, colour, frac * stretch);
-        }
-    }
+    };
+    if (xMajor)
+        walk (std::true_type {});
+    else
+        walk (std::false_type {});
+    dirtyTop = top;
+    dirtyBottom = bottom;
 }
 
 namespace
@@ -160,12 +186,20 @@ void LineCanvas::blendOnto (juce::Image& image, bool lightBackground, const juce
         return;
     juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
     const Converter convert { lightBackground, flashColour };
-    for (size_t i = 0; i < touched.size(); ++i)
+    auto* const base = data.data;
+    const auto lineStride = (size_t) data.lineStride, pixelStride = (size_t) data.pixelStride;
+    auto pixelAt = [=] (std::uint32_t yx) { return base + (size_t) (yx >> 16) * lineStride + (size_t) (yx & 0xffffu) * pixelStride; };
+    // The pixels lie where the lines went, not in the image's order: each is asked for a few
+    // pixels ahead, so its row is at hand when it is blended.
+    constexpr size_t ahead = 16;
+    const size_t count = touched.size();
+    for (size_t i = 0; i < count; ++i)
     {
+        if (i + ahead < count)
+            __builtin_prefetch (pixelAt (touched[i + ahead]), 1);
         const auto pixel = convert (drawn[i]);
-        const auto yx = touched[i];
         if (pixel.getAlpha() != 0)
-            reinterpret_cast<juce::PixelRGB*> (data.getPixelPointer ((int) (yx & 0xffffu), (int) (yx >> 16)))->blend (pixel);
+            reinterpret_cast<juce::PixelRGB*> (pixelAt (touched[i]))->blend (pixel);
     }
 }
 } // namespace orlo::candel::ui

@@ -13,7 +13,7 @@ namespace orlo::candel::ui
 class LineCanvas
 {
 public:
-    struct Pixel
+    struct alignas (16) Pixel
     {
         float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f; // premultiplied
     };
@@ -43,7 +43,9 @@ public:
     int dirtyTop = 0, dirtyBottom = -1;
 
 private:
-    void plot (int x, int y, const Pixel& c, float weight);
+    void add (int x, int y, const Pixel& c, float weight);
+    template <bool xMajor>
+    void step (int i, double b, const Pixel& colour, float stretch, int& top, int& bottom);
 
     int width = 0, height = 0;
     // Thin lines touch few of the pixels, so only those are kept: `drawn` holds them in the order
