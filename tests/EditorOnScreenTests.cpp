@@ -342,6 +342,46 @@ TEST_F (OnScreenEditor, TheHoldOfAClosingEditorTakesItsLateErrorsWithIt)
     XCloseDisplay (display);
 }
 
+// A host that opened the editor inside an error trap of its own (as GTK's: it saves the handler in
+// front and puts it back when the trap ends) drops the shield from Xlib's chain. JUCE's next read of
+// its connection puts the shield in front again before it handles what it reads, so a BadWindow
+// answered then is survived without waiting for a later look.
+TEST_F (OnScreenEditor, AShieldATrapDroppedIsBackBeforeJuceReadsItsConnection)
+{
+    errorsOnJuces = 0;
+    const auto hosts = XSetErrorHandler (countingHost);
+    auto* juces = orlo::platform::juceDisplay();
+    ASSERT_NE (juces, nullptr);
+    auto* display = XOpenDisplay (DisplayString (juces));
+    ASSERT_NE (display, nullptr);
+    const auto vanished = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow (display, vanished);
+    XSync (display, False);
+
+    // The editor's hold is taken inside the trap, and the trap ends only once the hold's own later
+    // looks are over, so that nothing but JUCE's read can bring the shield back.
+    const auto saved = XSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; });
+    auto hold = std::make_unique<orlo::platform::X11Hold>();
+    orlo::test::pumpMessages (1300);
+    XSetErrorHandler (saved);
+
+    XUnmapWindow (juces, vanished);
+    XFlush (juces);
+    bool arrived = false;
+    for (int i = 0; i < 500 && ! arrived; ++i, juce::Thread::sleep (10))
+        arrived = unreadOn (juces) > 0;
+    ASSERT_TRUE (arrived);
+    for (int pass = 0; pass < 20 && unreadOn (juces) > 0; ++pass)
+        juce::dispatchNextMessageOnSystemQueue (true);
+    EXPECT_EQ (unreadOn (juces), 0) << "JUCE's loop never read its connection";
+    EXPECT_EQ (errorsOnJuces, 0) << "the BadWindow reached the host";
+
+    hold.reset();
+    XSync (juces, False);
+    XSetErrorHandler (hosts);
+    XCloseDisplay (display);
+}
+
 // Two editors in one host window share its ancestors in their watches: the one that closes while
 // both are hidden leaves the other one's watch whole, so it hears at once that it is shown again.
 TEST_F (OnScreenEditor, TheOtherEditorInAHostWindowStillHearsItIsShownAgain)

@@ -10,14 +10,37 @@ namespace orlo::platform
 {
 namespace
 {
+// JUCE asks whether its connection holds an event before it reads each one: the shield goes in
+// front again first, so an editor whose opening a host wrapped in an error trap is shielded again
+// before JUCE handles the events that can answer with an error (a focus change walking up to a
+// frame the window manager destroyed), whatever the clock says. Once set, the hook stays: it only
+// looks while a shield is up.
+juce::X11Symbols::XPending pendingBeforeShield = nullptr;
+
+int pendingWithShield (::Display* display)
+{
+    keepErrorShieldInFront();
+    return pendingBeforeShield (display);
+}
+
+void hookJucesEventReads()
+{
+    auto* symbols = juce::X11Symbols::getInstance();
+    if (symbols->xPending == pendingWithShield)
+        return;
+    pendingBeforeShield = symbols->xPending;
+    symbols->xPending = pendingWithShield;
+}
+
 void take()
 {
+    hookJucesEventReads();
     holdQueryDisplay();
     raiseErrorShield ({ juceDisplay(), queryDisplay() });
     // A host may open the editor inside an error trap that puts back the handler it saved when it
     // ends, dropping ours: once the host's call is over, ours goes in front again. (A plug-in's
     // message thread may not be the host's, so "over" is a short while later, and later again for
-    // a slow host.)
+    // a slow host; the hook on JUCE's reads covers what comes before.)
     for (int ms : { 100, 1000 })
         juce::Timer::callAfterDelay (ms, [] { keepErrorShieldInFront(); });
 }
