@@ -81,6 +81,27 @@ int countingHost (::Display* display, XErrorEvent*)
     return 0;
 }
 
+// A window made on a connection of its own and destroyed at once: requests about it are answered
+// with BadWindow.
+struct VanishedWindow
+{
+    explicit VanishedWindow (::Display* like) : display (XOpenDisplay (DisplayString (like)))
+    {
+        if (display == nullptr)
+            return;
+        window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 10, 10, 0, 0, 0);
+        XDestroyWindow (display, window);
+        XSync (display, False);
+    }
+    ~VanishedWindow()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+    ::Display* display;
+    ::Window window = 0;
+};
+
 // Counts the gestures of a parameter that end, and runs something as each ends.
 struct GestureEnds : juce::AudioProcessorParameter::Listener
 {
@@ -322,11 +343,9 @@ TEST_F (OnScreenEditor, TheHoldOfAClosingEditorTakesItsLateErrorsWithIt)
     const auto hosts = XSetErrorHandler (countingHost);
     auto* juces = orlo::platform::juceDisplay();
     ASSERT_NE (juces, nullptr);
-    auto* display = XOpenDisplay (DisplayString (juces));
-    ASSERT_NE (display, nullptr);
-    const auto vanished = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 10, 10, 0, 0, 0);
-    XDestroyWindow (display, vanished);
-    XSync (display, False);
+    VanishedWindow vanishing (juces);
+    ASSERT_NE (vanishing.display, nullptr);
+    const auto vanished = vanishing.window;
 
     auto hold = std::make_unique<orlo::platform::X11Hold>();
     XUnmapWindow (juces, vanished); // asked for last, not answered yet
@@ -339,7 +358,6 @@ TEST_F (OnScreenEditor, TheHoldOfAClosingEditorTakesItsLateErrorsWithIt)
     XSync (juces, False);
     EXPECT_EQ (errorsOnJuces, 1);
     XSetErrorHandler (hosts);
-    XCloseDisplay (display);
 }
 
 // A host that opened the editor inside an error trap of its own (as GTK's: it saves the handler in
@@ -352,11 +370,9 @@ TEST_F (OnScreenEditor, AShieldATrapDroppedIsBackBeforeJuceReadsItsConnection)
     const auto hosts = XSetErrorHandler (countingHost);
     auto* juces = orlo::platform::juceDisplay();
     ASSERT_NE (juces, nullptr);
-    auto* display = XOpenDisplay (DisplayString (juces));
-    ASSERT_NE (display, nullptr);
-    const auto vanished = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 10, 10, 0, 0, 0);
-    XDestroyWindow (display, vanished);
-    XSync (display, False);
+    VanishedWindow vanishing (juces);
+    ASSERT_NE (vanishing.display, nullptr);
+    const auto vanished = vanishing.window;
 
     // The editor's hold is taken inside the trap, and the trap ends only once the hold's own later
     // looks are over, so that nothing but JUCE's read can bring the shield back.
@@ -379,7 +395,6 @@ TEST_F (OnScreenEditor, AShieldATrapDroppedIsBackBeforeJuceReadsItsConnection)
     hold.reset();
     XSync (juces, False);
     XSetErrorHandler (hosts);
-    XCloseDisplay (display);
 }
 
 // Two editors in one host window share its ancestors in their watches: the one that closes while
