@@ -85,7 +85,7 @@ int countingHost (::Display* display, XErrorEvent*)
 // with BadWindow.
 struct VanishedWindow
 {
-    explicit VanishedWindow (::Display* like) : display (XOpenDisplay (DisplayString (like)))
+    explicit VanishedWindow (::Display* like) : display (like != nullptr ? XOpenDisplay (DisplayString (like)) : nullptr)
     {
         if (display == nullptr)
             return;
@@ -100,6 +100,17 @@ struct VanishedWindow
     }
     ::Display* display;
     ::Window window = 0;
+};
+
+// A host's handler counting the errors on JUCE's connection for as long as it lives, and a window on
+// another connection that is gone already.
+struct HostCountingErrors
+{
+    HostCountingErrors() { errorsOnJuces = 0; }
+    ~HostCountingErrors() { XSetErrorHandler (hosts); }
+    const XErrorHandler hosts = XSetErrorHandler (countingHost);
+    ::Display* const juces = orlo::platform::juceDisplay();
+    VanishedWindow vanishing { juces };
 };
 
 // Counts the gestures of a parameter that end, and runs something as each ends.
@@ -339,13 +350,11 @@ TEST_F (OnScreenEditor, EditorsShareOneQueryConnectionThatTheLastOneCloses)
 // no window left lets go of it, at once.
 TEST_F (OnScreenEditor, TheHoldOfAClosingEditorTakesItsLateErrorsWithIt)
 {
-    errorsOnJuces = 0;
-    const auto hosts = XSetErrorHandler (countingHost);
-    auto* juces = orlo::platform::juceDisplay();
+    HostCountingErrors host;
+    auto* juces = host.juces;
     ASSERT_NE (juces, nullptr);
-    VanishedWindow vanishing (juces);
-    ASSERT_NE (vanishing.display, nullptr);
-    const auto vanished = vanishing.window;
+    ASSERT_NE (host.vanishing.display, nullptr);
+    const auto vanished = host.vanishing.window;
 
     auto hold = std::make_unique<orlo::platform::X11Hold>();
     XUnmapWindow (juces, vanished); // asked for last, not answered yet
@@ -357,7 +366,6 @@ TEST_F (OnScreenEditor, TheHoldOfAClosingEditorTakesItsLateErrorsWithIt)
     XUnmapWindow (juces, vanished);
     XSync (juces, False);
     EXPECT_EQ (errorsOnJuces, 1);
-    XSetErrorHandler (hosts);
 }
 
 // A host that opened the editor inside an error trap of its own (as GTK's: it saves the handler in
@@ -366,13 +374,11 @@ TEST_F (OnScreenEditor, TheHoldOfAClosingEditorTakesItsLateErrorsWithIt)
 // answered then is survived without waiting for a later look.
 TEST_F (OnScreenEditor, AShieldATrapDroppedIsBackBeforeJuceReadsItsConnection)
 {
-    errorsOnJuces = 0;
-    const auto hosts = XSetErrorHandler (countingHost);
-    auto* juces = orlo::platform::juceDisplay();
+    HostCountingErrors host;
+    auto* juces = host.juces;
     ASSERT_NE (juces, nullptr);
-    VanishedWindow vanishing (juces);
-    ASSERT_NE (vanishing.display, nullptr);
-    const auto vanished = vanishing.window;
+    ASSERT_NE (host.vanishing.display, nullptr);
+    const auto vanished = host.vanishing.window;
 
     // The editor's hold is taken inside the trap, and the trap ends only once the hold's own later
     // looks are over, so that nothing but JUCE's read can bring the shield back.
@@ -394,7 +400,6 @@ TEST_F (OnScreenEditor, AShieldATrapDroppedIsBackBeforeJuceReadsItsConnection)
 
     hold.reset();
     XSync (juces, False);
-    XSetErrorHandler (hosts);
 }
 
 // Two editors in one host window share its ancestors in their watches: the one that closes while

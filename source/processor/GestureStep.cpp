@@ -146,7 +146,8 @@ bool GestureStep::close()
     if (! own)
         return false; // a command or another view named it
     // Recorded, yet nothing changed: something wrote the tree and wrote it back while the step was
-    // open. The step stays (named "CHANGE" by its caller): JUCE's only way to take a recorded step
-    // out puts back redo steps that newer ones had dropped.
+    // open. The step stays (named "CHANGE" by its caller): JUCE's undo manager can take a recorded
+    // step out only by putting back redo steps that it holds from earlier, which may not be the ones
+    // this step dropped.
     return name.isEmpty();
 }

@@ -10,8 +10,8 @@ class OrloCandelProcessor;
 // One undo step around a gesture of the window (a press and its release, a drag, a wheel run): it
 // takes what the parameters and the recorded trees hold at the start, and at the end tells whether
 // the step changed anything. A step that changed nothing must leave the history exactly as it was,
-// and JUCE's undoCurrentTransactionOnly cannot take a recorded step out without bringing back redo
-// steps that newer ones had dropped. So nothing is recorded unless something changes: JUCE's tree
+// redo steps included, and JUCE's undo manager has no way to take a recorded step out that keeps
+// them. So nothing is recorded unless something changes: JUCE's tree
 // copies parameter values into the undo history from its own timer, which waits while a step is
 // open; a host's save meanwhile leaves the tree alone; and a knob back where it began is put there
 // exactly before the step ends. A step holds only what the gesture moved: a parameter the host
