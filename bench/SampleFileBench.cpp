@@ -129,6 +129,18 @@ std::vector<Kind> kinds()
         { "tone-64MB.wav", [] (const juce::File& f) { juce::WavAudioFormat wav; writeWithJuce (wav, f, 44100.0, toneSilenceTone (44100.0, 380.0, 0.0, 0.0)); } },
         { "tone-380s.flac", [] (const juce::File& f) { juce::FlacAudioFormat flac; writeWithJuce (flac, f, 44100.0, toneSilenceTone (44100.0, 380.0, 0.0, 0.0)); } },
         { "unfinished.wav", bytes (unfinishedWav) },
+        // A minute of MP3 from the encoder the set-up script installs: MP3 decodes slowest of all,
+        // so this gives the cost of each minute a larger file holds.
+        { "tone-60s.mp3", [] (const juce::File& f)
+          {
+              const auto wav = f.withFileExtension ("wav");
+              juce::WavAudioFormat format;
+              writeWithJuce (format, wav, 44100.0, toneSilenceTone (44100.0, 60.0, 0.0, 0.0));
+              juce::ChildProcess lame;
+              if (lame.start (juce::StringArray { "lame", "--quiet", "-b", "320", wav.getFullPathName(), f.getFullPathName() }))
+                  lame.waitForProcessToFinish (120000);
+              wav.deleteFile();
+          } },
     };
 }
 
