@@ -135,6 +135,10 @@ TEST_F (OnScreenEditor, RemembersTheScaleOfASizeItWasGiven)
     editor->addToDesktop (0);
     editor->setVisible (true);
     ASSERT_TRUE (editor->isShowing());
+    // The window manager maps the window in its own time and answers with the size it gave; on a
+    // loaded machine that answer could land after the sizes below and pass for one of them.
+    ASSERT_TRUE (waitFor ([&] { return orlo::platform::isViewable (editor->getPeer()); }));
+    pumpMessages (300);
     EXPECT_FALSE (editor->getSettings()->containsKey ("scale"));
     const auto stored = []
     {
